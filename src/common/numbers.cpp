@@ -1,0 +1,117 @@
+#include "common/numbers.h"
+
+#include <QVarLengthArray>
+
+#include <algorithm>
+#include <clocale>
+#include <cstdio>
+#include <cstdlib>
+#include <locale.h>
+
+namespace pixtally {
+
+namespace {
+
+// One "C" locale object for the whole process; uselocale() switches only the
+// calling thread, so workers formatting numbers never disturb each other.
+locale_t CLocale()
+{
+    static const locale_t locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
+    return locale;
+}
+
+class ScopedCLocale
+{
+public:
+    ScopedCLocale() : previous_(uselocale(CLocale())) {}
+    ~ScopedCLocale() { uselocale(previous_); }
+    ScopedCLocale(const ScopedCLocale &) = delete;
+    ScopedCLocale &operator=(const ScopedCLocale &) = delete;
+
+private:
+    locale_t previous_;
+};
+
+// The number is an ASCII prefix, so the text is handed over as UTF-8; short
+// cell texts stay on the stack.
+template <typename Fn> auto WithUtf8(const QString &text, Fn fn)
+{
+    QVarLengthArray<char, 128> buffer;
+    const QByteArray utf8 = text.toUtf8();
+    buffer.append(utf8.constData(), utf8.size());
+    buffer.append('\0');
+    return fn(buffer.constData());
+}
+
+QString FormatC(const char *format, double value, int decimals)
+{
+    char buffer[400];
+    int length;
+    {
+        ScopedCLocale c;
+        length = std::snprintf(buffer, sizeof buffer, format, decimals, value);
+    }
+    if (length < 0)
+        return {};
+    if (static_cast<size_t>(length) < sizeof buffer)
+        return QString::fromLatin1(buffer, length);
+    // Huge values in fixed notation (up to 309 digits and the decimals).
+    QByteArray large(length + 1, '\0');
+    {
+        ScopedCLocale c;
+        std::snprintf(large.data(), large.size(), format, decimals, value);
+    }
+    return QString::fromLatin1(large.constData(), length);
+}
+
+} // namespace
+
+double ParseNumber(const QString &text)
+{
+    return WithUtf8(text, [](const char *s) {
+        double value = 0;
+        ScopedCLocale c;
+        std::sscanf(s, "%lf", &value);
+        return value;
+    });
+}
+
+int ParseLeadingInt(const QString &text)
+{
+    return WithUtf8(text, [](const char *s) {
+        ScopedCLocale c;
+        return std::atoi(s);
+    });
+}
+
+QString FormatFixed(double value, int decimals)
+{
+    return FormatC("%.*f", value, decimals);
+}
+
+int ClampAreaDecimals(int mj)
+{
+    return std::clamp(mj, 0, 6);
+}
+
+int ClampAmountDecimals(int je)
+{
+    return std::clamp(je, 0, 2);
+}
+
+QString FormatArea(double area, int mj)
+{
+    return FormatFixed(area, ClampAreaDecimals(mj));
+}
+
+QString FormatAmount(double amount, int je)
+{
+    return FormatFixed(amount, ClampAmountDecimals(je));
+}
+
+QString FormatRoundTrip(double value)
+{
+    return FormatC("%.*g", value, 17);
+}
+
+} // namespace pixtally

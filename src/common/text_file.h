@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The program's own text files (settings, customers, list files, exports) are
+// GB18030 with CR LF line ends. GB18030 writes every text GBK can hold byte for
+// byte as GBK, so files from older Windows installations read back unchanged,
+// and it holds any other character a Linux file name may carry.
+
+namespace pixtally {
+
+QByteArray EncodeGb18030(const QString &text);
+QString DecodeGb18030(const QByteArray &bytes);
+
+// Splits file contents into lines: every LF ends a line and a CR just before
+// it is dropped; a last line without LF is kept; an empty file has no lines.
+QStringList SplitLines(const QString &contents);
+
+// Reads a whole GB18030 file into lines; nullopt when it cannot be opened.
+std::optional<QStringList> ReadTextLines(const QString &path);
+
+// Writes lines, each ended by CR LF, in GB18030, replacing the file
+// atomically: a crash or a full disk never leaves half a file behind.
+bool WriteTextLines(const QString &path, const QStringList &lines);
+
+// Replaces a file atomically with the given bytes.
+bool WriteFileAtomically(const QString &path, const QByteArray &bytes);
+
+} // namespace pixtally

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QString>
+
+namespace pixtally {
+
+// What measuring one image file yields; all seven are doubles even where the
+// value is whole, because the row texts are formatted from them with printf
+// precision rules.
+struct ImageProperties
+{
+    double widthCm = 0;
+    double heightCm = 0;
+    double areaM2 = 0;
+    double pixelHeight = 0;
+    double pixelWidth = 0;
+    double resolution = 0; // vertical pixels per inch (dots per cm for JFIF unit 2)
+    double colorDepth = 0; // bits per pixel
+};
+
+// Tells whether the file at `path` is a measurable image and, if so, fills
+// `properties`. Reads headers only; never decodes pixels. On false the
+// output may be partly written and must be ignored.
+bool ReadImageProperties(const QString &path, ImageProperties &properties);
+
+} // namespace pixtally

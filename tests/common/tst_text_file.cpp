@@ -1,0 +1,78 @@
+#include "common/text_file.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using namespace pixtally;
+
+class TextFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void splitLines_data();
+    void splitLines();
+    void gbkBytesReadBack();
+    void roundTripBeyondGbk();
+    void writeUsesCrLfAndReplacesFile();
+    void missingFileIsNullopt();
+};
+
+void TextFileTest::splitLines_data()
+{
+    QTest::addColumn<QString>("contents");
+    QTest::addColumn<QStringList>("lines");
+    QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
+    QTest::newRow("lf only") << "a\nb\n" << QStringList{"a", "b"};
+    QTest::newRow("last line without lf") << "a\r\nb" << QStringList{"a", "b"};
+    QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList{"", "", "x"};
+    QTest::newRow("lone cr stays") << "a\rb\r\n" << QStringList{"a\rb"};
+    QTest::newRow("empty file") << "" << QStringList{};
+    QTest::newRow("only the cr before lf is dropped") << "a\r\r\n" << QStringList{"a\r"};
+}
+
+void TextFileTest::splitLines()
+{
+    QFETCH(QString, contents);
+    QFETCH(QStringList, lines);
+    QCOMPARE(SplitLines(contents), lines);
+}
+
+void TextFileTest::gbkBytesReadBack()
+{
+    // "宽(cm)" and "㎡" as an older Windows installation wrote them in GBK.
+    const QByteArray gbk("\xBF\xED(cm)\r\n\xA9\x4F\r\n");
+    test::ScopedDataHome home;
+    const QString path = test::WriteBytes(home.file("gbk.txt"), gbk);
+    const auto lines = ReadTextLines(path);
+    QVERIFY(lines.has_value());
+    QCOMPARE(*lines, (QStringList{QStringLiteral("宽(cm)"), QStringLiteral("㎡")}));
+    QCOMPARE(EncodeGb18030(QStringLiteral("宽(cm)")), QByteArray("\xBF\xED(cm)"));
+}
+
+void TextFileTest::roundTripBeyondGbk()
+{
+    // Characters GBK cannot hold (an emoji, a rare CJK extension B ideograph)
+    // must survive a write and a read.
+    const QString text = QStringLiteral("照片😀𠀀é");
+    QCOMPARE(DecodeGb18030(EncodeGb18030(text)), text);
+}
+
+void TextFileTest::writeUsesCrLfAndReplacesFile()
+{
+    test::ScopedDataHome home;
+    const QString path = home.file("out.txt");
+    test::WriteBytes(path, QByteArray(1000, 'x'));
+    QVERIFY(WriteTextLines(path, {QStringLiteral("元"), QString()}));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), QByteArray("\xD4\xAA\r\n\r\n"));
+}
+
+void TextFileTest::missingFileIsNullopt()
+{
+    QVERIFY(!ReadTextLines(QStringLiteral("/nonexistent/pixtally/none.txt")).has_value());
+}
+
+QTEST_GUILESS_MAIN(TextFileTest)
+#include "tst_text_file.moc"
