@@ -20,9 +20,6 @@ enum class Command : int {
     Help = 1039,
     SaveMenu = 1041,
 
-    // Scan page
-    StartScan = 1000 + 100000, // the scan page's own 1000, kept apart from 设置
-
     // Menu commands
     ApplyToSelectedRows = 32771,
     ApplyToAllRows = 32772,
