@@ -85,7 +85,8 @@ private:
     int delivered_ = 0;
 };
 
-void Walk(const QString &folder, bool recursive, const std::atomic_bool &cancelled, BatchMeasurer &measurer)
+void ScanFolder(const QString &folder, bool recursive, const std::atomic_bool &cancelled,
+                BatchMeasurer &measurer)
 {
     measurer.folderSeen();
     const QList<FolderEntry> entries = ListFolder(folder);
@@ -94,7 +95,7 @@ void Walk(const QString &folder, bool recursive, const std::atomic_bool &cancell
             return;
         if (entry.isFolder) {
             if (recursive)
-                Walk(JoinPath(folder, entry.name), recursive, cancelled, measurer);
+                ScanFolder(JoinPath(folder, entry.name), recursive, cancelled, measurer);
             continue;
         }
         measurer.add(folder, entry.name);
@@ -122,7 +123,7 @@ int RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool, const st
                const ScanJobSink &sink)
 {
     BatchMeasurer measurer(request, measurePool, cancelled, sink);
-    Walk(request.folder, request.recursive, cancelled, measurer);
+    ScanFolder(request.folder, request.recursive, cancelled, measurer);
     measurer.flush();
     return measurer.delivered();
 }

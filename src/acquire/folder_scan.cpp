@@ -1,0 +1,115 @@
+#include "acquire/folder_scan.h"
+
+#include <QThread>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
+namespace pixtally {
+
+FolderScan::FolderScan(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
+{
+    walkPool_.setMaxThreadCount(1);
+    // Header reads wait on the disk far more than on the processor; several
+    // in flight keep a cold disk busy.
+    measurePool_.setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
+}
+
+FolderScan::~FolderScan()
+{
+    cancelled_ = true;
+    job_.waitForFinished();
+}
+
+QString FolderScan::StatusScanning()
+{
+    return QStringLiteral("状态：扫描中...");
+}
+
+QString FolderScan::StatusReady()
+{
+    return QStringLiteral("状态：就绪");
+}
+
+bool FolderScan::StartScan(const QString &folderText, bool recursive, const QString &priceText,
+                           const QString &log)
+{
+    if (running_)
+        return false;
+    // An empty folder text would name the root of the file system; nothing
+    // is scanned and the operator is told what is missing.
+    if (folderText.isEmpty()) {
+        if (hooks_.inform)
+            hooks_.inform(QStringLiteral("请先输入或选择要扫描的文件夹。"));
+        return false;
+    }
+
+    log_ = log;
+    if (log_.contains(folderText) && !(hooks_.confirmRescan && hooks_.confirmRescan())) {
+        if (hooks_.finishBatch)
+            hooks_.finishBatch();
+        return false;
+    }
+
+    log_ += QStringLiteral("正在扫描文件夹：%1，请稍候...\n").arg(folderText);
+    Q_EMIT statusChanged(StatusScanning());
+    Q_EMIT logChanged(log_);
+
+    priceText_ = priceText.left(kMaxPriceTextLength);
+    rowsAdded_ = 0;
+    cancelled_ = false;
+    running_ = true;
+
+    ScanJobRequest request;
+    request.folder = folderText;
+    request.rootPrefix = ScanRootPrefix(folderText);
+    request.recursive = recursive;
+
+    ScanJobSink sink;
+    sink.images = [this](QList<ScannedImage> batch) {
+        QMetaObject::invokeMethod(
+            this, [this, batch = std::move(batch)] { addBatch(batch); }, Qt::QueuedConnection);
+    };
+    sink.progress = [this](const ScanProgress &progress) {
+        QMetaObject::invokeMethod(
+            this, [this, progress] { Q_EMIT progressChanged(progress, rowsAdded_); }, Qt::QueuedConnection);
+    };
+
+    job_ = QtConcurrent::run(&walkPool_, [this, request, sink] {
+        const int delivered = RunScanJob(request, measurePool_, cancelled_, sink);
+        // Queued after every batch, so it runs once they have all been added.
+        QMetaObject::invokeMethod(this, &FolderScan::finishScan, Qt::QueuedConnection);
+        return delivered;
+    });
+    return true;
+}
+
+void FolderScan::cancel()
+{
+    if (running_)
+        cancelled_ = true;
+}
+
+void FolderScan::addBatch(const QList<ScannedImage> &images)
+{
+    if (hooks_.addImages)
+        hooks_.addImages(images, priceText_);
+    rowsAdded_ += int(images.size());
+}
+
+void FolderScan::finishScan()
+{
+    const bool stopped = cancelled_;
+    log_ += QStringLiteral("\n共%1个文件，扫描完毕。").arg(rowsAdded_);
+    if (stopped)
+        log_ += QStringLiteral("（已停止）");
+    log_ += QStringLiteral("\n\n");
+    Q_EMIT logChanged(log_);
+    Q_EMIT statusChanged(StatusReady());
+    running_ = false;
+    if (hooks_.finishBatch)
+        hooks_.finishBatch();
+    Q_EMIT finished(rowsAdded_, stopped);
+}
+
+} // namespace pixtally
