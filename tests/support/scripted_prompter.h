@@ -1,0 +1,35 @@
+#pragma once
+
+#include "app/prompter.h"
+
+#include <QQueue>
+#include <QStringList>
+
+namespace pixtally::test {
+
+// Answers questions from a queue (No when it runs dry) and records every
+// title and text it was shown, so tests can check what the operator saw.
+class ScriptedPrompter : public Prompter
+{
+public:
+    QQueue<bool> yesNoAnswers;
+    QQueue<QString> folderAnswers;
+    QStringList shown; // "title|text" in the order shown
+
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        shown << title + QLatin1Char('|') + text;
+        return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    void inform(const QString &title, const QString &text) override
+    {
+        shown << title + QLatin1Char('|') + text;
+    }
+    QString chooseFolder(const QString &title, const QString &) override
+    {
+        shown << title;
+        return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+};
+
+} // namespace pixtally::test
