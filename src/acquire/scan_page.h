@@ -1,0 +1,68 @@
+#pragma once
+
+#include "acquire/folder_scan.h"
+
+#include <QWidget>
+
+#include <functional>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace pixtally {
+
+class Prompter;
+
+// The first tab page: the folder to scan, whether sub-folders count, the
+// start/stop button and the log of every scan since the log was cleared.
+class ScanPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    struct TableHooks
+    {
+        std::function<void(const QList<ScannedImage> &images, const QString &priceText)> addImages;
+        std::function<void()> finishBatch;
+        std::function<QString()> priceText; // the unit-price box as it stands
+    };
+
+    ScanPage(Prompter &prompter, TableHooks hooks, QWidget *parent = nullptr);
+
+    QString folderText() const;
+    void setFolderText(const QString &folder);
+    bool isScanning() const { return scan_.isRunning(); }
+    QString logText() const;
+
+    // "开始扫描": starts a scan of the folder box, or stops the running one.
+    void startOrStopScan();
+    // Starts a scan of the folder box (the command posted at start-up).
+    void startScan();
+
+Q_SIGNALS:
+    void scanningChanged(bool scanning);
+    void statusChanged(const QString &status);
+    void progressChanged(const pixtally::ScanProgress &progress, int rowsAdded);
+
+private:
+    void chooseFolder();
+    void clearLog();
+    void setScanning(bool scanning);
+
+    Prompter &prompter_;
+    TableHooks hooks_;
+    FolderScan scan_;
+    QString lastBrowsedFolder_;
+
+    QLineEdit *folderBox_;
+    QLabel *chooseLink_;
+    QCheckBox *recursiveBox_;
+    QPushButton *startButton_;
+    QPlainTextEdit *logBox_;
+    QPushButton *clearButton_;
+};
+
+} // namespace pixtally
