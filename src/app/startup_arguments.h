@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace pixtally {
+
+// The folder to scan at start: the first argument that is not a switch.
+// Switches begin with "-"; a "/" begins an absolute path here, not a switch.
+QString StartupPathFromArguments(const QStringList &arguments);
+
+} // namespace pixtally
