@@ -1,0 +1,149 @@
+#!/usr/bin/env bash
+# Measures how fast Pixtally reads image headers over the benchmark corpus, side
+# by side in one run with the floor of the file system (open, read 64 KiB, close)
+# and with Pillow, with a warm and with a cold page cache. See bench/README.md.
+#
+# Environment:
+#   PIXTALLY_BUILD_DIR  build folder holding pixtally-cli (default: build)
+#   BENCH_RUNS          timed runs per command, warm cache (default 10)
+#   BENCH_COLD_RUNS     timed runs per command, cold cache (default 3)
+#   BENCH_SCALE         corpus size factor for make_corpus.py (default 1)
+#   BENCH_CORPUS        corpus folder (default bench/corpus)
+#   BENCH_NO_BUILD      set to skip building pixtally first
+#   BENCH_NO_COLD       set to skip the cold-cache runs
+set -euo pipefail
+
+here=$(cd "$(dirname "$0")" && pwd)
+root=$(dirname "$here")
+build=${PIXTALLY_BUILD_DIR:-build}
+case $build in /*) ;; *) build=$root/$build ;; esac
+corpus=${BENCH_CORPUS:-$here/corpus}
+results=$here/results
+warm_runs=${BENCH_RUNS:-10}
+cold_runs=${BENCH_COLD_RUNS:-3}
+scale=${BENCH_SCALE:-1}
+
+say() { printf 'bench: %s\n' "$*" >&2; }
+die() {
+  say "$*"
+  exit 1
+}
+# Single-quotes a word for the shell hyperfine runs commands in.
+quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+
+command -v hyperfine >/dev/null || die "hyperfine is missing (scripts/setup installs it)"
+command -v cc >/dev/null || die "no C compiler (cc) found"
+
+# Debian's Pillow (python3-pil) belongs to the system interpreter, which need not
+# be the first python3 on PATH.
+python=
+for candidate in ${BENCH_PYTHON:-} /usr/bin/python3 python3; do
+  if "$candidate" -c 'import PIL' 2>/dev/null; then
+    python=$(command -v "$candidate")
+    break
+  fi
+done
+[ -n "$python" ] || die "no python3 with Pillow found (scripts/setup installs python3-pil)"
+
+mkdir -p "$results"
+
+# 1. The corpus (a no-op when it is up to date).
+"$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale"
+
+# 2. One file list for every command, in a stable order.
+list=$results/files.list
+find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z >"$list"
+file_count=$(tr -cd '\0' <"$list" | wc -c)
+corpus_size=$(du -sh "$corpus" | cut -f1)
+[ "$file_count" -gt 0 ] || die "the corpus in $corpus holds no files"
+say "corpus: $file_count files, $corpus_size in $corpus"
+
+# 3. The floor.
+floor=$results/floor
+cc -O2 -Wall -Wextra -o "$floor" "$here/floor.c"
+
+names=()
+commands=()
+add() {
+  names+=("$1")
+  commands+=("$2")
+}
+add "floor" "$(quote "$floor") $(quote "$list")"
+
+# 4. Pixtally. Its settings come from a fresh, empty data folder, so the
+# operator's own Config.dat plays no part.
+if [ -z "${BENCH_NO_BUILD:-}" ]; then
+  PIXTALLY_BUILD_DIR=$build "$root/scripts/build" >"$results/build.log" 2>&1 ||
+    say "building failed (see $results/build.log); using what $build holds"
+fi
+PIXTALLY_HOME=$(mktemp -d)
+export PIXTALLY_HOME
+trap 'rm -rf "$PIXTALLY_HOME"' EXIT
+cli=$build/pixtally-cli
+first=$(head -z -n 1 "$list" | tr -d '\0')
+if [ ! -x "$cli" ]; then
+  say "skipping pixtally-cli: $cli does not exist"
+else
+  if "$cli" measure "$first" >/dev/null 2>&1; then
+    # xargs splits the list into as few argument lists as the system allows.
+    add "pixtally-cli measure" "xargs -0 $(quote "$cli") measure <$(quote "$list") >/dev/null"
+  else
+    say "skipping pixtally-cli measure: this build cannot run it"
+  fi
+  if "$cli" scan --help >/dev/null 2>&1; then
+    add "pixtally-cli scan -r" "$(quote "$cli") scan -r $(quote "$corpus") >/dev/null"
+  else
+    say "skipping pixtally-cli scan: this build has no scan command"
+  fi
+fi
+
+add "pillow" "$(quote "$python") $(quote "$here/pillow_headers.py") $(quote "$list")"
+
+# 5. Every command must succeed once before it is timed: a command that fails
+# early would look fast.
+args=()
+for i in "${!names[@]}"; do
+  if sh -c "${commands[$i]}" >/dev/null 2>"$results/preflight.err"; then
+    args+=(-n "${names[$i]}" "${commands[$i]}")
+  else
+    say "skipping ${names[$i]}: it failed ($(head -c 300 "$results/preflight.err"))"
+  fi
+done
+
+rm -f "$results/warm.json" "$results/cold.json"
+say "warm cache: $warm_runs runs each"
+hyperfine --warmup 1 --runs "$warm_runs" --export-json "$results/warm.json" "${args[@]}"
+
+if [ -n "${BENCH_NO_COLD:-}" ]; then
+  say "cold cache skipped (BENCH_NO_COLD is set)"
+elif (sync && echo 3 >/proc/sys/vm/drop_caches) 2>/dev/null; then
+  say "cold cache: $cold_runs runs each, page cache dropped before every run"
+  hyperfine --runs "$cold_runs" --prepare 'sync; echo 3 > /proc/sys/vm/drop_caches' \
+    --export-json "$results/cold.json" "${args[@]}"
+else
+  say "cold cache skipped: the page cache cannot be dropped here (needs root and a writable /proc/sys/vm/drop_caches)"
+fi
+
+# 6. Medians and ratios.
+"$python" - "$results" "$file_count" "$corpus_size" <<'EOF' | tee "$results/summary.txt"
+import json, os, statistics, sys
+
+results, file_count, corpus_size = sys.argv[1], int(sys.argv[2]), sys.argv[3]
+print("corpus: %d files, %s" % (file_count, corpus_size))
+for label in ("warm", "cold"):
+    path = os.path.join(results, label + ".json")
+    if not os.path.exists(path):
+        continue
+    runs = json.load(open(path))["results"]
+    median = {r["command"]: statistics.median(r["times"]) for r in runs}
+    count = len(runs[0]["times"])
+    print("\n%s cache, median of %d runs:" % (label, count))
+    base = median.get("floor")
+    for name, value in median.items():
+        ratio = " %6.2f x floor" % (value / base) if base else ""
+        print("  %-22s %9.3f s%s   %7.0f files/s" % (name, value, ratio, file_count / value))
+    pillow = median.get("pillow")
+    for name in ("pixtally-cli measure", "pixtally-cli scan -r"):
+        if pillow and name in median:
+            print("  pillow / %-20s %6.2f x" % (name, pillow / median[name]))
+EOF
