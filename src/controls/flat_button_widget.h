@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QAbstractButton>
+
+namespace pixtally {
+
+// The push button of every toolbar and page: no frame at rest, an icon left
+// of the caption, a raised look while the pointer is over it and a sunken one
+// while it is held down. A click also takes the keyboard focus, and Enter or
+// Return clicks the focused button as the space bar does.
+class FlatButton : public QAbstractButton
+{
+    Q_OBJECT
+
+public:
+    explicit FlatButton(QWidget *parent = nullptr);
+    FlatButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr);
+
+    // Under the pointer (and drawn raised).
+    bool isHot() const { return hot_; }
+
+    // A small triangle after the caption, for buttons that drop a menu down.
+    void setDropDownArrow(bool on);
+    bool hasDropDownArrow() const { return dropDownArrow_; }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    // Drawn pressed even without the mouse holding it, e.g. while its menu is open.
+    void setHeldDown(bool held);
+    // Back to the resting look, as after a menu or other mode ends.
+    void clearHot() { setHot(false); }
+
+    bool event(QEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void enterEvent(QEnterEvent *event) override;
+    void leaveEvent(QEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void changeEvent(QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    void setHot(bool hot);
+    int arrowWidth() const;
+
+    bool hot_ = false;
+    bool heldDown_ = false;
+    bool dropDownArrow_ = false;
+};
+
+} // namespace pixtally
