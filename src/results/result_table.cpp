@@ -1,0 +1,346 @@
+#include "results/result_table.h"
+
+#include "common/numbers.h"
+#include "results/row_editing.h"
+
+#include <QSet>
+
+#include <algorithm>
+
+namespace pixtally {
+
+namespace {
+
+// Beyond this many separate runs of rows, a deletion rebuilds the list in one
+// pass instead of telling the views run by run: each run would move every row
+// behind it once more.
+constexpr int kMaxRunsRemovedOneByOne = 16;
+
+const QString &EmptyText()
+{
+    static const QString empty;
+    return empty;
+}
+
+// Images of one folder mostly share their size, resolution, depth, area,
+// price and folder texts. Equal texts within a batch are made one shared
+// string, which more than halves what such a row costs. Row numbers and file
+// names differ from row to row and are left alone.
+void ShareEqualTexts(std::vector<ResultRow> &rows)
+{
+    if (rows.size() < 2)
+        return;
+    QSet<QString> seen;
+    for (ResultRow &row : rows) {
+        for (int column = ColumnFolderName; column < kColumnCount; ++column) {
+            if (column == ColumnFileName || row[column].isEmpty())
+                continue;
+            const auto found = seen.constFind(row[column]);
+            if (found == seen.cend())
+                seen.insert(row[column]);
+            else
+                row[column] = *found;
+        }
+    }
+}
+
+} // namespace
+
+ResultTable::ResultTable(const Settings &settings, QObject *parent)
+    : QAbstractTableModel(parent), settings_(&settings)
+{
+    for (int column = 0; column < kColumnCount; ++column) {
+        headings_[column] = DefaultColumnHeading(column, settings.dw);
+        widths_[column] = DefaultColumnWidth(column);
+    }
+}
+
+ResultTable::~ResultTable() = default;
+
+int ResultTable::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+int ResultTable::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : kColumnCount;
+}
+
+QVariant ResultTable::data(const QModelIndex &index, int role) const
+{
+    if (!index.isValid() || !isCell(index.row(), index.column()))
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return (*rows_[index.row()])[index.column()];
+    case Qt::BackgroundRole: {
+        const QColor colour = rowColour(index.row());
+        return colour.isValid() ? QVariant(colour) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+QVariant ResultTable::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+        return {};
+    return headings_[section];
+}
+
+Qt::ItemFlags ResultTable::flags(const QModelIndex &index) const
+{
+    Qt::ItemFlags result = QAbstractTableModel::flags(index);
+    if (index.isValid() && IsEditableColumn(index.column()))
+        result |= Qt::ItemIsEditable;
+    return result;
+}
+
+bool ResultTable::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (role != Qt::EditRole || !index.isValid() || !isCell(index.row(), index.column()) ||
+        !IsEditableColumn(index.column()))
+        return false;
+    StoreCellEdit(*this, index.row(), index.column(), value.toString());
+    return true;
+}
+
+bool ResultTable::isCell(int row, int column) const
+{
+    return row >= 0 && row < rowCount() && column >= 0 && column < kColumnCount;
+}
+
+const QString &ResultTable::cell(int row, int column) const
+{
+    return isCell(row, column) ? (*rows_[row])[column] : EmptyText();
+}
+
+void ResultTable::setCell(int row, int column, const QString &text)
+{
+    if (!isCell(row, column))
+        return;
+    (*rows_[row])[column] = text;
+    const QModelIndex changed = index(row, column);
+    Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
+}
+
+int ResultTable::appendRow(const QString &firstCell)
+{
+    ResultRow row;
+    row[ColumnNumber] = firstCell;
+    std::vector<ResultRow> one;
+    one.push_back(std::move(row));
+    appendRows(std::move(one));
+    return rowCount() - 1;
+}
+
+void ResultTable::appendRows(std::vector<ResultRow> rows)
+{
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    // Grow geometrically: reserving just the batch would move every row
+    // pointer once per batch.
+    if (rows_.capacity() < rows_.size() + rows.size())
+        rows_.reserve(std::max(rows_.size() + rows.size(), rows_.capacity() * 2));
+    ShareEqualTexts(rows);
+    for (ResultRow &row : rows)
+        rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
+    endInsertRows();
+}
+
+void ResultTable::removeRange(int first, int last)
+{
+    beginRemoveRows(QModelIndex(), first, last);
+    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    endRemoveRows();
+}
+
+void ResultTable::deleteRow(int position)
+{
+    if (position >= 0 && position < rowCount())
+        removeRange(position, position);
+}
+
+void ResultTable::deleteRows(QList<int> positions)
+{
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    positions.erase(std::remove_if(positions.begin(), positions.end(),
+                                   [this](int p) { return p < 0 || p >= rowCount(); }),
+                    positions.end());
+    if (positions.isEmpty())
+        return;
+
+    // Runs of consecutive positions, as [first, last] pairs.
+    QList<std::pair<int, int>> runs;
+    for (int p : positions) {
+        if (!runs.isEmpty() && runs.last().second + 1 == p)
+            runs.last().second = p;
+        else
+            runs.append({p, p});
+    }
+
+    if (runs.size() <= kMaxRunsRemovedOneByOne) {
+        // From the back, so the positions of the runs still to go stay valid.
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run)
+            removeRange(run->first, run->second);
+        return;
+    }
+
+    beginResetModel();
+    std::vector<bool> doomed(rows_.size(), false);
+    for (int p : positions)
+        doomed[p] = true;
+    size_t kept = 0;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (!doomed[i])
+            rows_[kept++] = std::move(rows_[i]);
+    }
+    rows_.resize(kept);
+    endResetModel();
+}
+
+void ResultTable::deleteAllRows()
+{
+    if (rows_.empty())
+        return;
+    beginResetModel();
+    rows_.clear();
+    endResetModel();
+}
+
+void ResultTable::rewriteRows(int first, int last,
+                              const std::function<void(int position, ResultRow &row)> &rewrite)
+{
+    first = std::max(first, 0);
+    last = std::min(last, rowCount() - 1);
+    if (first > last)
+        return;
+    for (int position = first; position <= last; ++position)
+        rewrite(position, *rows_[position]);
+    Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
+int ResultTable::columnWidth(int column) const
+{
+    return column >= 0 && column < kColumnCount ? widths_[column] : 0;
+}
+
+void ResultTable::setColumnWidth(int column, int width)
+{
+    if (column < 0 || column >= kColumnCount || widths_[column] == width)
+        return;
+    widths_[column] = width;
+    Q_EMIT columnWidthChanged(column, width);
+}
+
+QString ResultTable::columnHeading(int column) const
+{
+    return column >= 0 && column < kColumnCount ? headings_[column] : QString();
+}
+
+void ResultTable::setColumnHeading(int column, const QString &heading)
+{
+    if (column < 0 || column >= kColumnCount || headings_[column] == heading)
+        return;
+    headings_[column] = heading;
+    Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
+}
+
+void ResultTable::applyUnitHeadings()
+{
+    setColumnHeading(ColumnWidth, WidthCaption(settings_->dw));
+    setColumnHeading(ColumnHeight, HeightCaption(settings_->dw));
+}
+
+void ResultTable::RenumberRows()
+{
+    if (rows_.empty())
+        return;
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        QString &number = (*rows_[i])[ColumnNumber];
+        const QString wanted = QString::number(static_cast<int>(i) + 1);
+        if (number != wanted)
+            number = wanted;
+    }
+    Q_EMIT dataChanged(index(0, ColumnNumber), index(rowCount() - 1, ColumnNumber),
+                       {Qt::DisplayRole, Qt::EditRole});
+}
+
+QHash<int, QRgb> ResultTable::alertMarks() const
+{
+    QHash<int, QRgb> marks;
+    if (!settings_->blAlertColor)
+        return marks;
+    // The threshold is a whole number and the resolution cell is shown
+    // rounded; a row is marked only when strictly below.
+    const double threshold = settings_->AlertPix;
+    const QRgb colour = alertColour().rgb();
+    for (size_t i = 0; i < rows_.size(); ++i) {
+        if (threshold > ParseNumber((*rows_[i])[ColumnResolution]))
+            marks.insert(static_cast<int>(i), colour);
+    }
+    return marks;
+}
+
+Totals ResultTable::UpdateTotals()
+{
+    // Sums of the values as shown, so the totals agree with the cells the
+    // operator reads.
+    double quantity = 0;
+    double area = 0;
+    double amount = 0;
+    for (const auto &row : rows_) {
+        quantity += ParseNumber((*row)[ColumnQuantity]);
+        area += ParseNumber((*row)[ColumnArea]);
+        amount += ParseNumber((*row)[ColumnAmount]);
+    }
+    replaceRowColours(alertMarks());
+    setTotals(Totals{FormatFixed(quantity, 0), FormatArea(area, settings_->mj),
+                     FormatAmount(amount, settings_->je)});
+    return totals_;
+}
+
+void ResultTable::UpdateAlertMarks()
+{
+    replaceRowColours(alertMarks());
+}
+
+void ResultTable::setTotals(const Totals &totals)
+{
+    totals_ = totals;
+    Q_EMIT totalsChanged(totals_);
+}
+
+void ResultTable::SetRowColour(int position, const QColor &colour)
+{
+    rowColours_.insert(position, colour.rgb());
+    if (position >= 0 && position < rowCount())
+        Q_EMIT dataChanged(index(position, 0), index(position, kColumnCount - 1), {Qt::BackgroundRole});
+}
+
+void ResultTable::ClearRowColours()
+{
+    replaceRowColours({});
+}
+
+QColor ResultTable::rowColour(int position) const
+{
+    const auto found = rowColours_.constFind(position);
+    return found == rowColours_.cend() ? QColor() : QColor(*found);
+}
+
+void ResultTable::replaceRowColours(QHash<int, QRgb> colours)
+{
+    const bool repaint = !rowColours_.isEmpty() || !colours.isEmpty();
+    rowColours_ = std::move(colours);
+    if (repaint && !rows_.empty())
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
+}
+
+} // namespace pixtally

@@ -1,0 +1,122 @@
+#include "results/row_merging.h"
+
+#include "common/numbers.h"
+
+#include <QHash>
+
+#include <vector>
+
+namespace pixtally {
+
+namespace {
+
+// Two rows have the same size when their width and height texts are equal,
+// directly or crosswise: the same unordered pair of texts. The folder path
+// takes part only when merging within folders.
+struct SizeKey
+{
+    QString first;
+    QString second;
+    QString folder;
+
+    bool operator==(const SizeKey &) const = default;
+};
+
+size_t qHash(const SizeKey &key, size_t seed = 0)
+{
+    return qHashMulti(seed, key.first, key.second, key.folder);
+}
+
+SizeKey KeyOf(const ResultRow &row, bool byFolder)
+{
+    const QString &width = row[ColumnWidth];
+    const QString &height = row[ColumnHeight];
+    const bool ordered = width <= height;
+    return SizeKey{ordered ? width : height, ordered ? height : width,
+                   byFolder ? row[ColumnFolderPath] : QString()};
+}
+
+Totals Merge(ResultTable &table, bool byFolder)
+{
+    const int count = table.rowCount();
+    // Every row joins the earliest row of its size, which itself never joins
+    // another: one pass over the rows finds each group in order.
+    QHash<SizeKey, int> earliest;
+    earliest.reserve(count);
+    std::vector<int> joined(count, 0);
+    std::vector<int> lastJoined(count, -1);
+    QList<int> folded;
+    for (int i = 0; i < count; ++i) {
+        // Positions are kept one-based so that 0 means "not seen yet".
+        int &seen = earliest[KeyOf(table.row(i), byFolder)];
+        if (seen == 0) {
+            seen = i + 1;
+            continue;
+        }
+        const int survivor = seen - 1;
+        ++joined[survivor];
+        lastJoined[survivor] = i;
+        folded.append(i);
+    }
+
+    if (!folded.isEmpty()) {
+        const Settings &settings = table.settings();
+        table.rewriteRows(0, count - 1, [&](int position, ResultRow &row) {
+            if (joined[position] == 0)
+                return;
+            // Each row folded in adds exactly 1 to the integer at the start of
+            // the quantity; the int wraps as the program's counters always did.
+            const int quantity =
+                static_cast<int>(static_cast<unsigned>(ParseLeadingInt(row[ColumnQuantity])) +
+                                 static_cast<unsigned>(joined[position]));
+            row[ColumnQuantity] = QString::number(quantity);
+            // Area and amount come from the last row folded in, as each fold
+            // overwrites what the one before it wrote.
+            const double area = quantity * ParseNumber(table.row(lastJoined[position])[ColumnArea]);
+            row[ColumnArea] = FormatArea(area, settings.mj);
+            row[ColumnAmount] = FormatAmount(area * ParseNumber(row[ColumnUnitPrice]), settings.je);
+        });
+        table.deleteRows(folded);
+    }
+    table.RenumberRows();
+    return table.UpdateTotals();
+}
+
+} // namespace
+
+Totals MergeSameSize(ResultTable &table)
+{
+    return Merge(table, false);
+}
+
+Totals MergeSameSizeSameFolder(ResultTable &table)
+{
+    return Merge(table, true);
+}
+
+Totals FinishBatch(ResultTable &table)
+{
+    if (table.settings().imenucheck1)
+        return MergeSameSize(table);
+    if (table.settings().imenucheck2)
+        return MergeSameSizeSameFolder(table);
+    return table.UpdateTotals();
+}
+
+bool ToggleMergeOption(Settings &settings, Command command)
+{
+    switch (command) {
+    case Command::MergeSameSize:
+        settings.imenucheck1 = !settings.imenucheck1;
+        settings.imenucheck2 = false;
+        return true;
+    case Command::MergeSameFolder:
+        settings.imenucheck2 = !settings.imenucheck2;
+        settings.imenucheck1 = false;
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace pixtally
