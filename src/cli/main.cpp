@@ -1,0 +1,68 @@
+// pixtally-cli: Pixtally's measuring and scanning from the command line.
+
+#include "cli/cli_command.h"
+#include "cli/measure_command.h"
+
+#include <QCoreApplication>
+
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+using pixtally::cli::CliCommand;
+
+// Every command the tool knows, in the order --help lists them.
+const CliCommand *const kCommands[] = {
+    &pixtally::cli::kMeasureCommand,
+};
+
+void PrintHelp(std::FILE *to)
+{
+    std::fputs("Usage: pixtally-cli COMMAND [ARGUMENT...]\n"
+               "       pixtally-cli --help\n\n"
+               "Commands:\n",
+               to);
+    for (const CliCommand *command : kCommands) {
+        std::fprintf(to, "\n  %s\n", command->synopsis);
+        // Each line of the description indented under its synopsis.
+        const char *text = command->description;
+        while (*text) {
+            const char *end = std::strchr(text, '\n');
+            const int length = end ? static_cast<int>(end - text) : static_cast<int>(std::strlen(text));
+            std::fprintf(to, "      %.*s\n", length, text);
+            text += length + (end ? 1 : 0);
+        }
+    }
+    std::fputs("\n  --help\n      Shows this help.\n", to);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    // Taken before Qt sees the command line, byte for byte.
+    QByteArrayList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.append(QByteArray(argv[i]));
+
+    // Qt's image plugins, the measuring route of last resort, need an application object.
+    QCoreApplication app(argc, argv);
+
+    if (arguments.isEmpty()) {
+        PrintHelp(stderr);
+        return pixtally::cli::kUsageError;
+    }
+    const QByteArray &name = arguments.first();
+    if (name == "--help" || name == "-h" || name == "help") {
+        PrintHelp(stdout);
+        return 0;
+    }
+    for (const CliCommand *command : kCommands) {
+        if (name == command->name)
+            return command->run(arguments.mid(1));
+    }
+    std::fprintf(stderr, "pixtally-cli: unknown command \"%s\"\n\n", name.constData());
+    PrintHelp(stderr);
+    return pixtally::cli::kUsageError;
+}

@@ -1,0 +1,56 @@
+#include "cli/measure_command.h"
+
+#include "common/numbers.h"
+#include "measure/image_properties.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace pixtally::cli {
+
+namespace {
+
+int RunMeasure(const QByteArrayList &arguments)
+{
+    if (arguments.isEmpty()) {
+        std::fputs("pixtally-cli measure: no file given\nUsage: pixtally-cli measure FILE...\n", stderr);
+        return kUsageError;
+    }
+    for (const QByteArray &argument : arguments) {
+        // The path is printed exactly as given, whatever its bytes.
+        QByteArray line = argument;
+        ImageProperties p;
+        if (ReadImageProperties(QFile::decodeName(argument), p)) {
+            line += "\tok";
+            for (double value :
+                 {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {
+                line += '\t';
+                line += FormatRoundTrip(value).toLatin1();
+            }
+        } else {
+            line += "\tno";
+        }
+        line += '\n';
+        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+} // namespace
+
+const CliCommand kMeasureCommand{
+    "measure",
+    "measure FILE...",
+    "Measures each file as Pixtally does when it scans a folder and prints one\n"
+    "line per file, in the order given: the path, a tab, then \"no\" when the file\n"
+    "is not a measurable image, or \"ok\" followed by seven tab-separated numbers:\n"
+    "printed width (cm), printed height (cm), area (m\xC2\xB2), pixel height, pixel\n"
+    "width, vertical resolution (pixels per inch; for a JPEG whose JFIF density\n"
+    "is in dots per centimetre, that number) and colour depth (bits per pixel).\n"
+    "Numbers are written with up to 17 significant digits, so they read back\n"
+    "exactly. A missing file is \"no\". Exit status 0 when every file was examined.",
+    &RunMeasure,
+};
+
+} // namespace pixtally::cli

@@ -1,0 +1,39 @@
+#include "measure/format_sniffer.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace pixtally {
+
+namespace {
+
+bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix, std::size_t at = 0)
+{
+    return bytes.size() >= at + prefix.size() &&
+           std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
+}
+
+} // namespace
+
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> head)
+{
+    using namespace std::string_view_literals;
+    // libjpeg itself asks for no more than the start-of-image marker.
+    if (StartsWith(head, "\xFF\xD8"sv))
+        return ImageFormat::Jpeg;
+    if (StartsWith(head, "\x89PNG\r\n\x1A\n"sv))
+        return ImageFormat::Png;
+    // Classic and BigTIFF, either byte order.
+    if (StartsWith(head, "II\x2A\x00"sv) || StartsWith(head, "MM\x00\x2A"sv) ||
+        StartsWith(head, "II\x2B\x00"sv) || StartsWith(head, "MM\x00\x2B"sv))
+        return ImageFormat::Tiff;
+    if (StartsWith(head, "BM"sv))
+        return ImageFormat::Bmp;
+    if (StartsWith(head, "GIF87a"sv) || StartsWith(head, "GIF89a"sv))
+        return ImageFormat::Gif;
+    if (StartsWith(head, "RIFF"sv) && StartsWith(head, "WEBP"sv, 8))
+        return ImageFormat::WebP;
+    return ImageFormat::Other;
+}
+
+} // namespace pixtally

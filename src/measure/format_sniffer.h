@@ -1,0 +1,15 @@
+#pragma once
+
+#include <cstdint>
+#include <span>
+
+namespace pixtally {
+
+// The formats the measuring route reads itself; everything else goes to
+// Qt's image plugins.
+enum class ImageFormat { Other, Jpeg, Png, Tiff, Bmp, Gif, WebP };
+
+// Tells the format from a file's first bytes, whatever the file is called.
+ImageFormat SniffImageFormat(std::span<const std::uint8_t> head);
+
+} // namespace pixtally

@@ -1,0 +1,94 @@
+#include "measure/qt_probe.h"
+
+#include <QByteArray>
+#include <QIODevice>
+#include <QImageReader>
+
+namespace pixtally {
+
+namespace {
+
+// What a QImage reports when nothing set its resolution: the default comes
+// from the screen (or a fallback without one), so it differs between the
+// command-line tool and the windows and must not pass for a stored value.
+bool IsDefaultDotsPerMetre(const QImage &image)
+{
+    const QImage blank(1, 1, QImage::Format_Mono);
+    return image.dotsPerMeterX() == blank.dotsPerMeterX() && image.dotsPerMeterY() == blank.dotsPerMeterY();
+}
+
+double PixelsPerInch(int dotsPerMetre)
+{
+    return dotsPerMetre > 0 ? dotsPerMetre * kInchesPerMetre : kDefaultPixelsPerInch;
+}
+
+} // namespace
+
+double QtColorDepth(QImage::Format format)
+{
+    switch (format) {
+    case QImage::Format_Mono:
+    case QImage::Format_MonoLSB:
+        return 1;
+    case QImage::Format_Indexed8:
+    case QImage::Format_Grayscale8:
+        return 8;
+    case QImage::Format_Grayscale16:
+    case QImage::Format_RGB16:
+    case QImage::Format_RGB555:
+        return 16;
+    case QImage::Format_RGB888:
+    case QImage::Format_BGR888:
+        return 24;
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBX8888:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return 32;
+    case QImage::Format_RGBX64:
+        return 48;
+    case QImage::Format_RGBA64:
+    case QImage::Format_RGBA64_Premultiplied:
+        return 64;
+    default:
+        return 24;
+    }
+}
+
+std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
+{
+    const std::unique_ptr<QIODevice> device = source.openDevice();
+    if (!device)
+        return std::nullopt;
+    QImageReader reader(device.get());
+    reader.setDecideFormatFromContent(true);
+    if (!reader.canRead())
+        return std::nullopt;
+    // A drawing has no pixel size of its own, and rendering its text needs
+    // the fonts of a windowed application: the command-line tool would abort.
+    const QByteArray format = reader.format();
+    if (format == "svg" || format == "svgz")
+        return std::nullopt;
+    const QSize claimed = reader.size();
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxDecodedPixels)
+        return std::nullopt;
+    // Also bounds plugins that cannot tell the size before decoding.
+    reader.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+
+    ProbedImage probed;
+    probed.pixelWidth = image.width();
+    probed.pixelHeight = image.height();
+    probed.colorDepth = QtColorDepth(image.format());
+    if (!IsDefaultDotsPerMetre(image)) {
+        probed.xPixelsPerInch = PixelsPerInch(image.dotsPerMeterX());
+        probed.yPixelsPerInch = PixelsPerInch(image.dotsPerMeterY());
+    }
+    return probed;
+}
+
+} // namespace pixtally

@@ -1,0 +1,24 @@
+#pragma once
+
+#include "measure/byte_source.h"
+#include "measure/probed_image.h"
+
+#include <QImage>
+
+#include <optional>
+
+namespace pixtally {
+
+// Measures any other raster format Qt's image plugins can read. The plugins
+// tell a resolution only on a decoded image, so the image is decoded, but
+// never one whose header claims more than kMaxDecodedPixels. Drawings (SVG)
+// are not measured.
+std::optional<ProbedImage> ProbeWithQt(const ByteSource &source);
+
+inline constexpr qint64 kMaxDecodedPixels = 64LL * 1024 * 1024;
+
+// Bits per pixel for a decoded image's pixel format: the depths of the
+// layouts the measuring table knows, 24 for any other.
+double QtColorDepth(QImage::Format format);
+
+} // namespace pixtally

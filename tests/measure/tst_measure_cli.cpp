@@ -1,0 +1,113 @@
+#include "support/image_fixtures.h"
+#include "support/test_support.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pixtally::test;
+
+namespace {
+
+struct Run
+{
+    int exitCode = -1;
+    QByteArray out;
+    QByteArray err;
+};
+
+Run RunCli(const QStringList &arguments)
+{
+    QProcess process;
+    process.start(qEnvironmentVariable("PIXTALLY_CLI"), arguments);
+    Run run;
+    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+        return run;
+    run.exitCode = process.exitCode();
+    run.out = process.readAllStandardOutput();
+    run.err = process.readAllStandardError();
+    return run;
+}
+
+} // namespace
+
+class TestMeasureCli : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void measurePrintsOneLinePerFile();
+    void usage_data();
+    void usage();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void TestMeasureCli::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariable("PIXTALLY_CLI").isEmpty(), "PIXTALLY_CLI names the built tool");
+}
+
+void TestMeasureCli::measurePrintsOneLinePerFile()
+{
+    JpegSpec camera;
+    camera.width = 3000;
+    camera.height = 2000;
+    camera.xDensity = camera.yDensity = 300;
+    const QString jpeg = MakeJpeg(dir_.filePath(QStringLiteral("样片/照片 1.jpg")), camera);
+    PngSpec png;
+    png.width = 40;
+    png.height = 30;
+    png.phys = true;
+    png.xPerUnit = 11811;
+    png.yPerUnit = 5906;
+    const QString pngPath = MakePng(dir_.filePath(QStringLiteral("scan.png")), png);
+    const QString text = WriteBytes(dir_.filePath(QStringLiteral("notes.txt")), "50元/㎡\r\n");
+    const QString missing = dir_.filePath(QStringLiteral("missing.jpg"));
+
+    const Run run = RunCli({QStringLiteral("measure"), jpeg, text, missing, pngPath});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QByteArray expected =
+        jpeg.toUtf8() +
+        "\tok\t25.399999999999999\t16.933333333333334\t0.043010666666666662\t2000\t3000\t300\t24\n" +
+        text.toUtf8() + "\tno\n" + missing.toUtf8() + "\tno\n" + pngPath.toUtf8() +
+        "\tok\t0.33866734400135473\t0.50795800880460551\t1.7202878970607252e-05\t30\t40\t150."
+        "01239999999999\t24\n";
+    QCOMPARE(run.out, expected);
+}
+
+void TestMeasureCli::usage_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<bool>("helpOnStdout");
+    QTest::addColumn<bool>("helpOnStderr");
+
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << true << false;
+    QTest::newRow("no command") << QStringList{} << 2 << false << true;
+    QTest::newRow("unknown command") << QStringList{QStringLiteral("mesure"), QStringLiteral("a.jpg")} << 2
+                                     << false << true;
+    QTest::newRow("measure without files") << QStringList{QStringLiteral("measure")} << 2 << false << true;
+}
+
+void TestMeasureCli::usage()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(bool, helpOnStdout);
+    QFETCH(bool, helpOnStderr);
+    const Run run = RunCli(arguments);
+    QCOMPARE(run.exitCode, exitCode);
+    // The help, or the usage line of the command, names its arguments.
+    const QByteArray help = "measure FILE...";
+    QCOMPARE(run.out.contains(help), helpOnStdout);
+    QCOMPARE(run.err.contains(help), helpOnStderr);
+    if (exitCode != 0)
+        QVERIFY(!run.err.isEmpty());
+}
+
+QTEST_GUILESS_MAIN(TestMeasureCli)
+#include "tst_measure_cli.moc"

@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+// Small image files made on the spot, with exactly the header fields a test
+// needs. Each maker returns the file's bytes; the Make* forms write them to a
+// path (creating its folders) and return the path.
+
+namespace pixtally::test {
+
+// An EXIF APP1 payload: "Exif\0\0", a TIFF header and IFD0 holding the
+// resolution tags.
+struct ExifSpec
+{
+    quint32 xNumerator = 300;
+    quint32 xDenominator = 1;
+    quint32 yNumerator = 300;
+    quint32 yDenominator = 1;
+    int unit = 2;           // ResolutionUnit: 2 inch, 3 cm; 0 leaves the tag out
+    bool withX = true;      // false leaves XResolution out
+    bool bigEndian = false; // "MM" instead of "II"
+};
+QByteArray ExifPayload(const ExifSpec &spec);
+
+struct JpegSpec
+{
+    int width = 16;
+    int height = 16;
+    int components = 3;  // 1 grey, 3 colour, 4 CMYK
+    bool jfif = true;    // write a JFIF APP0 segment
+    int densityUnit = 1; // 0 aspect ratio only, 1 dots per inch, 2 dots per cm
+    int xDensity = 72;
+    int yDensity = 72;
+    QByteArray app1;    // when not empty, an APP1 segment with this payload
+    int app1Repeat = 1; // how many copies of that APP1 segment
+};
+QByteArray JpegBytes(const JpegSpec &spec);
+QString MakeJpeg(const QString &path, const JpegSpec &spec);
+
+// Offset of the first segment with `marker` (0xC0 for a baseline frame
+// header, 0xDA for the first scan, 0xE1 for APP1), or -1.
+qsizetype JpegMarkerOffset(const QByteArray &jpeg, int marker);
+
+// What libjpeg reports when handed the whole file in memory at once: the
+// reference for the chunked header reader.
+struct JpegWholeFileHeader
+{
+    int width = 0;
+    int height = 0;
+    int components = 0;
+    int densityUnit = 0;
+    int xDensity = 0;
+    int yDensity = 0;
+};
+std::optional<JpegWholeFileHeader> ReadJpegWholeFile(const QByteArray &bytes);
+
+struct PngSpec
+{
+    int width = 16;
+    int height = 16;
+    int colorType = 2; // PNG colour type: 0 grey, 2 RGB, 3 palette, 4 grey+alpha, 6 RGBA
+    int bitDepth = 8;
+    bool phys = false;
+    quint32 xPerUnit = 0;
+    quint32 yPerUnit = 0;
+    int physUnit = 1; // 1 metre, 0 unknown
+    // When not 0, the size IHDR claims instead of the size of the pixel data.
+    quint32 claimedWidth = 0;
+    quint32 claimedHeight = 0;
+};
+QByteArray PngBytes(const PngSpec &spec);
+QString MakePng(const QString &path, const PngSpec &spec);
+
+struct TiffSpec
+{
+    int width = 16;
+    int height = 16;
+    int photometric = 2; // 0 min-is-white, 1 min-is-black, 2 RGB, 3 palette, 5 CMYK
+    int bitsPerSample = 8;
+    int samplesPerPixel = 3;
+    bool resolution = true;
+    double xResolution = 300;
+    double yResolution = 300;
+    int resolutionUnit = 2; // 1 none, 2 inch, 3 cm; 0 leaves the tag out
+};
+QByteArray TiffBytes(const TiffSpec &spec);
+QString MakeTiff(const QString &path, const TiffSpec &spec);
+
+struct BmpSpec
+{
+    int width = 16;
+    int height = 16; // negative: rows stored top-down
+    int bitCount = 24;
+    qint32 xPerMetre = 2835;
+    qint32 yPerMetre = 2835;
+    quint32 headerSize = 40; // 12 for the OS/2 core header
+};
+QByteArray BmpBytes(const BmpSpec &spec);
+
+QByteArray GifBytes(int width, int height);
+
+// Lossy (no alpha) or lossless with a transparent pixel.
+QByteArray WebpBytes(int width, int height, bool alpha);
+
+// `image` written by Qt's plugin for `format` ("ppm", "pgm", "pbm", "ico", …).
+QByteArray QtImageBytes(const QImage &image, const char *format);
+
+} // namespace pixtally::test
