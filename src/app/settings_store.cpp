@@ -3,24 +3,25 @@
 #include "app/line_break_marker.h"
 #include "common/numbers.h"
 #include "measure/length_unit.h"
+#include "results/result_columns.h"
 
 namespace pixtally {
 
 namespace {
 
 const std::array<ColumnWidthKey, kWidthColumnCount> kColumnWidthKeys = {{
-    {"blFloderName", 1, 200, &Settings::blFloderName},
-    {"blFileName", 2, 200, &Settings::blFileName},
-    {"blMoney", 12, 90, &Settings::blMoney},
-    {"blWidth", 3, 90, &Settings::blWidth},
-    {"blHeight", 4, 90, &Settings::blHeight},
-    {"blNum", 5, 90, &Settings::blNum},
-    {"blPixWH", 6, 90, &Settings::blPixWH},
-    {"blPixPer", 7, 90, &Settings::blPixPer},
-    {"blColorBit", 8, 90, &Settings::blColorBit},
-    {"blArea", 9, 90, &Settings::blArea},
-    {"blPrice", 10, 90, &Settings::blPrice},
-    {"blFilePath", 11, 90, &Settings::blFilePath},
+    {"blFloderName", 1, &Settings::blFloderName},
+    {"blFileName", 2, &Settings::blFileName},
+    {"blMoney", 12, &Settings::blMoney},
+    {"blWidth", 3, &Settings::blWidth},
+    {"blHeight", 4, &Settings::blHeight},
+    {"blNum", 5, &Settings::blNum},
+    {"blPixWH", 6, &Settings::blPixWH},
+    {"blPixPer", 7, &Settings::blPixPer},
+    {"blColorBit", 8, &Settings::blColorBit},
+    {"blArea", 9, &Settings::blArea},
+    {"blPrice", 10, &Settings::blPrice},
+    {"blFilePath", 11, &Settings::blFilePath},
 }};
 
 QString KeyName(const ColumnWidthKey &entry)
@@ -52,15 +53,6 @@ const std::array<ColumnWidthKey, kWidthColumnCount> &ColumnWidthKeys()
     return kColumnWidthKeys;
 }
 
-int DefaultColumnWidth(int column)
-{
-    for (const ColumnWidthKey &entry : kColumnWidthKeys) {
-        if (entry.column == column)
-            return entry.defaultWidth;
-    }
-    return 0;
-}
-
 ColumnWidths ColumnWidthsOf(const Settings &settings)
 {
     ColumnWidths widths{};
@@ -87,7 +79,7 @@ LoadedSettings LoadSettings(const ProfileStore &store)
     s.blRunByMenu = readInt("blRunByMenu", 0) != 0;
     s.blAlertColor = readInt("blAlertColor", 0) != 0;
     for (const ColumnWidthKey &entry : kColumnWidthKeys)
-        s.*entry.member = readInt(entry.key, entry.defaultWidth);
+        s.*entry.member = readInt(entry.key, DefaultColumnWidth(entry.column));
     s.blPrintTime = readInt("blPrintTime", 1) != 0;
     s.AlertPix = ParseLeadingInt(readText("AlertPix", QStringLiteral("254")));
     s.PrintTile = readText("PrintTile", QString());

@@ -14,22 +14,16 @@ namespace pixtally {
 constexpr int kWidthColumnCount = 12;
 using ColumnWidths = std::array<int, kWidthColumnCount>;
 
-// One width key of Config.dat: its name, the result column it sizes, the
-// width a missing key gives (and a column shown again from the settings
-// dialog gets), and its member of the record. The table lists the keys in
+// One width key of Config.dat: its name, the result column it sizes and its
+// member of the record (a missing key gives the column's default width). The table lists the keys in
 // the order they are read and written.
 struct ColumnWidthKey
 {
     const char *key;
     int column;
-    int defaultWidth;
     int Settings::*member;
 };
 const std::array<ColumnWidthKey, kWidthColumnCount> &ColumnWidthKeys();
-
-// The width a column gets when it is shown: 200 for columns 1 and 2, 90
-// for the others (columns 1 to 12).
-int DefaultColumnWidth(int column);
 
 // The record's loaded widths, in column order, for sizing the result list.
 ColumnWidths ColumnWidthsOf(const Settings &settings);

@@ -2,6 +2,7 @@
 
 #include "cli/cli_command.h"
 #include "cli/measure_command.h"
+#include "cli/scan_command.h"
 
 #include <QCoreApplication>
 
@@ -15,6 +16,7 @@ using pixtally::cli::CliCommand;
 // Every command the tool knows, in the order --help lists them.
 const CliCommand *const kCommands[] = {
     &pixtally::cli::kMeasureCommand,
+    &pixtally::cli::kScanCommand,
 };
 
 void PrintHelp(std::FILE *to)

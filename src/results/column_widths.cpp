@@ -1,39 +1,17 @@
 #include "results/column_widths.h"
 
+#include "app/settings_store.h"
 #include "results/result_table.h"
 
 namespace pixtally {
 
 int Settings::*ColumnWidthSetting(int column)
 {
-    switch (column) {
-    case ColumnFolderName:
-        return &Settings::blFloderName;
-    case ColumnFileName:
-        return &Settings::blFileName;
-    case ColumnWidth:
-        return &Settings::blWidth;
-    case ColumnHeight:
-        return &Settings::blHeight;
-    case ColumnQuantity:
-        return &Settings::blNum;
-    case ColumnPixelSize:
-        return &Settings::blPixWH;
-    case ColumnResolution:
-        return &Settings::blPixPer;
-    case ColumnColorDepth:
-        return &Settings::blColorBit;
-    case ColumnArea:
-        return &Settings::blArea;
-    case ColumnUnitPrice:
-        return &Settings::blPrice;
-    case ColumnFolderPath:
-        return &Settings::blFilePath;
-    case ColumnAmount:
-        return &Settings::blMoney;
-    default:
-        return nullptr;
+    for (const ColumnWidthKey &entry : ColumnWidthKeys()) {
+        if (entry.column == column)
+            return entry.member;
     }
+    return nullptr;
 }
 
 void ApplyColumnWidthSettings(ResultTable &table, const Settings &settings)
@@ -50,6 +28,14 @@ void StoreColumnWidthSettings(const ResultTable &table, Settings &settings)
         if (const auto member = ColumnWidthSetting(column))
             settings.*member = table.columnWidth(column);
     }
+}
+
+ColumnWidths LiveColumnWidths(const ResultTable &table)
+{
+    ColumnWidths widths{};
+    for (int column = 1; column <= kWidthColumnCount; ++column)
+        widths[size_t(column - 1)] = table.columnWidth(column);
+    return widths;
 }
 
 } // namespace pixtally

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/settings.h"
+#include "app/settings_store.h"
 
 namespace pixtally {
 
@@ -17,5 +18,8 @@ void ApplyColumnWidthSettings(ResultTable &table, const Settings &settings);
 
 // When it closes: the live widths of columns 1 to 12 into the record.
 void StoreColumnWidthSettings(const ResultTable &table, Settings &settings);
+
+// The live widths of columns 1 to 12, as the window hands them to the saves.
+ColumnWidths LiveColumnWidths(const ResultTable &table);
 
 } // namespace pixtally

@@ -1,0 +1,220 @@
+#include "cli/scan_command.h"
+
+#include "acquire/folder_scan.h"
+#include "acquire/scanned_rows.h"
+#include "app/settings_store.h"
+#include "results/result_table.h"
+#include "results/row_merging.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QEventLoop>
+#include <QFile>
+
+#include <cstdio>
+#include <unistd.h>
+
+namespace pixtally::cli {
+
+namespace {
+
+QString TsvCell(QString text)
+{
+    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    return text;
+}
+
+void PrintLine(const QStringList &cells)
+{
+    QStringList clean;
+    clean.reserve(cells.size());
+    for (const QString &cell : cells)
+        clean << TsvCell(cell);
+    const QByteArray line = clean.join(QLatin1Char('\t')).toUtf8() + '\n';
+    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+}
+
+void PrintTable(const ResultTable &table)
+{
+    QStringList headings;
+    for (int column = 0; column < kColumnCount; ++column)
+        headings << table.columnHeading(column);
+    PrintLine(headings);
+    for (int row = 0; row < table.rowCount(); ++row) {
+        const ResultRow &cells = table.row(row);
+        PrintLine(QStringList(cells.begin(), cells.end()));
+    }
+    const Totals &totals = table.totals();
+    PrintLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount});
+}
+
+// A one-line progress bar on standard error, redrawn in place.
+class ProgressBar
+{
+public:
+    ProgressBar() : enabled_(::isatty(STDERR_FILENO) == 1) {}
+    void show(const ScanProgress &progress, int rows)
+    {
+        if (!enabled_)
+            return;
+        const int total = qMax(progress.filesSeen, 1);
+        const int filled = int(30.0 * progress.filesMeasured / total);
+        const QByteArray bar = QByteArray(filled, '#') + QByteArray(30 - filled, '.');
+        std::fprintf(stderr, "\r[%s] %d/%d files, %d rows", bar.constData(), progress.filesMeasured,
+                     progress.filesSeen, rows);
+        std::fflush(stderr);
+        drawn_ = true;
+    }
+    void finish()
+    {
+        if (drawn_)
+            std::fputs("\n", stderr);
+    }
+
+private:
+    bool enabled_;
+    bool drawn_ = false;
+};
+
+bool ParseDecimals(const QString &text, int &value)
+{
+    bool ok = false;
+    value = text.toInt(&ok);
+    return ok;
+}
+
+int RunScan(const QByteArrayList &rawArguments)
+{
+    QStringList arguments;
+    for (const QByteArray &argument : rawArguments)
+        arguments << QFile::decodeName(argument);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption recursive({QStringLiteral("r"), QStringLiteral("recursive")}, QString());
+    const QCommandLineOption unit(QStringLiteral("unit"), QString(), QStringLiteral("unit"));
+    const QCommandLineOption price(QStringLiteral("price"), QString(), QStringLiteral("text"),
+                                   QStringLiteral("50.00"));
+    const QCommandLineOption areaDecimals(QStringLiteral("area-decimals"), QString(), QStringLiteral("n"));
+    const QCommandLineOption amountDecimals(QStringLiteral("amount-decimals"), QString(),
+                                            QStringLiteral("n"));
+    const QCommandLineOption merge(QStringLiteral("merge"), QString(), QStringLiteral("mode"));
+    const QCommandLineOption alertBelow(QStringLiteral("alert-below"), QString(), QStringLiteral("ppi"));
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"),
+                                    QStringLiteral("tsv"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    parser.addOptions(
+        {recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format, help});
+
+    const auto fail = [](const QString &message) {
+        std::fprintf(stderr, "pixtally-cli scan: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
+                     kScanCommand.synopsis, kScanCommand.description);
+        return kUsageError;
+    };
+
+    if (!parser.parse(QStringList{QStringLiteral("scan")} + arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("Usage: pixtally-cli %s\n%s\n", kScanCommand.synopsis, kScanCommand.description);
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1)
+        return fail(QStringLiteral("give exactly one folder"));
+    if (parser.value(format) != QLatin1String("tsv"))
+        return fail(QStringLiteral("unknown format: %1").arg(parser.value(format)));
+
+    Settings settings = LoadSettings().settings;
+    if (parser.isSet(unit)) {
+        const QString value = parser.value(unit);
+        if (value == QLatin1String("cm"))
+            settings.dw = LengthUnit::Centimetre;
+        else if (value == QLatin1String("m"))
+            settings.dw = LengthUnit::Metre;
+        else if (value == QLatin1String("inch"))
+            settings.dw = LengthUnit::Inch;
+        else
+            return fail(QStringLiteral("unknown unit: %1").arg(value));
+    }
+    if (parser.isSet(areaDecimals) && !ParseDecimals(parser.value(areaDecimals), settings.mj))
+        return fail(QStringLiteral("--area-decimals takes a number"));
+    if (parser.isSet(amountDecimals) && !ParseDecimals(parser.value(amountDecimals), settings.je))
+        return fail(QStringLiteral("--amount-decimals takes a number"));
+    if (parser.isSet(merge)) {
+        const QString value = parser.value(merge);
+        if (value == QLatin1String("off")) {
+            settings.imenucheck1 = settings.imenucheck2 = false;
+        } else if (value == QLatin1String("size")) {
+            settings.imenucheck1 = true;
+            settings.imenucheck2 = false;
+        } else if (value == QLatin1String("folder")) {
+            settings.imenucheck1 = false;
+            settings.imenucheck2 = true;
+        } else {
+            return fail(QStringLiteral("unknown merge mode: %1").arg(value));
+        }
+    }
+    if (parser.isSet(alertBelow)) {
+        bool ok = false;
+        settings.AlertPix = parser.value(alertBelow).toInt(&ok);
+        if (!ok)
+            return fail(QStringLiteral("--alert-below takes a whole number"));
+        settings.blAlertColor = true;
+    }
+
+    ResultTable table(settings);
+    table.applyUnitHeadings();
+    ProgressBar progressBar;
+
+    FolderScan::Hooks hooks;
+    hooks.addImages = [&](const QList<ScannedImage> &images, const QString &priceText) {
+        AppendScannedImages(table, images, priceText);
+    };
+    hooks.finishBatch = [&] { FinishBatch(table); };
+    hooks.inform = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
+    FolderScan scan(hooks);
+    QEventLoop loop;
+    QObject::connect(&scan, &FolderScan::progressChanged, &scan,
+                     [&](const ScanProgress &progress, int rows) { progressBar.show(progress, rows); });
+    QObject::connect(&scan, &FolderScan::finished, &loop, &QEventLoop::quit);
+    if (scan.StartScan(parser.positionalArguments().first(), parser.isSet(recursive), parser.value(price),
+                       QString()))
+        loop.exec();
+    progressBar.finish();
+
+    PrintTable(table);
+    if (settings.blAlertColor) {
+        int marked = 0;
+        for (int row = 0; row < table.rowCount(); ++row)
+            marked += table.rowColour(row).isValid() ? 1 : 0;
+        std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.AlertPix);
+    }
+    return 0;
+}
+
+} // namespace
+
+const CliCommand kScanCommand{
+    "scan",
+    "scan [options] FOLDER",
+    "Scans FOLDER as the scan page does and prints the result table as\n"
+    "tab-separated UTF-8: a line with the fifteen headings, one line per row,\n"
+    "then \"\xE5\x90\x88\xE8\xAE\xA1\", the file count, the total area and the total amount.\n"
+    "A tab or line break inside a cell is written as a space. Settings come\n"
+    "from Config.dat in the data folder ($PIXTALLY_HOME, else ~/.config/pixtally);\n"
+    "these options override them for this run only:\n"
+    "  -r, --recursive          include sub-folders\n"
+    "  --unit cm|m|inch         length unit of the width and height columns\n"
+    "  --price TEXT             unit price text (default 50.00)\n"
+    "  --area-decimals N        decimals of the area (0-6)\n"
+    "  --amount-decimals N      decimals of the amount (0-2)\n"
+    "  --merge off|size|folder  fold rows of equal printed size\n"
+    "  --alert-below PPI        mark rows whose resolution is below PPI and\n"
+    "                           report how many there are on standard error\n"
+    "  --format tsv             output format (tsv is the default)\n"
+    "A progress bar is drawn on standard error when it is a terminal.",
+    &RunScan,
+};
+
+} // namespace pixtally::cli
