@@ -146,8 +146,8 @@ QWidget *MainWindow::buildToolbar()
     noteBox_->setObjectName(QStringLiteral("noteBox"));
     noteBox_->setMinimumWidth(160);
 
-    helpButton_ = new MenuButton(ThemeIcon("help-browser", QStyle::SP_DialogHelpButton, this),
-                                 QStringLiteral("帮助"), bar);
+    helpButton_ =
+        new MenuButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("帮助"), bar);
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     helpButton_->setMenuItems(
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}});
