@@ -1,6 +1,7 @@
 #include "acquire/scan_page.h"
 
 #include "app/prompter.h"
+#include "controls/flat_button_widget.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -8,7 +9,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QPushButton>
 #include <QScrollBar>
 #include <QStyle>
 
@@ -56,19 +56,19 @@ ScanPage::ScanPage(Prompter &prompter, TableHooks hooks, QWidget *parent)
     recursiveBox_ = new QCheckBox(QStringLiteral("扫描子文件夹"), this);
     recursiveBox_->setObjectName(QStringLiteral("recursiveBox"));
 
-    startButton_ = new QPushButton(this);
+    startButton_ = new FlatButton(this);
     startButton_->setObjectName(QStringLiteral("startButton"));
-    connect(startButton_, &QPushButton::clicked, this, &ScanPage::startOrStopScan);
+    connect(startButton_, &FlatButton::clicked, this, &ScanPage::startOrStopScan);
 
     logBox_ = new QPlainTextEdit(this);
     logBox_->setObjectName(QStringLiteral("logBox"));
     logBox_->setReadOnly(true);
     logBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    clearButton_ = new QPushButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this),
-                                   QStringLiteral("清空"), this);
+    clearButton_ = new FlatButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this),
+                                  QStringLiteral("清空"), this);
     clearButton_->setObjectName(QStringLiteral("clearLogButton"));
-    connect(clearButton_, &QPushButton::clicked, this, &ScanPage::clearLog);
+    connect(clearButton_, &FlatButton::clicked, this, &ScanPage::clearLog);
 
     auto *top = new QHBoxLayout;
     top->addWidget(folderLabel);

@@ -10,10 +10,10 @@ class QCheckBox;
 class QLabel;
 class QLineEdit;
 class QPlainTextEdit;
-class QPushButton;
 
 namespace pixtally {
 
+class FlatButton;
 class Prompter;
 
 // The first tab page: the folder to scan, whether sub-folders count, the
@@ -60,9 +60,9 @@ private:
     QLineEdit *folderBox_;
     QLabel *chooseLink_;
     QCheckBox *recursiveBox_;
-    QPushButton *startButton_;
+    FlatButton *startButton_;
     QPlainTextEdit *logBox_;
-    QPushButton *clearButton_;
+    FlatButton *clearButton_;
 };
 
 } // namespace pixtally

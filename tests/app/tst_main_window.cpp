@@ -6,11 +6,13 @@
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QDialog>
 #include <QHeaderView>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScrollBar>
@@ -59,7 +61,7 @@ struct Window
         child<QLineEdit>("folderBox")->setText(folder);
         child<QCheckBox>("recursiveBox")->setChecked(recursive);
         QSignalSpy finished(window->scanPage(), &ScanPage::scanningChanged);
-        QTest::mouseClick(child<QPushButton>("startButton"), Qt::LeftButton);
+        QTest::mouseClick(child<QAbstractButton>("startButton"), Qt::LeftButton);
         if (!window->scanPage()->isScanning())
             return false;
         return QTest::qWaitFor([&] { return !window->scanPage()->isScanning(); }, 20000);
@@ -115,6 +117,10 @@ private Q_SLOTS:
     void alertColourMarksLowResolutionRows();
     void columnWidthsSurviveRestart();
     void previewFollowsClickedRow();
+    void droppedFolderIsScanned();
+    void rowCommandsWaitForTheScan();
+    void unitHeadingsFollowSettings();
+    void aboutBoxFromHelpMenu();
 
 private:
     std::unique_ptr<test::ScopedDataHome> home_;
@@ -374,6 +380,72 @@ void MainWindowTest::previewFollowsClickedRow()
     QCOMPARE(w.child<QWidget>("preview")->width(), w->width() / 6);
     w.child<QCheckBox>("previewSwitch")->setChecked(false);
     QVERIFY(w->previewPath().isEmpty());
+}
+
+void MainWindowTest::droppedFolderIsScanned()
+{
+    const QString folder = photos_.filePath("dropped");
+    MakePng(folder + "/d.png", 200, 100, 100);
+    Window w;
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(folder)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.window.get(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+    QCoreApplication::sendEvent(w.window.get(), &drop);
+    QCOMPARE(w.child<QLineEdit>("folderBox")->text(), folder);
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scanPage()->isScanning(), 20000);
+    QCOMPARE(w->table().rowCount(), 1);
+
+    // A file is not a folder to scan.
+    QMimeData fileMime;
+    fileMime.setUrls({QUrl::fromLocalFile(folder + "/d.png")});
+    QDragEnterEvent fileEnter(QPoint(10, 10), Qt::CopyAction, &fileMime, Qt::LeftButton, {});
+    fileEnter.setAccepted(false);
+    QCoreApplication::sendEvent(w.window.get(), &fileEnter);
+    QVERIFY(!fileEnter.isAccepted());
+}
+
+void MainWindowTest::rowCommandsWaitForTheScan()
+{
+    const QString folder = photos_.filePath("busy");
+    MakePng(folder + "/a.png", 100, 100, 100);
+    Window w;
+    QList<bool> enabledWhileScanning;
+    connect(w->scanPage(), &ScanPage::scanningChanged, this, [&](bool scanning) {
+        if (scanning) {
+            for (const char *name : {"deleteButton", "clearButton", "blankRowButton", "applyButton"})
+                enabledWhileScanning << w.child<QWidget>(name)->isEnabled();
+            enabledWhileScanning << (w->resultList()->editTriggers() != QAbstractItemView::NoEditTriggers);
+        }
+    });
+    QVERIFY(w.scan(folder, false));
+    QCOMPARE(enabledWhileScanning, (QList<bool>{false, false, false, false, false}));
+    QVERIFY(w.child<QWidget>("deleteButton")->isEnabled());
+    QCOMPARE(w->resultList()->editTriggers(), QAbstractItemView::DoubleClicked);
+}
+
+void MainWindowTest::unitHeadingsFollowSettings()
+{
+    // "米(m)" as an older installation wrote it, in GBK.
+    test::WriteBytes(home_->file("Config.dat"), "[Setting]\r\ndw=\xC3\xD7(m)\r\nblPixWH=0\r\n");
+    Window w;
+    QCOMPARE(w->table().headerData(ColumnWidth, Qt::Horizontal).toString(), QStringLiteral("宽(m)"));
+    QCOMPARE(w->table().headerData(ColumnHeight, Qt::Horizontal).toString(), QStringLiteral("高(m)"));
+    QVERIFY(w->resultList()->isColumnHidden(ColumnPixelSize));
+}
+
+void MainWindowTest::aboutBoxFromHelpMenu()
+{
+    Window w;
+    w.choose("helpButton", QStringLiteral("关于"));
+    auto *about = w.child<QDialog>("aboutDialog");
+    QVERIFY(about);
+    QVERIFY(about->isVisible());
+    QCOMPARE(about->windowTitle(), QStringLiteral("关于"));
+    QVERIFY(about->findChild<QLabel *>() != nullptr);
+    about->accept();
 }
 
 QTEST_MAIN(MainWindowTest)
