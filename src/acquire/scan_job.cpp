@@ -2,9 +2,10 @@
 
 #include "acquire/folder_walk.h"
 
-#include <QtConcurrent/QtConcurrentMap>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
+#include <deque>
 #include <optional>
 
 namespace pixtally {
@@ -13,52 +14,86 @@ namespace {
 
 struct PendingFile
 {
-    QString folderPath;
+    QString folderPath; // shared by every file of a folder
+    QString folderName; // likewise
     QString fileName;
 };
 
-// Collects the files of the walk and measures them a batch at a time. The
-// first batches are small so the first rows appear at once; later ones are
-// larger so the hand-over costs little.
-class BatchMeasurer
+using MeasuredChunk = QList<std::optional<ScannedImage>>;
+
+MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
+{
+    MeasuredChunk measured;
+    measured.reserve(files.size());
+    for (const PendingFile &file : files) {
+        ScannedImage image;
+        if (ReadImageProperties(JoinPath(file.folderPath, file.fileName), image.properties)) {
+            image.folderName = file.folderName;
+            image.fileName = file.fileName;
+            image.folderPath = file.folderPath;
+            measured.append(std::move(image));
+        } else {
+            measured.append(std::nullopt);
+        }
+    }
+    return measured;
+}
+
+// Measures the files of the walk on the pool while the walk goes on: files go
+// out in small chunks, several chunks are in flight at once, and finished
+// chunks are handed over strictly in the order of the walk. The walk waits
+// only when too many chunks are in flight, so the disk and the processors
+// stay busy and the first rows appear at once.
+class ChunkPipeline
 {
 public:
-    BatchMeasurer(const ScanJobRequest &request, QThreadPool &pool, const std::atomic_bool &cancelled,
-                  const ScanJobSink &sink)
-        : request_(request), pool_(pool), cancelled_(cancelled), sink_(sink)
+    ChunkPipeline(QThreadPool &pool, const std::atomic_bool &cancelled, const ScanJobSink &sink)
+        : pool_(pool), cancelled_(cancelled), sink_(sink),
+          maxInFlight_(std::max(4, pool.maxThreadCount() * 2))
     {
     }
 
-    void add(const QString &folderPath, const QString &fileName)
+    void add(PendingFile file)
     {
-        pending_.append({folderPath, fileName});
+        pending_.append(std::move(file));
         ++progress_.filesSeen;
-        if (pending_.size() >= batchSize_)
-            flush();
+        if (pending_.size() >= kChunkSize)
+            submit();
     }
 
     void folderSeen() { ++progress_.foldersSeen; }
 
-    void flush()
+    // Measures what is left and hands everything over; after a cancel,
+    // waits for the chunks in flight and hands nothing more over.
+    void finish()
     {
-        if (pending_.isEmpty() || cancelled_)
-            return;
-        const QString prefix = request_.rootPrefix;
-        const auto measure = [&prefix](const PendingFile &file) -> std::optional<ScannedImage> {
-            ScannedImage image;
-            if (!ReadImageProperties(JoinPath(file.folderPath, file.fileName), image.properties))
-                return std::nullopt;
-            image.folderName = FolderNameText(file.folderPath, prefix);
-            image.fileName = file.fileName;
-            image.folderPath = file.folderPath;
-            return image;
-        };
-        const QList<std::optional<ScannedImage>> measured =
-            QtConcurrent::blockingMapped(&pool_, pending_, measure);
-        progress_.filesMeasured += int(pending_.size());
-        pending_.clear();
-        batchSize_ = std::min<qsizetype>(batchSize_ * 2, 512);
+        submit();
+        while (!inFlight_.empty())
+            deliverFront();
+    }
 
+    int delivered() const { return delivered_; }
+
+private:
+    static constexpr qsizetype kChunkSize = 32;
+
+    void submit()
+    {
+        if (!pending_.isEmpty() && !cancelled_)
+            inFlight_.push_back(QtConcurrent::run(&pool_, MeasureChunk, std::exchange(pending_, {})));
+        pending_.clear();
+        while (!inFlight_.empty() && (inFlight_.size() > maxInFlight_ || inFlight_.front().isFinished()))
+            deliverFront();
+    }
+
+    void deliverFront()
+    {
+        QFuture<MeasuredChunk> front = std::move(inFlight_.front());
+        inFlight_.pop_front();
+        const MeasuredChunk measured = front.result();
+        if (cancelled_)
+            return;
+        progress_.filesMeasured += int(measured.size());
         QList<ScannedImage> images;
         images.reserve(measured.size());
         for (const auto &image : measured) {
@@ -72,33 +107,31 @@ public:
             sink_.progress(progress_);
     }
 
-    int delivered() const { return delivered_; }
-
-private:
-    const ScanJobRequest &request_;
     QThreadPool &pool_;
     const std::atomic_bool &cancelled_;
     const ScanJobSink &sink_;
+    const size_t maxInFlight_;
     QList<PendingFile> pending_;
-    qsizetype batchSize_ = 16;
+    std::deque<QFuture<MeasuredChunk>> inFlight_;
     ScanProgress progress_;
     int delivered_ = 0;
 };
 
-void ScanFolder(const QString &folder, bool recursive, const std::atomic_bool &cancelled,
-                BatchMeasurer &measurer)
+void ScanFolder(const QString &folder, const QString &rootPrefix, bool recursive,
+                const std::atomic_bool &cancelled, ChunkPipeline &measurer)
 {
     measurer.folderSeen();
+    const QString folderName = FolderNameText(folder, rootPrefix);
     const QList<FolderEntry> entries = ListFolder(folder);
     for (const FolderEntry &entry : entries) {
         if (cancelled)
             return;
         if (entry.isFolder) {
             if (recursive)
-                ScanFolder(JoinPath(folder, entry.name), recursive, cancelled, measurer);
+                ScanFolder(JoinPath(folder, entry.name), rootPrefix, recursive, cancelled, measurer);
             continue;
         }
-        measurer.add(folder, entry.name);
+        measurer.add({folder, folderName, entry.name});
     }
 }
 
@@ -122,9 +155,9 @@ QString FolderNameText(const QString &folderPath, const QString &rootPrefix)
 int RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool, const std::atomic_bool &cancelled,
                const ScanJobSink &sink)
 {
-    BatchMeasurer measurer(request, measurePool, cancelled, sink);
-    ScanFolder(request.folder, request.recursive, cancelled, measurer);
-    measurer.flush();
+    ChunkPipeline measurer(measurePool, cancelled, sink);
+    ScanFolder(request.folder, request.rootPrefix, request.recursive, cancelled, measurer);
+    measurer.finish();
     return measurer.delivered();
 }
 
