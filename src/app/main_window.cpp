@@ -147,7 +147,7 @@ QWidget *MainWindow::buildToolbar()
     noteBox_->setMinimumWidth(160);
 
     helpButton_ =
-        new MenuButton(style()->standardIcon(QStyle::SP_DialogHelpButton), QStringLiteral("帮助"), bar);
+        new MenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"), bar);
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     helpButton_->setMenuItems(
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}});
