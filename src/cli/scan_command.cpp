@@ -120,7 +120,7 @@ int RunScan(const QByteArrayList &rawArguments)
         std::printf("Usage: pixtally-cli %s\n%s\n", kScanCommand.synopsis, kScanCommand.description);
         return 0;
     }
-    if (parser.positionalArguments().size() != 1)
+    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
         return fail(QStringLiteral("give exactly one folder"));
     if (parser.value(format) != QLatin1String("tsv"))
         return fail(QStringLiteral("unknown format: %1").arg(parser.value(format)));

@@ -277,6 +277,7 @@ void ScanCliTest::badOptions_data()
     QTest::newRow("option without its value") << QStringList{"scan", f, "--unit"} << "unit";
     QTest::newRow("no folder") << QStringList{"scan", "-r"} << "folder";
     QTest::newRow("two folders") << QStringList{"scan", f, f} << "folder";
+    QTest::newRow("empty folder text") << QStringList{"scan", ""} << "folder";
 }
 
 void ScanCliTest::badOptions()
