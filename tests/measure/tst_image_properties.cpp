@@ -506,6 +506,8 @@ void TestImageProperties::rejects_data()
                            "<text x=\"10\" y=\"50\">50元</text></svg>";
     QTest::newRow("svg drawing with text") << "logo.svg" << svg;
     QTest::newRow("svg drawing with text, named .jpg") << "logo.jpg" << svg;
+    QTest::newRow("ppm claiming far more pixels than its bytes could hold")
+        << "x.ppm" << QByteArray("P6\n1000 1000\n255\n\x01\x02\x03");
     QTest::newRow("ppm cut short") << "x.ppm" << QByteArray("P6\n40 30\n255\n\x01\x02");
 }
 
