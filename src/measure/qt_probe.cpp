@@ -2,9 +2,10 @@
 
 #include <QByteArray>
 #include <QIODevice>
-
 #include <QImageReader>
+
 #include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace pixtally {
@@ -16,14 +17,14 @@ namespace {
 // dropped; every other message goes on to the handler that was installed
 // before (by default Qt's own).
 thread_local bool t_muted = false;
-QtMessageHandler g_nextHandler = nullptr;
+std::atomic<QtMessageHandler> g_nextHandler = nullptr;
 
 void MutingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     if (t_muted && type != QtFatalMsg)
         return;
-    if (g_nextHandler)
-        g_nextHandler(type, context, message);
+    if (const QtMessageHandler next = g_nextHandler.load())
+        next(type, context, message);
 }
 
 class MutedMessages

@@ -136,6 +136,9 @@ void TestImageProperties::measures_data()
     for (const char *name : {"photo.JPEG", "photo.jpe", "photo.jfif", "photo.Jpg", "photo.jpgx", "x.db.jpg"})
         QTest::addRow("JPEG route for %s", name)
             << name << unitless << jw << jh << 40.0 << 30.0 << 300.0 << 24.0;
+    // Far past the 259 bytes a Windows path could hold.
+    const QString longPath = QString(80, u'长') + u'/' + QString(150, u'b') + QStringLiteral(".jpg");
+    QTest::newRow("long path") << longPath << unitless << jw << jh << 40.0 << 30.0 << 300.0 << 24.0;
     for (const char *name : {"photo.dat", "photo", "photo.jpg.dat", "album.jpg/photo", "photo.jp"})
         QTest::addRow("decoder route for %s", name)
             << name << unitless << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
