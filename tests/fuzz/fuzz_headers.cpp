@@ -23,6 +23,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -72,6 +73,15 @@ void CheckJpegAgainstWholeBuffer(std::span<const uint8_t> bytes)
     }
 }
 
+bool SameMeasure(const ImageProperties &a, const ImageProperties &b)
+{
+    const double left[] = {a.widthCm,    a.heightCm,   a.areaM2,    a.pixelHeight,
+                           a.pixelWidth, a.resolution, a.colorDepth};
+    const double right[] = {b.widthCm,    b.heightCm,   b.areaM2,    b.pixelHeight,
+                            b.pixelWidth, b.resolution, b.colorDepth};
+    return std::memcmp(left, right, sizeof left) == 0;
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
@@ -106,8 +116,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)ProbeWebp(source);
 
     ImageProperties properties;
-    (void)MeasureImageBytes(source, MeasureRoute::Jpeg, properties);
-    (void)MeasureImageBytes(source, MeasureRoute::Decoder, properties);
+    for (MeasureRoute route : {MeasureRoute::Jpeg, MeasureRoute::Decoder}) {
+        const bool measured = MeasureImageBytes(source, route, properties);
+        // However a file is chunked, it measures the same. (Qt's plugins
+        // read the whole device either way.)
+        if (SniffImageFormat(bytes) != ImageFormat::Other) {
+            const ByteSource chunked(bytes, 13);
+            ImageProperties again;
+            if (MeasureImageBytes(chunked, route, again) != measured ||
+                (measured && !SameMeasure(properties, again))) {
+                std::fprintf(stderr, "measuring in chunks of 13 bytes differs\n");
+                std::abort();
+            }
+        }
+    }
 
     // The same bytes from a file, under a JPEG name and another name.
     WriteInput(data, size);

@@ -76,7 +76,22 @@ int main(int argc, char **argv)
 
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);
-    for (const char *format : {"ppm", "pbm", "pgm", "ico", "xpm", "xbm", "tga", "wbmp", "icns"})
+    for (const char *format : {"ppm", "pbm", "pgm", "ico", "xpm", "xbm", "wbmp", "icns"})
         seed(qPrintable(QStringLiteral("qt.%1").arg(QLatin1String(format))), QtImageBytes(image, format));
+
+    // Formats Qt reads but does not write: a true-colour TGA, plain and
+    // run-length encoded, and the smallest MNG.
+    QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x18\0", 18);
+    seed("qt.tga", tga + QByteArray(16 * 16 * 3, '\x40'));
+    tga[2] = 10;
+    QByteArray runs;
+    for (int i = 0; i < 2; ++i)
+        runs += QByteArray("\xFF\x40\x40\x40", 4); // 128 pixels each
+    seed("qt-rle.tga", tga + runs);
+    const QByteArray mhdr =
+        QByteArray::fromHex("0000001c4d484452000000100000001000000001000000000000000000000000"
+                            "00000001");
+    seed("qt.mng", QByteArray("\x8AMNG\r\n\x1A\n", 8) + mhdr + QByteArray::fromHex("00000000") +
+                       QByteArray::fromHex("000000004d454e44") + QByteArray::fromHex("00000000"));
     return 0;
 }
