@@ -53,7 +53,11 @@ bool MeasureJfif(const JpegHeader &header, ImageProperties &out)
 std::optional<ProbedImage> ProbeByContent(const ByteSource &source,
                                           const std::optional<JpegHeader> &jpegAlreadyRead, bool jpegTried)
 {
-    switch (SniffImageFormat(source.head())) {
+    // The longest signature is twelve bytes; reading them does not depend on
+    // how large the first chunk happens to be.
+    std::uint8_t start[16];
+    const std::size_t known = source.readAt(0, start, sizeof start);
+    switch (SniffImageFormat({start, known})) {
     case ImageFormat::Jpeg: {
         const std::optional<JpegHeader> header = jpegTried ? jpegAlreadyRead : ReadJpegHeader(source);
         if (!header)

@@ -4,9 +4,42 @@
 #include <QIODevice>
 #include <QImageReader>
 
+#include <algorithm>
+#include <atomic>
+#include <mutex>
+
 namespace pixtally {
 
 namespace {
+
+// Qt's image plugins report damaged files with qWarning(). Measuring stays
+// silent: while a thread measures through the plugins, its messages are
+// dropped; every other message goes on to the handler that was installed
+// before (by default Qt's own).
+thread_local bool t_muted = false;
+std::atomic<QtMessageHandler> g_nextHandler = nullptr;
+
+void MutingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (t_muted && type != QtFatalMsg)
+        return;
+    if (const QtMessageHandler next = g_nextHandler.load())
+        next(type, context, message);
+}
+
+class MutedMessages
+{
+public:
+    MutedMessages()
+    {
+        static std::once_flag installed;
+        std::call_once(installed, [] { g_nextHandler = qInstallMessageHandler(&MutingHandler); });
+        t_muted = true;
+    }
+    ~MutedMessages() { t_muted = false; }
+    MutedMessages(const MutedMessages &) = delete;
+    MutedMessages &operator=(const MutedMessages &) = delete;
+};
 
 // What a QImage reports when nothing set its resolution: the default comes
 // from the screen (or a fallback without one), so it differs between the
@@ -59,6 +92,7 @@ double QtColorDepth(QImage::Format format)
 
 std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
 {
+    const MutedMessages muted;
     const std::unique_ptr<QIODevice> device = source.openDevice();
     if (!device)
         return std::nullopt;
@@ -71,11 +105,16 @@ std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
     const QByteArray format = reader.format();
     if (format == "svg" || format == "svgz")
         return std::nullopt;
+    const qint64 maxPixels =
+        std::min<qint64>(kMaxDecodedPixels,
+                         qint64(std::min<quint64>(source.size(), kMaxDecodedPixels)) * kMaxPixelsPerFileByte);
     const QSize claimed = reader.size();
-    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > kMaxDecodedPixels)
+    if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > maxPixels)
         return std::nullopt;
-    // Also bounds plugins that cannot tell the size before decoding.
-    reader.setAllocationLimit(static_cast<int>(kMaxDecodedPixels * 4 / (1024 * 1024)));
+    // The same bound for plugins that cannot tell the size before decoding:
+    // four bytes a pixel, in whole mebibytes.
+    constexpr qint64 kMebibyte = 1024 * 1024;
+    reader.setAllocationLimit(int(std::max<qint64>(1, (maxPixels * 4 + kMebibyte - 1) / kMebibyte)));
     QImage image;
     if (!reader.read(&image) || image.isNull())
         return std::nullopt;

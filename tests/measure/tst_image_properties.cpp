@@ -1,4 +1,6 @@
+#include "measure/byte_source.h"
 #include "measure/image_properties.h"
+#include "measure/measure_route.h"
 
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
@@ -6,6 +8,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThreadPool>
+#include <QtConcurrent>
 
 #include <sys/stat.h>
 
@@ -67,6 +71,8 @@ private Q_SLOTS:
     void rejectsWithoutBlocking_data();
     void rejectsWithoutBlocking();
     void rejectsFolders();
+    void concurrentReadsAgree();
+    void measuresTheSameInAnyChunks();
 
 private:
     QString write(const QString &name, const QByteArray &bytes)
@@ -136,6 +142,9 @@ void TestImageProperties::measures_data()
     for (const char *name : {"photo.JPEG", "photo.jpe", "photo.jfif", "photo.Jpg", "photo.jpgx", "x.db.jpg"})
         QTest::addRow("JPEG route for %s", name)
             << name << unitless << jw << jh << 40.0 << 30.0 << 300.0 << 24.0;
+    // Far past the 259 bytes a Windows path could hold.
+    const QString longPath = QString(80, u'长') + u'/' + QString(150, u'b') + QStringLiteral(".jpg");
+    QTest::newRow("long path") << longPath << unitless << jw << jh << 40.0 << 30.0 << 300.0 << 24.0;
     for (const char *name : {"photo.dat", "photo", "photo.jpg.dat", "album.jpg/photo", "photo.jp"})
         QTest::addRow("decoder route for %s", name)
             << name << unitless << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
@@ -506,6 +515,8 @@ void TestImageProperties::rejects_data()
                            "<text x=\"10\" y=\"50\">50元</text></svg>";
     QTest::newRow("svg drawing with text") << "logo.svg" << svg;
     QTest::newRow("svg drawing with text, named .jpg") << "logo.jpg" << svg;
+    QTest::newRow("ppm claiming far more pixels than its bytes could hold")
+        << "x.ppm" << QByteArray("P6\n1000 1000\n255\n\x01\x02\x03");
     QTest::newRow("ppm cut short") << "x.ppm" << QByteArray("P6\n40 30\n255\n\x01\x02");
 }
 
@@ -544,6 +555,79 @@ void TestImageProperties::rejectsFolders()
         QVERIFY(QDir().mkpath(path));
         ImageProperties p;
         QVERIFY2(!ReadImageProperties(path, p), name);
+    }
+}
+
+void TestImageProperties::concurrentReadsAgree()
+{
+    // Scans measure on worker threads: every route at once, with the same
+    // results as one at a time.
+    QImage grey(40, 30, QImage::Format_Grayscale8);
+    grey.fill(Qt::gray);
+    const QStringList paths = {
+        write(QStringLiteral("c/a.jpg"), UnitlessJfif()),
+        write(QStringLiteral("c/b.jpg"), JpegBytes(WithExif({}))),
+        write(QStringLiteral("c/c.png"), PngBytes({})),
+        write(QStringLiteral("c/d.tif"), TiffBytes({})),
+        write(QStringLiteral("c/e.pgm"), QtImageBytes(grey, "pgm")),
+        write(QStringLiteral("c/f.ppm"), QByteArray("P6\n40 30\n255\n\x01")),
+        write(QStringLiteral("c/g.gif"), GifBytes(8, 8)),
+    };
+    const auto measure = [](const QString &path) {
+        ImageProperties p;
+        const bool ok = ReadImageProperties(path, p);
+        return QStringList{path, QString::number(ok), QString::number(p.widthCm, 'g', 17),
+                           QString::number(p.resolution, 'g', 17), QString::number(p.colorDepth)}
+            .join(u' ');
+    };
+    QStringList expected;
+    for (const QString &path : paths)
+        expected << measure(path);
+    QStringList many;
+    for (int i = 0; i < 40; ++i)
+        many << paths;
+    QThreadPool pool;
+    pool.setMaxThreadCount(8);
+    const QStringList results = QtConcurrent::blockingMapped(&pool, many, measure);
+    for (qsizetype i = 0; i < results.size(); ++i)
+        QCOMPARE(results[i], expected[i % paths.size()]);
+}
+
+void TestImageProperties::measuresTheSameInAnyChunks()
+{
+    // Headers straddle chunk boundaries; from memory or from the file, the
+    // result never depends on where the boundaries fall.
+    PngSpec png;
+    png.phys = true;
+    png.xPerUnit = 11811;
+    png.yPerUnit = 5906;
+    TiffSpec tiff;
+    tiff.xResolution = 240;
+    const QByteArray files[] = {JpegBytes(WithExif({})), UnitlessJfif(), PngBytes(png),
+                                TiffBytes(tiff),         BmpBytes({}),   GifBytes(9, 7),
+                                WebpBytes(9, 7, true)};
+    const auto describe = [](const ByteSource &source, MeasureRoute route) {
+        ImageProperties p;
+        const bool ok = MeasureImageBytes(source, route, p);
+        return QStringList{QString::number(ok), QString::number(p.widthCm, 'g', 17),
+                           QString::number(p.heightCm, 'g', 17), QString::number(p.resolution, 'g', 17),
+                           QString::number(p.colorDepth)}
+            .join(u' ');
+    };
+    for (const QByteArray &bytes : files) {
+        const std::span<const std::uint8_t> span(reinterpret_cast<const std::uint8_t *>(bytes.constData()),
+                                                 std::size_t(bytes.size()));
+        const QString path = write(QStringLiteral("chunks.bin"), bytes);
+        for (MeasureRoute route : {MeasureRoute::Jpeg, MeasureRoute::Decoder}) {
+            const QString expected = describe(ByteSource(span), route);
+            QVERIFY(expected.startsWith(u'1'));
+            for (std::size_t chunk : {1, 7, 100}) {
+                QCOMPARE(describe(ByteSource(span, chunk), route), expected);
+                ByteSource file;
+                QVERIFY(file.openFile(path, chunk));
+                QCOMPARE(describe(file, route), expected);
+            }
+        }
     }
 }
 

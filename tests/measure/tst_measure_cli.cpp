@@ -38,6 +38,7 @@ class TestMeasureCli : public QObject
 private Q_SLOTS:
     void initTestCase();
     void measurePrintsOneLinePerFile();
+    void damagedFilesLeaveNoMessages();
     void usage_data();
     void usage();
 
@@ -77,6 +78,18 @@ void TestMeasureCli::measurePrintsOneLinePerFile()
         "\tok\t0.33866734400135473\t0.50795800880460551\t1.7202878970607252e-05\t30\t40\t150."
         "01239999999999\t24\n";
     QCOMPARE(run.out, expected);
+}
+
+void TestMeasureCli::damagedFilesLeaveNoMessages()
+{
+    // Qt's icon plugin warns about the first; drawing the second needs
+    // fonts a command-line tool does not have.
+    const QString icns = QStringLiteral(PIXTALLY_TEST_DATA_DIR "/icns-bad-entry-warns.icns");
+    const QString svg = QStringLiteral(PIXTALLY_TEST_DATA_DIR "/svg-with-text-aborts.svg");
+    const Run run = RunCli({QStringLiteral("measure"), icns, svg});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, icns.toUtf8() + "\tno\n" + svg.toUtf8() + "\tno\n");
+    QCOMPARE(run.err, QByteArray());
 }
 
 void TestMeasureCli::usage_data()

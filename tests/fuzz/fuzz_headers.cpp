@@ -1,0 +1,139 @@
+// libFuzzer target: arbitrary bytes through every header reader of the
+// measuring engine and through its routes, from memory and from a file.
+// Built only by scripts/fuzz, never by the normal build.
+
+#include "measure/bmp_probe.h"
+#include "measure/byte_source.h"
+#include "measure/exif_resolution.h"
+#include "measure/format_sniffer.h"
+#include "measure/gif_probe.h"
+#include "measure/image_properties.h"
+#include "measure/jpeg_probe.h"
+#include "measure/measure_route.h"
+#include "measure/png_probe.h"
+#include "measure/qt_probe.h"
+#include "measure/tiff_probe.h"
+#include "measure/webp_probe.h"
+
+#include "support/image_fixtures.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace pixtally;
+
+namespace {
+
+QString g_jpegName;
+QString g_otherName;
+
+void WriteInput(const uint8_t *data, size_t size)
+{
+    const int fd = ::open(QFile::encodeName(g_jpegName).constData(), O_WRONLY | O_TRUNC | O_CREAT, 0600);
+    if (fd < 0)
+        std::abort();
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(fd, data + done, size - done);
+        if (n <= 0)
+            std::abort();
+        done += size_t(n);
+    }
+    ::close(fd);
+}
+
+// The chunked JPEG reader must give what libjpeg gives with the whole
+// buffer in memory, however the bytes are chunked.
+void CheckJpegAgainstWholeBuffer(std::span<const uint8_t> bytes)
+{
+    const QByteArray copy =
+        QByteArray::fromRawData(reinterpret_cast<const char *>(bytes.data()), qsizetype(bytes.size()));
+    const std::optional<test::JpegWholeFileHeader> whole = test::ReadJpegWholeFile(copy);
+    for (std::size_t chunk : {std::size_t(1), std::size_t(13), ByteSource::kDefaultChunkSize}) {
+        const ByteSource source(bytes, chunk);
+        const std::optional<JpegHeader> header = ReadJpegHeader(source);
+        const bool same =
+            bool(header) == bool(whole) &&
+            (!header ||
+             (header->width == whole->width && header->height == whole->height &&
+              header->components == whole->components && header->densityUnit == whole->densityUnit &&
+              header->xDensity == whole->xDensity && header->yDensity == whole->yDensity));
+        if (!same) {
+            std::fprintf(stderr, "chunked JPEG header (chunk %zu) differs from the whole-buffer read\n",
+                         chunk);
+            std::abort();
+        }
+    }
+}
+
+bool SameMeasure(const ImageProperties &a, const ImageProperties &b)
+{
+    const double left[] = {a.widthCm,    a.heightCm,   a.areaM2,    a.pixelHeight,
+                           a.pixelWidth, a.resolution, a.colorDepth};
+    const double right[] = {b.widthCm,    b.heightCm,   b.areaM2,    b.pixelHeight,
+                            b.pixelWidth, b.resolution, b.colorDepth};
+    return std::memcmp(left, right, sizeof left) == 0;
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    // As in pixtally-cli: Qt's image plugins under a plain core application.
+    new QCoreApplication(*argc, *argv);
+    const QString dir = QDir::tempPath() + QStringLiteral("/pixtally-fuzz-%1").arg(::getpid());
+    QDir().mkpath(dir);
+    g_jpegName = dir + QStringLiteral("/input.jpg");
+    g_otherName = dir + QStringLiteral("/input.dat");
+    WriteInput(nullptr, 0);
+    QFile::remove(g_otherName);
+    if (::link(QFile::encodeName(g_jpegName).constData(), QFile::encodeName(g_otherName).constData()) != 0)
+        std::abort();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    const std::span<const uint8_t> bytes(data, size);
+
+    CheckJpegAgainstWholeBuffer(bytes);
+    const ByteSource source(bytes);
+    (void)SniffImageFormat(source.head());
+    if (const auto header = ReadJpegHeader(source))
+        (void)ProbeJpeg(*header);
+    (void)ParseExifResolution(bytes);
+    (void)ProbePng(source);
+    (void)ProbeTiff(source);
+    (void)ProbeBmp(source);
+    (void)ProbeGif(source);
+    (void)ProbeWebp(source);
+
+    ImageProperties properties;
+    for (MeasureRoute route : {MeasureRoute::Jpeg, MeasureRoute::Decoder}) {
+        const bool measured = MeasureImageBytes(source, route, properties);
+        // However a file is chunked, it measures the same. (Qt's plugins
+        // read the whole device either way.)
+        if (SniffImageFormat(bytes) != ImageFormat::Other) {
+            const ByteSource chunked(bytes, 13);
+            ImageProperties again;
+            if (MeasureImageBytes(chunked, route, again) != measured ||
+                (measured && !SameMeasure(properties, again))) {
+                std::fprintf(stderr, "measuring in chunks of 13 bytes differs\n");
+                std::abort();
+            }
+        }
+    }
+
+    // The same bytes from a file, under a JPEG name and another name.
+    WriteInput(data, size);
+    (void)ReadImageProperties(g_jpegName, properties);
+    (void)ReadImageProperties(g_otherName, properties);
+    return 0;
+}

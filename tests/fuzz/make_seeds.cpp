@@ -1,0 +1,97 @@
+// Writes a seed corpus for the header fuzzer: small files of every format
+// the measuring engine reads, made by the test fixtures.
+
+#include "support/image_fixtures.h"
+#include "support/test_support.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QImage>
+
+#include <cstdio>
+
+using namespace pixtally::test;
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 2) {
+        std::fputs("usage: make_seeds FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[1]));
+    const auto seed = [&](const char *name, const QByteArray &bytes) {
+        WriteBytes(dir.filePath(QLatin1String(name)), bytes);
+    };
+
+    JpegSpec jfif;
+    seed("jfif.jpg", JpegBytes(jfif));
+    JpegSpec perCm;
+    perCm.densityUnit = 2;
+    perCm.xDensity = 118;
+    perCm.yDensity = 59;
+    perCm.components = 1;
+    seed("jfif-per-cm-grey.jpg", JpegBytes(perCm));
+    JpegSpec exif;
+    exif.jfif = false;
+    exif.app1 = ExifPayload({});
+    seed("exif.jpg", JpegBytes(exif));
+    ExifSpec bigEndian;
+    bigEndian.bigEndian = true;
+    bigEndian.unit = 3;
+    exif.app1 = ExifPayload(bigEndian);
+    exif.components = 4;
+    seed("exif-big-endian-cmyk.jpg", JpegBytes(exif));
+
+    for (int type : {0, 2, 3, 4, 6}) {
+        PngSpec png;
+        png.colorType = type;
+        png.bitDepth = type == 3 ? 4 : 8;
+        png.phys = type != 0;
+        png.xPerUnit = 11811;
+        png.yPerUnit = 5906;
+        seed(qPrintable(QStringLiteral("type-%1.png").arg(type)), PngBytes(png));
+    }
+
+    TiffSpec tiff;
+    seed("rgb.tif", TiffBytes(tiff));
+    tiff.photometric = 3;
+    tiff.samplesPerPixel = 1;
+    tiff.bitsPerSample = 4;
+    tiff.resolutionUnit = 3;
+    seed("palette.tif", TiffBytes(tiff));
+
+    BmpSpec bmp;
+    seed("info.bmp", BmpBytes(bmp));
+    bmp.headerSize = 12;
+    bmp.bitCount = 8;
+    seed("core.bmp", BmpBytes(bmp));
+    bmp.headerSize = 124;
+    bmp.height = -16;
+    seed("v5-top-down.bmp", BmpBytes(bmp));
+
+    seed("screen.gif", GifBytes(16, 16));
+    seed("lossy.webp", WebpBytes(16, 16, false));
+    seed("lossless-alpha.webp", WebpBytes(16, 16, true));
+
+    QImage image(16, 16, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (const char *format : {"ppm", "pbm", "pgm", "ico", "xpm", "xbm", "wbmp", "icns"})
+        seed(qPrintable(QStringLiteral("qt.%1").arg(QLatin1String(format))), QtImageBytes(image, format));
+
+    // Formats Qt reads but does not write: a true-colour TGA, plain and
+    // run-length encoded, and the smallest MNG.
+    QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x10\0\x10\0\x18\0", 18);
+    seed("qt.tga", tga + QByteArray(16 * 16 * 3, '\x40'));
+    tga[2] = 10;
+    QByteArray runs;
+    for (int i = 0; i < 2; ++i)
+        runs += QByteArray("\xFF\x40\x40\x40", 4); // 128 pixels each
+    seed("qt-rle.tga", tga + runs);
+    const QByteArray mhdr =
+        QByteArray::fromHex("0000001c4d484452000000100000001000000001000000000000000000000000"
+                            "00000001");
+    seed("qt.mng", QByteArray("\x8AMNG\r\n\x1A\n", 8) + mhdr + QByteArray::fromHex("00000000") +
+                       QByteArray::fromHex("000000004d454e44") + QByteArray::fromHex("00000000"));
+    return 0;
+}
