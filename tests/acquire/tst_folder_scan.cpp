@@ -40,7 +40,7 @@ QString ClosingLine(int files, bool stopped = false)
 
 QString Image(const QString &path)
 {
-    return MakeJpeg(path, test::JpegSpec());
+    return MakeJpeg(path, test::JpegFixture());
 }
 
 // Folder texts in the data tables name the test's tree as "<base>".
@@ -216,7 +216,7 @@ void FolderScanTest::initTestCase()
     const QString base = tree_.path();
     // order1 holds a.jpg, order1/big holds b.png.
     Image(base + "/photos/order1/a.jpg");
-    test::PngSpec png;
+    test::PngFixture png;
     png.width = 40;
     png.height = 30;
     test::MakePng(base + "/photos/order1/big/b.png", png);
@@ -520,7 +520,7 @@ QString FolderScanTest::largeTree()
     if (largeTreeFiles_ == 0) {
         // Enough images in enough folders that the walk is still going
         // when the first rows arrive.
-        const QByteArray jpeg = test::JpegBytes(test::JpegSpec());
+        const QByteArray jpeg = test::JpegBytes(test::JpegFixture());
         for (int folder = 1; folder <= 20; ++folder) {
             for (int file = 1; file <= 100; ++file)
                 WriteBytes(QStringLiteral("%1/f%2/p%3.jpg").arg(root).arg(folder).arg(file), jpeg);

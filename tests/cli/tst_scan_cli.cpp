@@ -99,7 +99,7 @@ void ScanCliTest::initTestCase()
     QVERIFY(dir_.isValid());
     folder_ = dir_.filePath("order1");
     const auto jpeg = [](const QString &path, int width, int height) {
-        JpegSpec header;
+        JpegFixture header;
         header.width = width;
         header.height = height;
         header.xDensity = header.yDensity = 300;

@@ -24,19 +24,19 @@ int main(int argc, char **argv)
         WriteBytes(dir.filePath(QLatin1String(name)), bytes);
     };
 
-    JpegSpec jfif;
+    JpegFixture jfif;
     seed("jfif.jpg", JpegBytes(jfif));
-    JpegSpec perCm;
+    JpegFixture perCm;
     perCm.densityUnit = 2;
     perCm.xDensity = 118;
     perCm.yDensity = 59;
     perCm.components = 1;
     seed("jfif-per-cm-grey.jpg", JpegBytes(perCm));
-    JpegSpec exif;
+    JpegFixture exif;
     exif.jfif = false;
     exif.app1 = ExifPayload({});
     seed("exif.jpg", JpegBytes(exif));
-    ExifSpec bigEndian;
+    ExifFixture bigEndian;
     bigEndian.bigEndian = true;
     bigEndian.unit = 3;
     exif.app1 = ExifPayload(bigEndian);
@@ -44,7 +44,7 @@ int main(int argc, char **argv)
     seed("exif-big-endian-cmyk.jpg", JpegBytes(exif));
 
     for (int type : {0, 2, 3, 4, 6}) {
-        PngSpec png;
+        PngFixture png;
         png.colorType = type;
         png.bitDepth = type == 3 ? 4 : 8;
         png.phys = type != 0;
@@ -53,7 +53,7 @@ int main(int argc, char **argv)
         seed(qPrintable(QStringLiteral("type-%1.png").arg(type)), PngBytes(png));
     }
 
-    TiffSpec tiff;
+    TiffFixture tiff;
     seed("rgb.tif", TiffBytes(tiff));
     tiff.photometric = 3;
     tiff.samplesPerPixel = 1;
@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     tiff.resolutionUnit = 3;
     seed("palette.tif", TiffBytes(tiff));
 
-    BmpSpec bmp;
+    BmpFixture bmp;
     seed("info.bmp", BmpBytes(bmp));
     bmp.headerSize = 12;
     bmp.bitCount = 8;

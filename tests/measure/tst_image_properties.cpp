@@ -24,29 +24,29 @@ constexpr double kCm = 2.54;
 // per inch, the decoder route ignores it (96), so it shows which route a name takes.
 QByteArray UnitlessJfif()
 {
-    JpegSpec spec;
-    spec.width = 40;
-    spec.height = 30;
-    spec.densityUnit = 0;
-    spec.xDensity = 300;
-    spec.yDensity = 300;
-    return JpegBytes(spec);
+    JpegFixture fixture;
+    fixture.width = 40;
+    fixture.height = 30;
+    fixture.densityUnit = 0;
+    fixture.xDensity = 300;
+    fixture.yDensity = 300;
+    return JpegBytes(fixture);
 }
 
-JpegSpec NoJfif(int width = 40, int height = 30)
+JpegFixture NoJfif(int width = 40, int height = 30)
 {
-    JpegSpec spec;
-    spec.width = width;
-    spec.height = height;
-    spec.jfif = false;
-    return spec;
+    JpegFixture fixture;
+    fixture.width = width;
+    fixture.height = height;
+    fixture.jfif = false;
+    return fixture;
 }
 
-JpegSpec WithExif(const ExifSpec &exif)
+JpegFixture WithExif(const ExifFixture &exif)
 {
-    JpegSpec spec = NoJfif();
-    spec.app1 = ExifPayload(exif);
-    return spec;
+    JpegFixture fixture = NoJfif();
+    fixture.app1 = ExifPayload(exif);
+    return fixture;
 }
 
 } // namespace
@@ -95,7 +95,7 @@ void TestImageProperties::measures_data()
     QTest::addColumn<double>("colorDepth");
 
     // JPEG route: the JFIF density.
-    JpegSpec camera;
+    JpegFixture camera;
     camera.width = 3000;
     camera.height = 2000;
     camera.xDensity = camera.yDensity = 300;
@@ -106,19 +106,19 @@ void TestImageProperties::measures_data()
     QTest::newRow("jfif unit 0 read as dots per inch")
         << "photo.jpg" << JpegBytes(camera) << 25.4 << 16.933333333333334 << 3000.0 << 2000.0 << 300.0
         << 24.0;
-    JpegSpec perCm;
+    JpegFixture perCm;
     perCm.width = perCm.height = 1181;
     perCm.densityUnit = 2;
     perCm.xDensity = perCm.yDensity = 118;
     QTest::newRow("jfif dots per cm, resolution kept per cm")
         << "photo.jpg" << JpegBytes(perCm) << 10.008474576271187 << 10.008474576271187 << 1181.0 << 1181.0
         << 118.0 << 24.0;
-    JpegSpec oddUnit = perCm;
+    JpegFixture oddUnit = perCm;
     oddUnit.densityUnit = 7;
     QTest::newRow("jfif unit out of range read as dots per cm")
         << "photo.jpg" << JpegBytes(oddUnit) << 10.008474576271187 << 10.008474576271187 << 1181.0 << 1181.0
         << 118.0 << 24.0;
-    JpegSpec axes;
+    JpegFixture axes;
     axes.width = 40;
     axes.height = 30;
     axes.xDensity = 100;
@@ -126,11 +126,11 @@ void TestImageProperties::measures_data()
     QTest::newRow("jfif x density for width, y for height and resolution")
         << "photo.jpg" << JpegBytes(axes) << 40 / 100.0 * kCm << 30 / 50.0 * kCm << 40.0 << 30.0 << 50.0
         << 24.0;
-    JpegSpec grey = axes;
+    JpegFixture grey = axes;
     grey.components = 1;
     QTest::newRow("jfif grey") << "photo.jpg" << JpegBytes(grey) << 40 / 100.0 * kCm << 30 / 50.0 * kCm
                                << 40.0 << 30.0 << 50.0 << 8.0;
-    JpegSpec cmyk = axes;
+    JpegFixture cmyk = axes;
     cmyk.components = 4;
     QTest::newRow("jfif cmyk") << "photo.jpg" << JpegBytes(cmyk) << 40 / 100.0 * kCm << 30 / 50.0 * kCm
                                << 40.0 << 30.0 << 50.0 << 32.0;
@@ -150,12 +150,12 @@ void TestImageProperties::measures_data()
             << name << unitless << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
 
     // JPEGs the JPEG route hands on: JFIF densities of 1 or less, or no JFIF.
-    JpegSpec ones = NoJfif();
+    JpegFixture ones = NoJfif();
     ones.jfif = true;
     ones.xDensity = ones.yDensity = 1;
     QTest::newRow("jfif densities 1 and 1 in inches")
         << "photo.jpg" << JpegBytes(ones) << 40 * kCm << 30 * kCm << 40.0 << 30.0 << 1.0 << 24.0;
-    JpegSpec zero = NoJfif();
+    JpegFixture zero = NoJfif();
     zero.jfif = true;
     zero.xDensity = 0;
     zero.yDensity = 300;
@@ -163,22 +163,22 @@ void TestImageProperties::measures_data()
                                     << 24.0;
     QTest::newRow("no jfif, no exif")
         << "photo.jpg" << JpegBytes(NoJfif()) << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
-    JpegSpec greyNoJfif = NoJfif();
+    JpegFixture greyNoJfif = NoJfif();
     greyNoJfif.components = 1;
     QTest::newRow("no jfif, grey") << "photo.jpg" << JpegBytes(greyNoJfif) << dw << dh << 40.0 << 30.0 << 96.0
                                    << 8.0;
-    JpegSpec cmykNoJfif = NoJfif();
+    JpegFixture cmykNoJfif = NoJfif();
     cmykNoJfif.components = 4;
     QTest::newRow("no jfif, cmyk counts as 24 bits")
         << "photo.jpg" << JpegBytes(cmykNoJfif) << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
     QTest::newRow("exif inches") << "photo.jpg" << JpegBytes(WithExif({})) << 40 / 300.0 * kCm
                                  << 30 / 300.0 * kCm << 40.0 << 30.0 << 300.0 << 24.0;
-    ExifSpec exifCm;
+    ExifFixture exifCm;
     exifCm.xNumerator = exifCm.yNumerator = 118;
     exifCm.unit = 3;
     QTest::newRow("exif centimetres") << "photo.jpg" << JpegBytes(WithExif(exifCm)) << 40 / (118 * kCm) * kCm
                                       << 30 / (118 * kCm) * kCm << 40.0 << 30.0 << 118 * kCm << 24.0;
-    ExifSpec exifNoUnit;
+    ExifFixture exifNoUnit;
     exifNoUnit.unit = 0;
     exifNoUnit.xNumerator = 720;
     exifNoUnit.xDenominator = 3; // 240
@@ -187,24 +187,24 @@ void TestImageProperties::measures_data()
     QTest::newRow("exif big-endian, no unit tag, x and y differ")
         << "photo.jpg" << JpegBytes(WithExif(exifNoUnit)) << 40 / 240.0 * kCm << 30 / 180.0 * kCm << 40.0
         << 30.0 << 180.0 << 24.0;
-    ExifSpec zeroDenominator;
+    ExifFixture zeroDenominator;
     zeroDenominator.yDenominator = 0;
     QTest::newRow("exif zero denominator")
         << "photo.jpg" << JpegBytes(WithExif(zeroDenominator)) << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
-    ExifSpec onlyY;
+    ExifFixture onlyY;
     onlyY.withX = false;
     QTest::newRow("exif without x resolution")
         << "photo.jpg" << JpegBytes(WithExif(onlyY)) << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
-    JpegSpec twoExif = WithExif({});
+    JpegFixture twoExif = WithExif({});
     twoExif.app1Repeat = 2;
     twoExif.app1 = ExifPayload({}); // both 300: the second copy must not disturb the first
     QTest::newRow("exif repeated") << "photo.jpg" << JpegBytes(twoExif) << 40 / 300.0 * kCm
                                    << 30 / 300.0 * kCm << 40.0 << 30.0 << 300.0 << 24.0;
-    JpegSpec unitlessWithExif = NoJfif();
+    JpegFixture unitlessWithExif = NoJfif();
     unitlessWithExif.jfif = true;
     unitlessWithExif.densityUnit = 0;
     unitlessWithExif.xDensity = unitlessWithExif.yDensity = 300;
-    ExifSpec exif200;
+    ExifFixture exif200;
     exif200.xNumerator = exif200.yNumerator = 200;
     unitlessWithExif.app1 = ExifPayload(exif200);
     QTest::newRow("unitless jfif and exif, JPEG route takes jfif")
@@ -220,7 +220,7 @@ void TestImageProperties::measures_data()
         << 16.933333333333334 << 3000.0 << 2000.0 << 300.0 << 24.0;
 
     // Other formats, told from their content.
-    PngSpec png;
+    PngFixture png;
     png.width = 40;
     png.height = 30;
     QTest::newRow("png without pHYs")
@@ -241,7 +241,7 @@ void TestImageProperties::measures_data()
     QTest::newRow("png pHYs of zero")
         << "image.png" << PngBytes(png) << dw << dh << 40.0 << 30.0 << 96.0 << 24.0;
 
-    TiffSpec tiff;
+    TiffFixture tiff;
     tiff.width = 40;
     tiff.height = 30;
     tiff.xResolution = 300;
@@ -261,7 +261,7 @@ void TestImageProperties::measures_data()
     QTest::newRow("tiff named .jpg") << "scan.jpg" << TiffBytes(tiff) << dw << dh << 40.0 << 30.0 << 96.0
                                      << 24.0;
 
-    BmpSpec bmp;
+    BmpFixture bmp;
     bmp.width = 40;
     bmp.height = 30;
     bmp.xPerMetre = 11811;
@@ -335,7 +335,7 @@ void TestImageProperties::measuresClaimedSizeFromHeaders_data()
 
     // Sizes no memory could hold, in files of a few hundred bytes: only the
     // headers are read, nothing is allocated for the pixels.
-    PngSpec png;
+    PngFixture png;
     png.claimedWidth = png.claimedHeight = 0x7FFFFFFF;
     QTest::newRow("png") << "huge.png" << PngBytes(png) << 2147483647.0 << 2147483647.0;
     QByteArray bmp = BmpBytes({});
@@ -382,11 +382,11 @@ void TestImageProperties::pngColorDepth()
     QFETCH(int, colorType);
     QFETCH(int, bitDepth);
     QFETCH(double, colorDepth);
-    PngSpec spec;
-    spec.colorType = colorType;
-    spec.bitDepth = bitDepth;
+    PngFixture fixture;
+    fixture.colorType = colorType;
+    fixture.bitDepth = bitDepth;
     ImageProperties p;
-    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.png"), PngBytes(spec)), p));
+    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.png"), PngBytes(fixture)), p));
     QCOMPARE(p.colorDepth, colorDepth);
 }
 
@@ -417,12 +417,12 @@ void TestImageProperties::tiffColorDepth()
     QFETCH(int, bitsPerSample);
     QFETCH(int, samplesPerPixel);
     QFETCH(double, colorDepth);
-    TiffSpec spec;
-    spec.photometric = photometric;
-    spec.bitsPerSample = bitsPerSample;
-    spec.samplesPerPixel = samplesPerPixel;
+    TiffFixture fixture;
+    fixture.photometric = photometric;
+    fixture.bitsPerSample = bitsPerSample;
+    fixture.samplesPerPixel = samplesPerPixel;
     ImageProperties p;
-    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.tif"), TiffBytes(spec)), p));
+    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.tif"), TiffBytes(fixture)), p));
     QCOMPARE(p.colorDepth, colorDepth);
     QCOMPARE(p.resolution, 300.0);
 }
@@ -441,10 +441,10 @@ void TestImageProperties::bmpColorDepth()
 {
     QFETCH(int, bitCount);
     QFETCH(double, colorDepth);
-    BmpSpec spec;
-    spec.bitCount = bitCount;
+    BmpFixture fixture;
+    fixture.bitCount = bitCount;
     ImageProperties p;
-    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.bmp"), BmpBytes(spec)), p));
+    QVERIFY(ReadImageProperties(write(QStringLiteral("depth.bmp"), BmpBytes(fixture)), p));
     QCOMPARE(p.colorDepth, colorDepth);
 }
 
@@ -474,7 +474,7 @@ void TestImageProperties::rejects_data()
     QTest::newRow("jpeg cut before its frame header, decoder route") << "x.dat" << jpeg.left(frame);
     QTest::newRow("jpeg cut inside its frame header") << "x.jpg" << jpeg.left(frame + 9);
     QTest::newRow("jpeg cut before its first scan") << "x.jpg" << jpeg.left(scan);
-    JpegSpec bigExif;
+    JpegFixture bigExif;
     bigExif.jfif = false;
     bigExif.app1 = ExifPayload({}) + QByteArray(60000, 'x');
     const QByteArray withExif = JpegBytes(bigExif);
@@ -499,10 +499,10 @@ void TestImageProperties::rejects_data()
 
     QTest::newRow("bmp file header only") << "x.bmp" << BmpBytes({}).left(14);
     QTest::newRow("text starting with BM") << "x.bmp" << QByteArray("BMW owners club: 2024 prices");
-    BmpSpec zeroWide;
+    BmpFixture zeroWide;
     zeroWide.width = 0;
     QTest::newRow("bmp of width 0") << "x.bmp" << BmpBytes(zeroWide);
-    BmpSpec negativeResolution;
+    BmpFixture negativeResolution;
     negativeResolution.xPerMetre = -3780;
     QTest::newRow("bmp with a negative resolution") << "x.bmp" << BmpBytes(negativeResolution);
 
@@ -597,11 +597,11 @@ void TestImageProperties::measuresTheSameInAnyChunks()
 {
     // Headers straddle chunk boundaries; from memory or from the file, the
     // result never depends on where the boundaries fall.
-    PngSpec png;
+    PngFixture png;
     png.phys = true;
     png.xPerUnit = 11811;
     png.yPerUnit = 5906;
-    TiffSpec tiff;
+    TiffFixture tiff;
     tiff.xResolution = 240;
     const QByteArray files[] = {JpegBytes(WithExif({})), UnitlessJfif(), PngBytes(png),
                                 TiffBytes(tiff),         BmpBytes({}),   GifBytes(9, 7),

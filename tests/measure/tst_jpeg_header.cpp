@@ -52,14 +52,14 @@ QString Describe(const std::optional<JpegWholeFileHeader> &h)
 // an EXIF block, a large XMP-like APP1, stray bytes and fill bytes.
 QByteArray AwkwardJpeg()
 {
-    JpegSpec spec;
-    spec.width = 33;
-    spec.height = 17;
-    spec.densityUnit = 2;
-    spec.xDensity = 118;
-    spec.yDensity = 59;
-    spec.app1 = ExifPayload({});
-    QByteArray jpeg = JpegBytes(spec);
+    JpegFixture fixture;
+    fixture.width = 33;
+    fixture.height = 17;
+    fixture.densityUnit = 2;
+    fixture.xDensity = 118;
+    fixture.yDensity = 59;
+    fixture.app1 = ExifPayload({});
+    QByteArray jpeg = JpegBytes(fixture);
     const qsizetype frame = JpegMarkerOffset(jpeg, 0xC0);
     QByteArray xmp("\xFF\xE1", 2);
     const QByteArray payload = "http://ns.adobe.com/xap/1.0/" + QByteArray(300, 'x');
@@ -97,7 +97,7 @@ void TestJpegHeader::chunkedReadEqualsWholeFile_data()
 
     // Segments whose length runs past the end: the reader must meet the
     // same end-of-image markers as with the whole file in memory.
-    JpegSpec big;
+    JpegFixture big;
     big.app1 = QByteArray(65533, 'x');
     big.app1Repeat = 3;
     const QByteArray bigJpeg = JpegBytes(big);
@@ -173,14 +173,14 @@ void TestJpegHeader::fileReadEqualsMemoryRead()
 
 void TestJpegHeader::exifFoundAcrossChunks()
 {
-    ExifSpec exif;
+    ExifFixture exif;
     exif.xNumerator = 240;
     exif.yNumerator = 180;
     exif.unit = 3;
-    JpegSpec spec;
-    spec.jfif = false;
-    spec.app1 = ExifPayload(exif);
-    const QByteArray jpeg = JpegBytes(spec);
+    JpegFixture fixture;
+    fixture.jfif = false;
+    fixture.app1 = ExifPayload(exif);
+    const QByteArray jpeg = JpegBytes(fixture);
     for (std::size_t chunk : kChunkSizes) {
         const ByteSource source(Bytes(jpeg), chunk);
         const std::optional<JpegHeader> header = ReadJpegHeader(source);
@@ -194,12 +194,12 @@ void TestJpegHeader::exifFoundAcrossChunks()
 
 void TestJpegHeader::firstExifBlockCounts()
 {
-    ExifSpec second;
+    ExifFixture second;
     second.xNumerator = second.yNumerator = 72;
-    JpegSpec spec;
-    spec.jfif = false;
-    spec.app1 = ExifPayload({});
-    QByteArray jpeg = JpegBytes(spec);
+    JpegFixture fixture;
+    fixture.jfif = false;
+    fixture.app1 = ExifPayload({});
+    QByteArray jpeg = JpegBytes(fixture);
     const QByteArray payload = ExifPayload(second);
     QByteArray segment("\xFF\xE1", 2);
     segment.append(char((payload.size() + 2) >> 8)).append(char(payload.size() + 2)).append(payload);
@@ -219,7 +219,7 @@ void TestJpegHeader::stopsAtFirstScan()
     QCOMPARE_LE(source.bytesRead(), 4096u);
 
     // Nor is a large segment skipped on the way to the frame header.
-    JpegSpec big;
+    JpegFixture big;
     big.app1 = QByteArray(65533, 'x');
     big.app1Repeat = 8;
     const QByteArray bigJpeg = JpegBytes(big);
@@ -238,7 +238,7 @@ void TestJpegHeader::parsesExifResolution_data()
 
     const QByteArray plain = ExifPayload({}).mid(6);
     QTest::newRow("inches") << plain << true << 300.0 << 300.0 << 2;
-    ExifSpec be;
+    ExifFixture be;
     be.bigEndian = true;
     be.xNumerator = 1;
     be.xDenominator = 3;
@@ -246,7 +246,7 @@ void TestJpegHeader::parsesExifResolution_data()
     be.yDenominator = 2;
     be.unit = 3;
     QTest::newRow("big-endian fractions") << ExifPayload(be).mid(6) << true << 1 / 3.0 << 3.5 << 3;
-    ExifSpec noUnit;
+    ExifFixture noUnit;
     noUnit.unit = 0;
     QTest::newRow("no unit tag: inches") << ExifPayload(noUnit).mid(6) << true << 300.0 << 300.0 << 2;
 

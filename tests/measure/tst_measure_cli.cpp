@@ -53,12 +53,12 @@ void TestMeasureCli::initTestCase()
 
 void TestMeasureCli::measurePrintsOneLinePerFile()
 {
-    JpegSpec camera;
+    JpegFixture camera;
     camera.width = 3000;
     camera.height = 2000;
     camera.xDensity = camera.yDensity = 300;
     const QString jpeg = MakeJpeg(dir_.filePath(QStringLiteral("样片/照片 1.jpg")), camera);
-    PngSpec png;
+    PngFixture png;
     png.width = 40;
     png.height = 30;
     png.phys = true;

@@ -65,9 +65,9 @@ struct SilentJpegErrors : jpeg_error_mgr
 
 } // namespace
 
-QByteArray ExifPayload(const ExifSpec &spec)
+QByteArray ExifPayload(const ExifFixture &fixture)
 {
-    const bool be = spec.bigEndian;
+    const bool be = fixture.bigEndian;
     struct Entry
     {
         quint16 tag;
@@ -75,16 +75,16 @@ QByteArray ExifPayload(const ExifSpec &spec)
         quint32 value; // inline SHORT, or the offset of a RATIONAL
     };
     std::vector<Entry> entries;
-    const int count = (spec.withX ? 1 : 0) + 1 + (spec.unit ? 1 : 0);
+    const int count = (fixture.withX ? 1 : 0) + 1 + (fixture.unit ? 1 : 0);
     const quint32 dataOffset = 8 + 2 + 12 * count + 4; // rationals after the directory
     quint32 next = dataOffset;
-    if (spec.withX) {
+    if (fixture.withX) {
         entries.push_back({0x011A, 5, next});
         next += 8;
     }
     entries.push_back({0x011B, 5, next});
-    if (spec.unit)
-        entries.push_back({0x0128, 3, quint32(spec.unit)});
+    if (fixture.unit)
+        entries.push_back({0x0128, 3, quint32(fixture.unit)});
 
     QByteArray tiff(be ? "MM" : "II");
     PutU16(tiff, 42, be);
@@ -102,16 +102,16 @@ QByteArray ExifPayload(const ExifSpec &spec)
         }
     }
     PutU32(tiff, 0, be); // no next directory
-    if (spec.withX) {
-        PutU32(tiff, spec.xNumerator, be);
-        PutU32(tiff, spec.xDenominator, be);
+    if (fixture.withX) {
+        PutU32(tiff, fixture.xNumerator, be);
+        PutU32(tiff, fixture.xDenominator, be);
     }
-    PutU32(tiff, spec.yNumerator, be);
-    PutU32(tiff, spec.yDenominator, be);
+    PutU32(tiff, fixture.yNumerator, be);
+    PutU32(tiff, fixture.yDenominator, be);
     return QByteArray("Exif\0\0", 6) + tiff;
 }
 
-QByteArray JpegBytes(const JpegSpec &spec)
+QByteArray JpegBytes(const JpegFixture &fixture)
 {
     jpeg_compress_struct c;
     jpeg_error_mgr errors;
@@ -120,27 +120,27 @@ QByteArray JpegBytes(const JpegSpec &spec)
     unsigned char *out = nullptr;
     unsigned long size = 0;
     jpeg_mem_dest(&c, &out, &size);
-    c.image_width = JDIMENSION(spec.width);
-    c.image_height = JDIMENSION(spec.height);
-    c.input_components = spec.components;
-    c.in_color_space = spec.components == 1 ? JCS_GRAYSCALE : spec.components == 3 ? JCS_RGB : JCS_CMYK;
+    c.image_width = JDIMENSION(fixture.width);
+    c.image_height = JDIMENSION(fixture.height);
+    c.input_components = fixture.components;
+    c.in_color_space = fixture.components == 1 ? JCS_GRAYSCALE : fixture.components == 3 ? JCS_RGB : JCS_CMYK;
     jpeg_set_defaults(&c);
     // The JFIF segment is written by hand, so that any unit and density
     // (and a CMYK file with one) can be made.
     c.write_JFIF_header = FALSE;
     jpeg_start_compress(&c, TRUE);
-    if (spec.jfif) {
+    if (fixture.jfif) {
         QByteArray jfif("JFIF\0\x01\x01", 7);
-        jfif.append(char(spec.densityUnit));
-        PutU16(jfif, quint32(spec.xDensity), true);
-        PutU16(jfif, quint32(spec.yDensity), true);
+        jfif.append(char(fixture.densityUnit));
+        PutU16(jfif, quint32(fixture.xDensity), true);
+        PutU16(jfif, quint32(fixture.yDensity), true);
         jfif.append(2, '\0');
         jpeg_write_marker(&c, JPEG_APP0, reinterpret_cast<const JOCTET *>(jfif.constData()), jfif.size());
     }
-    for (int i = 0; !spec.app1.isEmpty() && i < spec.app1Repeat; ++i)
-        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(spec.app1.constData()),
-                          spec.app1.size());
-    std::vector<JSAMPLE> row(size_t(spec.width) * size_t(spec.components), 128);
+    for (int i = 0; !fixture.app1.isEmpty() && i < fixture.app1Repeat; ++i)
+        jpeg_write_marker(&c, JPEG_APP0 + 1, reinterpret_cast<const JOCTET *>(fixture.app1.constData()),
+                          fixture.app1.size());
+    std::vector<JSAMPLE> row(size_t(fixture.width) * size_t(fixture.components), 128);
     while (c.next_scanline < c.image_height) {
         JSAMPROW rows[] = {row.data()};
         jpeg_write_scanlines(&c, rows, 1);
@@ -152,9 +152,9 @@ QByteArray JpegBytes(const JpegSpec &spec)
     return bytes;
 }
 
-QString MakeJpeg(const QString &path, const JpegSpec &spec)
+QString MakeJpeg(const QString &path, const JpegFixture &fixture)
 {
-    return WriteBytes(path, JpegBytes(spec));
+    return WriteBytes(path, JpegBytes(fixture));
 }
 
 qsizetype JpegMarkerOffset(const QByteArray &jpeg, int marker)
@@ -204,7 +204,7 @@ std::optional<JpegWholeFileHeader> ReadJpegWholeFile(const QByteArray &bytes)
     return header;
 }
 
-QByteArray PngBytes(const PngSpec &spec)
+QByteArray PngBytes(const PngFixture &fixture)
 {
     QByteArray out;
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
@@ -216,24 +216,25 @@ QByteArray PngBytes(const PngSpec &spec)
                 ->append(reinterpret_cast<const char *>(data), qsizetype(length));
         },
         nullptr);
-    png_set_IHDR(png, info, png_uint_32(spec.width), png_uint_32(spec.height), spec.bitDepth, spec.colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    std::vector<png_color> palette(size_t(1) << std::min(spec.bitDepth, 8), png_color{10, 20, 30});
-    if (spec.colorType == PNG_COLOR_TYPE_PALETTE)
+    png_set_IHDR(png, info, png_uint_32(fixture.width), png_uint_32(fixture.height), fixture.bitDepth,
+                 fixture.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    std::vector<png_color> palette(size_t(1) << std::min(fixture.bitDepth, 8), png_color{10, 20, 30});
+    if (fixture.colorType == PNG_COLOR_TYPE_PALETTE)
         png_set_PLTE(png, info, palette.data(), int(palette.size()));
-    if (spec.phys)
-        png_set_pHYs(png, info, spec.xPerUnit, spec.yPerUnit, spec.physUnit);
+    if (fixture.phys)
+        png_set_pHYs(png, info, fixture.xPerUnit, fixture.yPerUnit, fixture.physUnit);
     png_write_info(png, info);
     std::vector<png_byte> row(png_get_rowbytes(png, info), 0);
-    for (int y = 0; y < spec.height; ++y)
+    for (int y = 0; y < fixture.height; ++y)
         png_write_row(png, row.data());
     png_write_end(png, info);
     png_destroy_write_struct(&png, &info);
-    if (spec.claimedWidth || spec.claimedHeight) {
+    if (fixture.claimedWidth || fixture.claimedHeight) {
         // IHDR follows the signature: length, type, width, height, …, CRC.
         QByteArray size;
-        PutU32(size, spec.claimedWidth ? spec.claimedWidth : quint32(spec.width), true);
-        PutU32(size, spec.claimedHeight ? spec.claimedHeight : quint32(spec.height), true);
+        PutU32(size, fixture.claimedWidth ? fixture.claimedWidth : quint32(fixture.width), true);
+        PutU32(size, fixture.claimedHeight ? fixture.claimedHeight : quint32(fixture.height), true);
         out.replace(16, 8, size);
         QByteArray crc;
         PutU32(crc, Crc32(out.constData() + 12, 17), true);
@@ -242,12 +243,12 @@ QByteArray PngBytes(const PngSpec &spec)
     return out;
 }
 
-QString MakePng(const QString &path, const PngSpec &spec)
+QString MakePng(const QString &path, const PngFixture &fixture)
 {
-    return WriteBytes(path, PngBytes(spec));
+    return WriteBytes(path, PngBytes(fixture));
 }
 
-QString MakeTiff(const QString &path, const TiffSpec &spec)
+QString MakeTiff(const QString &path, const TiffFixture &fixture)
 {
     WriteBytes(path, {});
     TIFFOpenOptions *options = TIFFOpenOptionsAlloc();
@@ -258,77 +259,77 @@ QString MakeTiff(const QString &path, const TiffSpec &spec)
     TIFFOpenOptionsFree(options);
     if (!tiff)
         return path;
-    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(spec.width));
-    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(spec.height));
-    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, quint16(spec.bitsPerSample));
-    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, quint16(spec.samplesPerPixel));
-    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, quint16(spec.photometric));
+    TIFFSetField(tiff, TIFFTAG_IMAGEWIDTH, quint32(fixture.width));
+    TIFFSetField(tiff, TIFFTAG_IMAGELENGTH, quint32(fixture.height));
+    TIFFSetField(tiff, TIFFTAG_BITSPERSAMPLE, quint16(fixture.bitsPerSample));
+    TIFFSetField(tiff, TIFFTAG_SAMPLESPERPIXEL, quint16(fixture.samplesPerPixel));
+    TIFFSetField(tiff, TIFFTAG_PHOTOMETRIC, quint16(fixture.photometric));
     TIFFSetField(tiff, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
     TIFFSetField(tiff, TIFFTAG_COMPRESSION, COMPRESSION_NONE);
-    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(spec.height));
-    const int colourSamples = spec.photometric == PHOTOMETRIC_RGB         ? 3
-                              : spec.photometric == PHOTOMETRIC_SEPARATED ? 4
-                                                                          : 1;
-    if (spec.samplesPerPixel > colourSamples) {
-        std::vector<quint16> extra(size_t(spec.samplesPerPixel - colourSamples), EXTRASAMPLE_UNASSALPHA);
+    TIFFSetField(tiff, TIFFTAG_ROWSPERSTRIP, quint32(fixture.height));
+    const int colourSamples = fixture.photometric == PHOTOMETRIC_RGB         ? 3
+                              : fixture.photometric == PHOTOMETRIC_SEPARATED ? 4
+                                                                             : 1;
+    if (fixture.samplesPerPixel > colourSamples) {
+        std::vector<quint16> extra(size_t(fixture.samplesPerPixel - colourSamples), EXTRASAMPLE_UNASSALPHA);
         TIFFSetField(tiff, TIFFTAG_EXTRASAMPLES, quint16(extra.size()), extra.data());
     }
-    std::vector<quint16> map(size_t(1) << std::min(spec.bitsPerSample, 16), 0);
-    if (spec.photometric == PHOTOMETRIC_PALETTE)
+    std::vector<quint16> map(size_t(1) << std::min(fixture.bitsPerSample, 16), 0);
+    if (fixture.photometric == PHOTOMETRIC_PALETTE)
         TIFFSetField(tiff, TIFFTAG_COLORMAP, map.data(), map.data(), map.data());
-    if (spec.resolution) {
-        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, spec.xResolution);
-        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, spec.yResolution);
+    if (fixture.resolution) {
+        TIFFSetField(tiff, TIFFTAG_XRESOLUTION, fixture.xResolution);
+        TIFFSetField(tiff, TIFFTAG_YRESOLUTION, fixture.yResolution);
     }
-    if (spec.resolutionUnit)
-        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, quint16(spec.resolutionUnit));
+    if (fixture.resolutionUnit)
+        TIFFSetField(tiff, TIFFTAG_RESOLUTIONUNIT, quint16(fixture.resolutionUnit));
     std::vector<unsigned char> row(size_t(TIFFScanlineSize(tiff)), 0);
-    for (int y = 0; y < spec.height; ++y)
+    for (int y = 0; y < fixture.height; ++y)
         TIFFWriteScanline(tiff, row.data(), quint32(y), 0);
     TIFFClose(tiff);
     return path;
 }
 
-QByteArray TiffBytes(const TiffSpec &spec)
+QByteArray TiffBytes(const TiffFixture &fixture)
 {
     QTemporaryDir dir;
-    QFile file(MakeTiff(dir.filePath(QStringLiteral("image.tif")), spec));
+    QFile file(MakeTiff(dir.filePath(QStringLiteral("image.tif")), fixture));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return file.readAll();
 }
 
-QByteArray BmpBytes(const BmpSpec &spec)
+QByteArray BmpBytes(const BmpFixture &fixture)
 {
-    const bool core = spec.headerSize == 12;
-    const int rows = std::abs(spec.height);
-    const int stride = ((spec.width * spec.bitCount + 31) / 32) * 4;
-    const int colours = spec.bitCount <= 8 ? 1 << spec.bitCount : 0;
+    const bool core = fixture.headerSize == 12;
+    const int rows = std::abs(fixture.height);
+    const int stride = ((fixture.width * fixture.bitCount + 31) / 32) * 4;
+    const int colours = fixture.bitCount <= 8 ? 1 << fixture.bitCount : 0;
     const int paletteSize = colours * (core ? 3 : 4);
-    const quint32 pixelOffset = 14 + spec.headerSize + quint32(paletteSize);
+    const quint32 pixelOffset = 14 + fixture.headerSize + quint32(paletteSize);
 
     QByteArray out("BM");
     PutU32(out, pixelOffset + quint32(stride * rows), false);
     PutU32(out, 0, false);
     PutU32(out, pixelOffset, false);
-    PutU32(out, spec.headerSize, false);
+    PutU32(out, fixture.headerSize, false);
     if (core) {
-        PutU16(out, quint32(spec.width), false);
-        PutU16(out, quint32(spec.height), false);
+        PutU16(out, quint32(fixture.width), false);
+        PutU16(out, quint32(fixture.height), false);
         PutU16(out, 1, false);
-        PutU16(out, quint32(spec.bitCount), false);
+        PutU16(out, quint32(fixture.bitCount), false);
     } else {
-        PutU32(out, quint32(spec.width), false);
-        PutU32(out, quint32(spec.height), false);
+        PutU32(out, quint32(fixture.width), false);
+        PutU32(out, quint32(fixture.height), false);
         PutU16(out, 1, false);
-        PutU16(out, quint32(spec.bitCount), false);
+        PutU16(out, quint32(fixture.bitCount), false);
         PutU32(out, 0, false); // uncompressed
         PutU32(out, quint32(stride * rows), false);
-        PutU32(out, quint32(spec.xPerMetre), false);
-        PutU32(out, quint32(spec.yPerMetre), false);
+        PutU32(out, quint32(fixture.xPerMetre), false);
+        PutU32(out, quint32(fixture.yPerMetre), false);
         PutU32(out, quint32(colours), false);
         PutU32(out, 0, false);
-        out.append(qsizetype(spec.headerSize) - 40, '\0');
+        out.append(qsizetype(fixture.headerSize) - 40, '\0');
     }
     out.append(paletteSize, '\x40');
     out.append(qsizetype(stride) * rows, '\0');

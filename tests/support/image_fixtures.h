@@ -14,7 +14,7 @@ namespace pixtally::test {
 
 // An EXIF APP1 payload: "Exif\0\0", a TIFF header and IFD0 holding the
 // resolution tags.
-struct ExifSpec
+struct ExifFixture
 {
     quint32 xNumerator = 300;
     quint32 xDenominator = 1;
@@ -24,9 +24,9 @@ struct ExifSpec
     bool withX = true;      // false leaves XResolution out
     bool bigEndian = false; // "MM" instead of "II"
 };
-QByteArray ExifPayload(const ExifSpec &spec);
+QByteArray ExifPayload(const ExifFixture &fixture);
 
-struct JpegSpec
+struct JpegFixture
 {
     int width = 16;
     int height = 16;
@@ -38,8 +38,8 @@ struct JpegSpec
     QByteArray app1;    // when not empty, an APP1 segment with this payload
     int app1Repeat = 1; // how many copies of that APP1 segment
 };
-QByteArray JpegBytes(const JpegSpec &spec);
-QString MakeJpeg(const QString &path, const JpegSpec &spec);
+QByteArray JpegBytes(const JpegFixture &fixture);
+QString MakeJpeg(const QString &path, const JpegFixture &fixture);
 
 // Offset of the first segment with `marker` (0xC0 for a baseline frame
 // header, 0xDA for the first scan, 0xE1 for APP1), or -1.
@@ -58,7 +58,7 @@ struct JpegWholeFileHeader
 };
 std::optional<JpegWholeFileHeader> ReadJpegWholeFile(const QByteArray &bytes);
 
-struct PngSpec
+struct PngFixture
 {
     int width = 16;
     int height = 16;
@@ -72,10 +72,10 @@ struct PngSpec
     quint32 claimedWidth = 0;
     quint32 claimedHeight = 0;
 };
-QByteArray PngBytes(const PngSpec &spec);
-QString MakePng(const QString &path, const PngSpec &spec);
+QByteArray PngBytes(const PngFixture &fixture);
+QString MakePng(const QString &path, const PngFixture &fixture);
 
-struct TiffSpec
+struct TiffFixture
 {
     int width = 16;
     int height = 16;
@@ -87,10 +87,10 @@ struct TiffSpec
     double yResolution = 300;
     int resolutionUnit = 2; // 1 none, 2 inch, 3 cm; 0 leaves the tag out
 };
-QByteArray TiffBytes(const TiffSpec &spec);
-QString MakeTiff(const QString &path, const TiffSpec &spec);
+QByteArray TiffBytes(const TiffFixture &fixture);
+QString MakeTiff(const QString &path, const TiffFixture &fixture);
 
-struct BmpSpec
+struct BmpFixture
 {
     int width = 16;
     int height = 16; // negative: rows stored top-down
@@ -99,7 +99,7 @@ struct BmpSpec
     qint32 yPerMetre = 2835;
     quint32 headerSize = 40; // 12 for the OS/2 core header
 };
-QByteArray BmpBytes(const BmpSpec &spec);
+QByteArray BmpBytes(const BmpFixture &fixture);
 
 QByteArray GifBytes(int width, int height);
 
