@@ -75,7 +75,7 @@ public:
     int delivered() const { return delivered_; }
 
 private:
-    static constexpr qsizetype kChunkSize = 32;
+    static constexpr qsizetype kChunkSize = 64;
 
     void submit()
     {

@@ -19,7 +19,7 @@ class ByteSource
 {
 public:
     // Enough for the headers of nearly all camera files in one read.
-    static constexpr std::size_t kDefaultChunkSize = 64 * 1024;
+    static constexpr std::size_t kDefaultChunkSize = 16 * 1024;
 
     ByteSource() = default;
     // Serves `data`, which must outlive the source, in chunks of `chunkSize`.

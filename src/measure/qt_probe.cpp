@@ -1,5 +1,6 @@
 #include "measure/qt_probe.h"
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
 #include <QImageReader>
@@ -17,6 +18,9 @@ namespace {
 // dropped; every other message goes on to the handler that was installed
 // before (by default Qt's own).
 thread_local bool t_muted = false;
+
+// Every plugin recognises its format from far fewer bytes than this.
+constexpr std::size_t kQtSniffBytes = 4096;
 std::atomic<QtMessageHandler> g_nextHandler = nullptr;
 
 void MutingHandler(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -93,6 +97,21 @@ double QtColorDepth(QImage::Format format)
 std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
 {
     const MutedMessages muted;
+    // Asking every plugin whether it knows the file is the costly part for
+    // the many files that are no image at all; asked over the bytes already
+    // in memory, it costs no further opening, seeking or reading.
+    const std::span<const std::uint8_t> head = source.head();
+    const bool headIsWholeFile = head.size() == source.size();
+    if (headIsWholeFile || head.size() >= kQtSniffBytes) {
+        QBuffer sniff;
+        sniff.setData(
+            QByteArray::fromRawData(reinterpret_cast<const char *>(head.data()), qsizetype(head.size())));
+        sniff.open(QIODevice::ReadOnly);
+        QImageReader sniffer(&sniff);
+        sniffer.setDecideFormatFromContent(true);
+        if (!sniffer.canRead())
+            return std::nullopt;
+    }
     const std::unique_ptr<QIODevice> device = source.openDevice();
     if (!device)
         return std::nullopt;
