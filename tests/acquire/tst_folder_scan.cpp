@@ -438,14 +438,14 @@ void FolderScanTest::depthFirstInDisplayOrder()
     add(".thumbs", "e.jpg");
     add("", ".hidden.jpg");
     // Enough images in one sub-folder that its rows span several batches.
-    for (int i = 40; i >= 1; --i)
+    for (int i = 150; i >= 1; --i)
         add("IMG_5", QStringLiteral("p%1.jpg").arg(i));
 
     expect("order", ".hidden.jpg");
     expect("order/.thumbs", "e.jpg");
     expect("order", "IMG_1.jpg");
     expect("order", "IMG_2.jpg");
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= 150; ++i)
         expect("order/IMG_5", QStringLiteral("p%1.jpg").arg(i));
     expect("order", "IMG_10.jpg");
     expect("order/z", "d.jpg");
@@ -500,7 +500,7 @@ void FolderScanTest::priceTextOfTheStart()
     QFETCH(QString, typed);
     QFETCH(QString, expected);
     QTemporaryDir dir;
-    for (int i = 1; i <= 40; ++i)
+    for (int i = 1; i <= 150; ++i)
         Image(dir.filePath(QStringLiteral("p%1.jpg").arg(i)));
 
     ScanRig rig;
