@@ -510,8 +510,8 @@ void FolderScanTest::priceTextOfTheStart()
     priceBox = QStringLiteral("99.99");
     rig.afterBatch = [&priceBox] { priceBox = QStringLiteral("88.88"); };
     QVERIFY(rig.waitFinished());
-    QCOMPARE(rig.table.rowCount(), 40);
-    QCOMPARE(rig.column(ColumnUnitPrice), QStringList(40, expected));
+    QCOMPARE(rig.table.rowCount(), 150);
+    QCOMPARE(rig.column(ColumnUnitPrice), QStringList(150, expected));
 }
 
 QString FolderScanTest::largeTree()
