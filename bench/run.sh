@@ -85,8 +85,10 @@ if [ ! -x "$cli" ]; then
   say "skipping pixtally-cli: $cli does not exist"
 else
   if "$cli" measure "$first" >/dev/null 2>&1; then
-    # xargs splits the list into as few argument lists as the system allows.
-    add "pixtally-cli measure" "xargs -0 $(quote "$cli") measure <$(quote "$list") >/dev/null"
+    # xargs caps a command line at 128 KiB unless told otherwise; -s lets the
+    # whole list go to one process, as far as the system's limit allows.
+    max_args=$(( $(getconf ARG_MAX) - 65536 ))
+    add "pixtally-cli measure" "xargs -0 -s $max_args $(quote "$cli") measure <$(quote "$list") >/dev/null"
   else
     say "skipping pixtally-cli measure: this build cannot run it"
   fi

@@ -4,6 +4,11 @@
 #include "measure/image_properties.h"
 
 #include <QFile>
+#include <QThread>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentMap>
+
+#include <algorithm>
 
 #include <cstdio>
 
@@ -11,28 +16,42 @@ namespace pixtally::cli {
 
 namespace {
 
+// One output line: the path exactly as given, whatever its bytes, then the
+// verdict and the seven values.
+QByteArray MeasureLine(const QByteArray &argument)
+{
+    QByteArray line = argument;
+    ImageProperties p;
+    if (ReadImageProperties(QFile::decodeName(argument), p)) {
+        line += "\tok";
+        for (double value :
+             {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {
+            line += '\t';
+            line += FormatRoundTrip(value).toLatin1();
+        }
+    } else {
+        line += "\tno";
+    }
+    line += '\n';
+    return line;
+}
+
 int RunMeasure(const QByteArrayList &arguments)
 {
     if (arguments.isEmpty()) {
         std::fputs("pixtally-cli measure: no file given\nUsage: pixtally-cli measure FILE...\n", stderr);
         return kUsageError;
     }
-    for (const QByteArray &argument : arguments) {
-        // The path is printed exactly as given, whatever its bytes.
-        QByteArray line = argument;
-        ImageProperties p;
-        if (ReadImageProperties(QFile::decodeName(argument), p)) {
-            line += "\tok";
-            for (double value :
-                 {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {
-                line += '\t';
-                line += FormatRoundTrip(value).toLatin1();
-            }
-        } else {
-            line += "\tno";
-        }
-        line += '\n';
-        std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
+    // Files are measured several at a time (reading headers mostly waits on
+    // the disk) and printed in the order given, a slice at a time.
+    QThreadPool pool;
+    pool.setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
+    constexpr qsizetype kSlice = 256;
+    for (qsizetype first = 0; first < arguments.size(); first += kSlice) {
+        const QByteArrayList slice = arguments.mid(first, kSlice);
+        const QByteArrayList lines = QtConcurrent::blockingMapped(&pool, slice, MeasureLine);
+        for (const QByteArray &line : lines)
+            std::fwrite(line.constData(), 1, static_cast<size_t>(line.size()), stdout);
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
