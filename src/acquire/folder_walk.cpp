@@ -39,7 +39,9 @@ bool IsFolderEntry(const QByteArray &path, unsigned char type)
 
 void SortNamesForDisplay(QStringList &names)
 {
-    const QCollator collator = DisplayCollator();
+    // Opening a collator costs more than sorting a folder; each walking
+    // thread keeps its own.
+    thread_local const QCollator collator = DisplayCollator();
     struct Keyed
     {
         QCollatorSortKey key;
