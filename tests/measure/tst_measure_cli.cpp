@@ -1,3 +1,4 @@
+#include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
 
@@ -6,30 +7,6 @@
 #include <QTest>
 
 using namespace pixtally::test;
-
-namespace {
-
-struct Run
-{
-    int exitCode = -1;
-    QByteArray out;
-    QByteArray err;
-};
-
-Run RunCli(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(qEnvironmentVariable("PIXTALLY_CLI"), arguments);
-    Run run;
-    if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
-        return run;
-    run.exitCode = process.exitCode();
-    run.out = process.readAllStandardOutput();
-    run.err = process.readAllStandardError();
-    return run;
-}
-
-} // namespace
 
 class TestMeasureCli : public QObject
 {

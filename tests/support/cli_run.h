@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QStringList>
+
+namespace pixtally::test {
+
+// What one run of the built pixtally-cli printed and returned.
+struct Run
+{
+    int exitCode = -1; // -1 when it crashed or did not finish
+    QByteArray out;
+    QByteArray err;
+};
+
+// Runs the pixtally-cli that CTest names in $PIXTALLY_CLI with `arguments`,
+// in this process's environment.
+Run RunCli(const QStringList &arguments);
+
+} // namespace pixtally::test
