@@ -34,14 +34,20 @@ bool ByteSource::openFile(const QString &path, std::size_t chunkSize)
     fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return false;
+    headStorage_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize_);
+    const std::size_t got = readAt(0, headStorage_.get(), chunkSize_);
+    head_ = std::span<const std::uint8_t>(headStorage_.get(), got);
+    if (got < chunkSize_) {
+        // The head is the whole file; most files of a scan are this small,
+        // and asking for their size would cost one more call each. A folder,
+        // a pipe or a socket cannot be read at an offset and gives nothing.
+        size_ = got;
+        return true;
+    }
     struct stat status;
     if (::fstat(fd_, &status) != 0 || !S_ISREG(status.st_mode))
         return false;
     size_ = static_cast<std::uint64_t>(status.st_size);
-    const std::size_t wanted = static_cast<std::size_t>(std::min<std::uint64_t>(size_, chunkSize_));
-    headStorage_ = std::make_unique_for_overwrite<std::uint8_t[]>(std::max<std::size_t>(wanted, 1));
-    const std::size_t got = readAt(0, headStorage_.get(), wanted);
-    head_ = std::span<const std::uint8_t>(headStorage_.get(), got);
     return true;
 }
 
