@@ -22,20 +22,9 @@ std::span<const std::uint8_t> Bytes(const QByteArray &bytes)
     return {reinterpret_cast<const std::uint8_t *>(bytes.constData()), std::size_t(bytes.size())};
 }
 
-QString Describe(const std::optional<JpegHeader> &h)
-{
-    if (!h)
-        return QStringLiteral("rejected");
-    return QStringLiteral("%1x%2 c%3 u%4 %5/%6")
-        .arg(h->width)
-        .arg(h->height)
-        .arg(h->components)
-        .arg(h->densityUnit)
-        .arg(h->xDensity)
-        .arg(h->yDensity);
-}
-
-QString Describe(const std::optional<JpegWholeFileHeader> &h)
+// The same description for the chunked reader's answer and for libjpeg
+// reading the whole buffer, so the two can be compared as texts.
+template <typename Header> QString Describe(const std::optional<Header> &h)
 {
     if (!h)
         return QStringLiteral("rejected");
