@@ -125,6 +125,17 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    // Also when the program ends without the window being closed (the
+    // session ends, the application is told to quit).
+    saveWindowSettings();
+}
+
+void MainWindow::saveWindowSettings()
+{
+    if (windowSettingsSaved_)
+        return;
+    windowSettingsSaved_ = true;
+    SaveWindowSettings(LiveColumnWidths(*table_), thumbnailSwitch_);
 }
 
 QWidget *MainWindow::buildToolbar()
@@ -414,7 +425,7 @@ void MainWindow::onScanProgress(const ScanProgress &progress, int rowsAdded)
 void MainWindow::closeEvent(QCloseEvent *event)
 {
     list_->CommitCellEdit();
-    SaveWindowSettings(LiveColumnWidths(*table_), thumbnailSwitch_);
+    saveWindowSettings();
     event->accept();
 }
 

@@ -69,9 +69,11 @@ private:
     void onScanningChanged(bool scanning);
     void onScanProgress(const ScanProgress &progress, int rowsAdded);
     void setPreviewOn(bool on);
+    void saveWindowSettings();
 
     Settings settings_;
     bool thumbnailSwitch_ = true;
+    bool windowSettingsSaved_ = false;
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ResultTable> table_;
     QString previewPath_;

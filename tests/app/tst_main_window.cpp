@@ -355,7 +355,13 @@ void MainWindowTest::columnWidthsSurviveRestart()
         w->resultList()->horizontalHeader()->resizeSection(ColumnAmount, 77);
         w->close();
     }
+    {
+        // Ended without a close, as when the session ends.
+        Window w;
+        w->resultList()->horizontalHeader()->resizeSection(ColumnHeight, 66);
+    }
     Window again;
+    QCOMPARE(again->resultList()->columnWidth(ColumnHeight), 66);
     QCOMPARE(again->table().columnWidth(ColumnFileName), 321);
     QCOMPARE(again->resultList()->columnWidth(ColumnFileName), 321);
     QCOMPARE(again->resultList()->columnWidth(ColumnAmount), 77);
