@@ -275,6 +275,18 @@ void MainWindowTest::inPlaceEditRecomputesAndEnterKeepsWindow()
     QCOMPARE(w->table().cell(0, ColumnWidth), QStringLiteral("20"));
     QCOMPARE(w->table().cell(0, ColumnWidthCm), QStringLiteral("20"));
 
+    // The mouse wheel anywhere in the window stores a running edit too.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the closed editor goes
+    list->edit(w->table().index(0, ColumnFolderName));
+    editor = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText("wheeled");
+    QWidget *noteBox = w.child<QLineEdit>("noteBox");
+    QWheelEvent wheel(QPointF(5, 5), noteBox->mapToGlobal(QPointF(5, 5)), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(noteBox, &wheel);
+    QCOMPARE(w->table().cell(0, ColumnFolderName), QStringLiteral("wheeled"));
+
     // Columns that are computed cannot be edited.
     QVERIFY(!(w->table().flags(w->table().index(0, ColumnArea)) & Qt::ItemIsEditable));
 }
