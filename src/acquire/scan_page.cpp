@@ -16,11 +16,6 @@ namespace pixtally {
 
 namespace {
 
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget *widget)
-{
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
-
 const QString kTitle = QStringLiteral("提示");
 
 } // namespace

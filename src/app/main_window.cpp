@@ -36,11 +36,6 @@ namespace pixtally {
 
 namespace {
 
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget *widget)
-{
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
-
 QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);

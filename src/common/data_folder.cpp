@@ -14,11 +14,4 @@ QString DataFolder()
     return QDir::cleanPath(base + QLatin1String("/pixtally"));
 }
 
-QString DataFilePath(const QString &fileName)
-{
-    const QString folder = DataFolder();
-    QDir().mkpath(folder);
-    return folder + QLatin1Char('/') + fileName;
-}
-
 } // namespace pixtally

@@ -8,7 +8,4 @@ namespace pixtally {
 // set, else the per-user configuration folder (~/.config/pixtally).
 QString DataFolder();
 
-// DataFolder() joined with a file name; the folder is created when missing.
-QString DataFilePath(const QString &fileName);
-
 } // namespace pixtally

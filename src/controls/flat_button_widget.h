@@ -1,8 +1,13 @@
 #pragma once
 
 #include <QAbstractButton>
+#include <QStyle>
 
 namespace pixtally {
+
+// A button icon from the desktop's icon theme, or the style's own when the
+// theme has none of that name.
+QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget *widget);
 
 // The push button of every toolbar and page: no frame at rest, an icon left
 // of the caption, a raised look while the pointer is over it and a sunken one
