@@ -7,8 +7,8 @@
 // Prints one line per figure. Times are wall-clock on whatever else the
 // machine is doing; run it a few times.
 
-#include "measure/row_arithmetic.h"
 #include "results/result_table.h"
+#include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
 
@@ -119,7 +119,7 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
 
     Settings settings;
-    settings.blAlertColor = true;
+    settings.markLowResolution = true;
     ResultTable table(settings);
 
     const size_t heapBefore = HeapInUse();
@@ -135,18 +135,18 @@ int main(int argc, char **argv)
     std::printf("heap per row                       %9.0f bytes\n", double(heapAfter - heapBefore) / rows);
 
     timer.restart();
-    const Totals totals = table.UpdateTotals();
-    timer.report("UpdateTotals (alert marks on)", rows);
+    const Totals totals = table.updateTotals();
+    timer.report("updateTotals (alert marks on)", rows);
     std::printf("heap per row with alert marks      %9.0f bytes\n", double(HeapInUse() - heapBefore) / rows);
     std::printf("  totals: %s files, %s m2, %s\n", qPrintable(totals.files), qPrintable(totals.area),
                 qPrintable(totals.amount));
 
-    settings.dw = LengthUnit::Inch;
+    settings.lengthUnit = LengthUnit::Inch;
     timer.restart();
     RecomputeAllRows(table);
     timer.report("RecomputeAllRows (to inches)", rows);
 
-    settings.dw = LengthUnit::Centimetre;
+    settings.lengthUnit = LengthUnit::Centimetre;
     timer.restart();
     RecomputeAllRows(table);
     timer.report("RecomputeAllRows (back to cm)", rows);

@@ -1,5 +1,7 @@
 #include "acquire/folder_scan.h"
 
+#include "common/prompter.h"
+
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -7,7 +9,7 @@
 
 namespace pixtally {
 
-FolderScan::FolderScan(Hooks hooks, QObject *parent) : QObject(parent), hooks_(std::move(hooks))
+FolderScan::FolderScan(Prompter &prompter, QObject *parent) : QObject(parent), prompter_(prompter)
 {
     walkPool_.setMaxThreadCount(1);
     // Header reads wait on the disk far more than on the processor; several
@@ -21,17 +23,17 @@ FolderScan::~FolderScan()
     job_.waitForFinished();
 }
 
-QString FolderScan::StatusScanning()
+QString FolderScan::statusScanning()
 {
     return QStringLiteral("状态：扫描中...");
 }
 
-QString FolderScan::StatusReady()
+QString FolderScan::statusReady()
 {
     return QStringLiteral("状态：就绪");
 }
 
-bool FolderScan::StartScan(const QString &folderText, bool recursive, const QString &priceText,
+bool FolderScan::startScan(const QString &folderText, bool recursive, const QString &priceText,
                            const QString &log)
 {
     if (running_)
@@ -39,20 +41,19 @@ bool FolderScan::StartScan(const QString &folderText, bool recursive, const QStr
     // An empty folder text would name the root of the file system; nothing
     // is scanned and the operator is told what is missing.
     if (folderText.isEmpty()) {
-        if (hooks_.inform)
-            hooks_.inform(QStringLiteral("请先输入或选择要扫描的文件夹。"));
+        prompter_.inform(QStringLiteral("提示"), QStringLiteral("请先输入或选择要扫描的文件夹。"));
         return false;
     }
 
     log_ = log;
-    if (log_.contains(folderText) && !(hooks_.confirmRescan && hooks_.confirmRescan())) {
-        if (hooks_.finishBatch)
-            hooks_.finishBatch();
+    if (log_.contains(folderText) &&
+        !prompter_.askYesNo(QStringLiteral("提示"), QStringLiteral("此文件夹已经扫描过，是否继续扫描？"))) {
+        Q_EMIT batchFinished();
         return false;
     }
 
     log_ += QStringLiteral("正在扫描文件夹：%1，请稍候...\n").arg(folderText);
-    Q_EMIT statusChanged(StatusScanning());
+    Q_EMIT statusChanged(statusScanning());
     Q_EMIT logChanged(log_);
 
     priceText_ = priceText.left(kMaxPriceTextLength);
@@ -92,8 +93,7 @@ void FolderScan::cancel()
 
 void FolderScan::addBatch(const QList<ScannedImage> &images)
 {
-    if (hooks_.addImages)
-        hooks_.addImages(images, priceText_);
+    Q_EMIT imagesMeasured(images, priceText_);
     rowsAdded_ += int(images.size());
 }
 
@@ -105,10 +105,9 @@ void FolderScan::finishScan()
         log_ += QStringLiteral("（已停止）");
     log_ += QStringLiteral("\n\n");
     Q_EMIT logChanged(log_);
-    Q_EMIT statusChanged(StatusReady());
+    Q_EMIT statusChanged(statusReady());
     running_ = false;
-    if (hooks_.finishBatch)
-        hooks_.finishBatch();
+    Q_EMIT batchFinished();
     Q_EMIT finished(rowsAdded_, stopped);
 }
 

@@ -7,52 +7,46 @@
 #include <QThreadPool>
 
 #include <atomic>
-#include <functional>
 
 namespace pixtally {
 
+class Prompter;
+
 // One scan of a folder from the scan page (or the command line): the repeat
 // question, the log texts, the status texts, the measuring off the
-// user-interface thread, the rows appended in enumeration order and the
-// merge-or-totals step at the end. Lives on the thread that owns the result
-// table; every hook is called there.
+// user-interface thread, the images handed over in enumeration order and the
+// end-of-batch step. Lives on the thread that owns the result table; every
+// signal is emitted there. Questions and messages go through the prompter.
 class FolderScan : public QObject
 {
     Q_OBJECT
 
 public:
-    struct Hooks
-    {
-        // "此文件夹已经扫描过，是否继续扫描？" — true only for Yes.
-        std::function<bool()> confirmRescan;
-        // A message titled "提示".
-        std::function<void(const QString &text)> inform;
-        // Appends one row per image, each priced with `priceText`.
-        std::function<void(const QList<ScannedImage> &images, const QString &priceText)> addImages;
-        // The end-of-batch step: merge by the current option, or totals.
-        std::function<void()> finishBatch;
-    };
-
     static constexpr int kMaxPriceTextLength = 49;
 
-    explicit FolderScan(Hooks hooks, QObject *parent = nullptr);
+    explicit FolderScan(Prompter &prompter, QObject *parent = nullptr);
     ~FolderScan() override;
 
     // Starts a scan of `folderText`. `log` is the log box's text as it
     // stands; the new log arrives through logChanged. Returns true when the
     // scan started (it then ends with finished()); false when it was
     // declined or impossible, in which case everything it had to do is done.
-    bool StartScan(const QString &folderText, bool recursive, const QString &priceText, const QString &log);
+    bool startScan(const QString &folderText, bool recursive, const QString &priceText, const QString &log);
 
     // Stops a running scan; the rows added so far stay.
     void cancel();
     bool isRunning() const { return running_; }
     int rowsAdded() const { return rowsAdded_; }
 
-    static QString StatusScanning();
-    static QString StatusReady();
+    static QString statusScanning();
+    static QString statusReady();
 
 Q_SIGNALS:
+    // Images to append as rows, each priced with `priceText`.
+    void imagesMeasured(const QList<pixtally::ScannedImage> &images, const QString &priceText);
+    // The end of a batch: the owner merges by the current option, or totals.
+    // Also after the operator declined to scan a folder again.
+    void batchFinished();
     void logChanged(const QString &log);
     void statusChanged(const QString &status);
     void progressChanged(const pixtally::ScanProgress &progress, int rowsAdded);
@@ -62,7 +56,7 @@ private:
     void addBatch(const QList<ScannedImage> &images);
     void finishScan();
 
-    Hooks hooks_;
+    Prompter &prompter_;
     QThreadPool walkPool_;
     QThreadPool measurePool_;
     QFuture<int> job_;

@@ -1,7 +1,9 @@
 #include "acquire/scanned_rows.h"
 
-#include "measure/row_arithmetic.h"
+#include "acquire/folder_scan.h"
 #include "results/result_table.h"
+#include "results/row_arithmetic.h"
+#include "results/row_merging.h"
 
 namespace pixtally {
 
@@ -14,6 +16,15 @@ void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, 
         rows.push_back(MakeImageRow(++number, image.properties, image.folderName, image.fileName,
                                     image.folderPath, priceText, table.settings()));
     table.appendRows(std::move(rows));
+}
+
+void ConnectScanToTable(FolderScan &scan, ResultTable &table)
+{
+    QObject::connect(&scan, &FolderScan::imagesMeasured, &table,
+                     [&table](const QList<ScannedImage> &images, const QString &priceText) {
+                         AppendScannedImages(table, images, priceText);
+                     });
+    QObject::connect(&scan, &FolderScan::batchFinished, &table, [&table] { FinishBatch(table); });
 }
 
 } // namespace pixtally

@@ -2,9 +2,9 @@
 
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
-#include "app/settings_store.h"
+#include "cli/console_prompter.h"
 #include "results/result_table.h"
-#include "results/row_merging.h"
+#include "settings/settings_store.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -125,70 +125,66 @@ int RunScan(const QByteArrayList &rawArguments)
     if (parser.value(format) != QLatin1String("tsv"))
         return fail(QStringLiteral("unknown format: %1").arg(parser.value(format)));
 
-    Settings settings = LoadSettings().settings;
+    Settings settings = LoadSettings();
     if (parser.isSet(unit)) {
         const QString value = parser.value(unit);
         if (value == QLatin1String("cm"))
-            settings.dw = LengthUnit::Centimetre;
+            settings.lengthUnit = LengthUnit::Centimetre;
         else if (value == QLatin1String("m"))
-            settings.dw = LengthUnit::Metre;
+            settings.lengthUnit = LengthUnit::Metre;
         else if (value == QLatin1String("inch"))
-            settings.dw = LengthUnit::Inch;
+            settings.lengthUnit = LengthUnit::Inch;
         else
             return fail(QStringLiteral("unknown unit: %1").arg(value));
     }
-    if (parser.isSet(areaDecimals) && !ParseDecimals(parser.value(areaDecimals), settings.mj))
+    if (parser.isSet(areaDecimals) && !ParseDecimals(parser.value(areaDecimals), settings.areaDecimals))
         return fail(QStringLiteral("--area-decimals takes a number"));
-    if (parser.isSet(amountDecimals) && !ParseDecimals(parser.value(amountDecimals), settings.je))
+    if (parser.isSet(amountDecimals) && !ParseDecimals(parser.value(amountDecimals), settings.amountDecimals))
         return fail(QStringLiteral("--amount-decimals takes a number"));
     if (parser.isSet(merge)) {
         const QString value = parser.value(merge);
         if (value == QLatin1String("off")) {
-            settings.imenucheck1 = settings.imenucheck2 = false;
+            settings.mergeSameSize = settings.mergeWithinFolder = false;
         } else if (value == QLatin1String("size")) {
-            settings.imenucheck1 = true;
-            settings.imenucheck2 = false;
+            settings.mergeSameSize = true;
+            settings.mergeWithinFolder = false;
         } else if (value == QLatin1String("folder")) {
-            settings.imenucheck1 = false;
-            settings.imenucheck2 = true;
+            settings.mergeSameSize = false;
+            settings.mergeWithinFolder = true;
         } else {
             return fail(QStringLiteral("unknown merge mode: %1").arg(value));
         }
     }
     if (parser.isSet(alertBelow)) {
         bool ok = false;
-        settings.AlertPix = parser.value(alertBelow).toInt(&ok);
+        settings.lowResolutionThreshold = parser.value(alertBelow).toInt(&ok);
         if (!ok)
             return fail(QStringLiteral("--alert-below takes a whole number"));
-        settings.blAlertColor = true;
+        settings.markLowResolution = true;
     }
 
     ResultTable table(settings);
     table.applyUnitHeadings();
     ProgressBar progressBar;
 
-    FolderScan::Hooks hooks;
-    hooks.addImages = [&](const QList<ScannedImage> &images, const QString &priceText) {
-        AppendScannedImages(table, images, priceText);
-    };
-    hooks.finishBatch = [&] { FinishBatch(table); };
-    hooks.inform = [](const QString &text) { std::fprintf(stderr, "%s\n", qPrintable(text)); };
-    FolderScan scan(hooks);
+    ConsolePrompter prompter;
+    FolderScan scan(prompter);
+    ConnectScanToTable(scan, table);
     QEventLoop loop;
     QObject::connect(&scan, &FolderScan::progressChanged, &scan,
                      [&](const ScanProgress &progress, int rows) { progressBar.show(progress, rows); });
     QObject::connect(&scan, &FolderScan::finished, &loop, &QEventLoop::quit);
-    if (scan.StartScan(parser.positionalArguments().first(), parser.isSet(recursive), parser.value(price),
+    if (scan.startScan(parser.positionalArguments().first(), parser.isSet(recursive), parser.value(price),
                        QString()))
         loop.exec();
     progressBar.finish();
 
     PrintTable(table);
-    if (settings.blAlertColor) {
+    if (settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
             marked += table.rowColour(row).isValid() ? 1 : 0;
-        std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.AlertPix);
+        std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
     return 0;
 }

@@ -40,19 +40,19 @@ QString DefaultColumnHeading(int column, LengthUnit unit)
     }
 }
 
-int DefaultColumnWidth(int column)
+bool IsEditableColumn(int column)
 {
     switch (column) {
-    case ColumnNumber:
-        return 50;
     case ColumnFolderName:
     case ColumnFileName:
-        return 200;
-    case ColumnWidthCm:
-    case ColumnHeightCm:
-        return 0;
+    case ColumnWidth:
+    case ColumnHeight:
+    case ColumnQuantity:
+    case ColumnUnitPrice:
+    case ColumnAmount:
+        return true;
     default:
-        return column >= 0 && column < kColumnCount ? 90 : 0;
+        return false;
     }
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "measure/length_unit.h"
+#include "settings/length_unit.h"
+#include "settings/settings.h"
 
 #include <QString>
 
@@ -29,7 +30,7 @@ enum ResultColumn : int {
     ColumnHeightCm = 14, // hidden: printed height in centimetres
 };
 
-inline constexpr int kColumnCount = 15;
+inline constexpr int kColumnCount = kResultColumnCount;
 
 // One row of the result list: its cell texts and nothing else. Every number
 // is read back from these texts when it is needed.
@@ -44,8 +45,9 @@ inline QString ImageFilePath(const ResultRow &row)
 // Heading of a column; columns 3 and 4 name the length unit.
 QString DefaultColumnHeading(int column, LengthUnit unit);
 
-// Width a column starts with: 50 for the row number, 200 for the folder and
-// file names, 0 (hidden) for the two centimetre columns, 90 for the rest.
-int DefaultColumnWidth(int column);
+// Folder name, file name, width, height, quantity, unit price and amount may
+// be edited in place; the number, pixel size, resolution, depth, area and
+// folder path may not.
+bool IsEditableColumn(int column);
 
 } // namespace pixtally

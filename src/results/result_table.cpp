@@ -1,7 +1,6 @@
 #include "results/result_table.h"
 
 #include "common/numbers.h"
-#include "results/row_editing.h"
 
 #include <QSet>
 
@@ -46,13 +45,19 @@ void ShareEqualTexts(std::vector<ResultRow> &rows)
 
 } // namespace
 
+QList<int> ValidRowPositions(QList<int> positions, int rowCount)
+{
+    positions.removeIf([rowCount](int p) { return p < 0 || p >= rowCount; });
+    std::sort(positions.begin(), positions.end());
+    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
+    return positions;
+}
+
 ResultTable::ResultTable(const Settings &settings, QObject *parent)
     : QAbstractTableModel(parent), settings_(&settings)
 {
-    for (int column = 0; column < kColumnCount; ++column) {
-        headings_[column] = DefaultColumnHeading(column, settings.dw);
-        widths_[column] = DefaultColumnWidth(column);
-    }
+    for (int column = 0; column < kColumnCount; ++column)
+        headings_[column] = DefaultColumnHeading(column, settings.lengthUnit);
 }
 
 ResultTable::~ResultTable() = default;
@@ -97,15 +102,6 @@ Qt::ItemFlags ResultTable::flags(const QModelIndex &index) const
     if (index.isValid() && IsEditableColumn(index.column()))
         result |= Qt::ItemIsEditable;
     return result;
-}
-
-bool ResultTable::setData(const QModelIndex &index, const QVariant &value, int role)
-{
-    if (role != Qt::EditRole || !index.isValid() || !isCell(index.row(), index.column()) ||
-        !IsEditableColumn(index.column()))
-        return false;
-    StoreCellEdit(*this, index.row(), index.column(), value.toString());
-    return true;
 }
 
 bool ResultTable::isCell(int row, int column) const
@@ -168,11 +164,7 @@ void ResultTable::deleteRow(int position)
 
 void ResultTable::deleteRows(QList<int> positions)
 {
-    std::sort(positions.begin(), positions.end());
-    positions.erase(std::unique(positions.begin(), positions.end()), positions.end());
-    positions.erase(std::remove_if(positions.begin(), positions.end(),
-                                   [this](int p) { return p < 0 || p >= rowCount(); }),
-                    positions.end());
+    positions = ValidRowPositions(std::move(positions), rowCount());
     if (positions.isEmpty())
         return;
 
@@ -226,19 +218,6 @@ void ResultTable::rewriteRows(int first, int last,
     Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
-int ResultTable::columnWidth(int column) const
-{
-    return column >= 0 && column < kColumnCount ? widths_[column] : 0;
-}
-
-void ResultTable::setColumnWidth(int column, int width)
-{
-    if (column < 0 || column >= kColumnCount || widths_[column] == width)
-        return;
-    widths_[column] = width;
-    Q_EMIT columnWidthChanged(column, width);
-}
-
 QString ResultTable::columnHeading(int column) const
 {
     return column >= 0 && column < kColumnCount ? headings_[column] : QString();
@@ -254,11 +233,11 @@ void ResultTable::setColumnHeading(int column, const QString &heading)
 
 void ResultTable::applyUnitHeadings()
 {
-    setColumnHeading(ColumnWidth, WidthCaption(settings_->dw));
-    setColumnHeading(ColumnHeight, HeightCaption(settings_->dw));
+    setColumnHeading(ColumnWidth, WidthCaption(settings_->lengthUnit));
+    setColumnHeading(ColumnHeight, HeightCaption(settings_->lengthUnit));
 }
 
-void ResultTable::RenumberRows()
+void ResultTable::renumberRows()
 {
     if (rows_.empty())
         return;
@@ -275,11 +254,11 @@ void ResultTable::RenumberRows()
 QHash<int, QRgb> ResultTable::alertMarks() const
 {
     QHash<int, QRgb> marks;
-    if (!settings_->blAlertColor)
+    if (!settings_->markLowResolution)
         return marks;
     // The threshold is a whole number and the resolution cell is shown
     // rounded; a row is marked only when strictly below.
-    const double threshold = settings_->AlertPix;
+    const double threshold = settings_->lowResolutionThreshold;
     const QRgb colour = alertColour().rgb();
     for (size_t i = 0; i < rows_.size(); ++i) {
         if (threshold > ParseNumber((*rows_[i])[ColumnResolution]))
@@ -288,7 +267,7 @@ QHash<int, QRgb> ResultTable::alertMarks() const
     return marks;
 }
 
-Totals ResultTable::UpdateTotals()
+Totals ResultTable::updateTotals()
 {
     // Sums of the values as shown, so the totals agree with the cells the
     // operator reads.
@@ -301,12 +280,12 @@ Totals ResultTable::UpdateTotals()
         amount += ParseNumber((*row)[ColumnAmount]);
     }
     replaceRowColours(alertMarks());
-    setTotals(Totals{FormatFixed(quantity, 0), FormatArea(area, settings_->mj),
-                     FormatAmount(amount, settings_->je)});
+    setTotals(Totals{FormatFixed(quantity, 0), FormatArea(area, settings_->areaDecimals),
+                     FormatAmount(amount, settings_->amountDecimals)});
     return totals_;
 }
 
-void ResultTable::UpdateAlertMarks()
+void ResultTable::updateAlertMarks()
 {
     replaceRowColours(alertMarks());
 }
@@ -317,14 +296,14 @@ void ResultTable::setTotals(const Totals &totals)
     Q_EMIT totalsChanged(totals_);
 }
 
-void ResultTable::SetRowColour(int position, const QColor &colour)
+void ResultTable::setRowColour(int position, const QColor &colour)
 {
     rowColours_.insert(position, colour.rgb());
     if (position >= 0 && position < rowCount())
         Q_EMIT dataChanged(index(position, 0), index(position, kColumnCount - 1), {Qt::BackgroundRole});
 }
 
-void ResultTable::ClearRowColours()
+void ResultTable::clearRowColours()
 {
     replaceRowColours({});
 }

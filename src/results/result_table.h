@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/settings.h"
 #include "results/result_columns.h"
+#include "settings/settings.h"
 
 #include <QAbstractTableModel>
 #include <QColor>
@@ -25,8 +25,13 @@ struct Totals
     friend bool operator==(const Totals &, const Totals &) = default;
 };
 
-// The result list: rows of fifteen cell texts, the column headings and
-// widths, the totals line and the alert marks.
+// Row positions sorted ascending, each once, positions outside a table of
+// `rowCount` rows dropped: how every operation on "the selected rows" reads
+// the view's selection.
+QList<int> ValidRowPositions(QList<int> positions, int rowCount);
+
+// The result list: rows of fifteen cell texts, the column headings, the
+// totals line and the alert marks. Column widths are the view's.
 //
 // The table keeps a reference to the main window's settings record and reads
 // the length unit, the decimals, the alert switch and threshold and the merge
@@ -52,10 +57,10 @@ public:
     int columnCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Cells of the editable columns are marked editable. An edit is stored
+    // with StoreCellEdit (results/row_editing.h), which recomputes what the
+    // column sets off; the model itself takes no edits.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    // An edit from the view's editor: stores the text and recomputes what the
-    // column sets off (StoreCellEdit).
-    bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
 
     // Cell texts. Like the list control the program grew up with, reading
     // outside the table gives an empty text and writing there does nothing.
@@ -79,38 +84,32 @@ public:
     // the views once. For operations that rewrite many rows.
     void rewriteRows(int first, int last, const std::function<void(int position, ResultRow &row)> &rewrite);
 
-    // Columns. Width 0 hides a column; hidden columns are left out of every
-    // output.
-    int columnWidth(int column) const;
-    void setColumnWidth(int column, int width);
-    bool isColumnHidden(int column) const { return columnWidth(column) <= 0; }
     QString columnHeading(int column) const;
     void setColumnHeading(int column, const QString &heading);
     // Headings of columns 3 and 4 for the settings' length unit.
     void applyUnitHeadings();
 
     // Cell 0 of every row := its 1-based position.
-    void RenumberRows();
+    void renumberRows();
 
     // Recomputes the totals line from the cells as shown and rebuilds the
     // alert marks; returns the new totals, which are also kept and announced.
-    Totals UpdateTotals();
+    Totals updateTotals();
     // Rebuilds the alert marks alone.
-    void UpdateAlertMarks();
+    void updateAlertMarks();
     const Totals &totals() const { return totals_; }
     // Shows totals texts that were not computed here (a list file's).
     void setTotals(const Totals &totals);
 
     // The row colour map: colours by row position. Marks stay on their
-    // positions when rows move; UpdateTotals rebuilds them.
-    void SetRowColour(int position, const QColor &colour);
-    void ClearRowColours();
+    // positions when rows move; updateTotals rebuilds them.
+    void setRowColour(int position, const QColor &colour);
+    void clearRowColours();
     // The colour stored for a position; invalid when there is none.
     QColor rowColour(int position) const;
 
 Q_SIGNALS:
     void totalsChanged(const pixtally::Totals &totals);
-    void columnWidthChanged(int column, int width);
 
 private:
     bool isCell(int row, int column) const;
@@ -123,7 +122,6 @@ private:
     // fifteen strings per row.
     std::vector<std::unique_ptr<ResultRow>> rows_;
     std::array<QString, kColumnCount> headings_;
-    std::array<int, kColumnCount> widths_;
     QHash<int, QRgb> rowColours_;
     Totals totals_;
 };

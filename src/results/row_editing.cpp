@@ -1,52 +1,34 @@
 #include "results/row_editing.h"
 
 #include "common/numbers.h"
-#include "measure/row_arithmetic.h"
-
-#include <algorithm>
+#include "results/row_arithmetic.h"
 
 namespace pixtally {
 
 namespace {
 
-void PriceRow(ResultRow &row, const QString &unitPrice, double price, int je)
+void PriceRow(ResultRow &row, const QString &unitPrice, double price, int amountDecimals)
 {
     // The area cell already holds all copies of the row; the quantity is not
     // applied again.
     row[ColumnUnitPrice] = unitPrice;
-    row[ColumnAmount] = FormatAmount(ParseNumber(row[ColumnArea]) * price, je);
+    row[ColumnAmount] = AmountCell(ParseNumber(row[ColumnArea]), price, amountDecimals);
 }
 
 } // namespace
 
-bool IsEditableColumn(int column)
-{
-    switch (column) {
-    case ColumnFolderName:
-    case ColumnFileName:
-    case ColumnWidth:
-    case ColumnHeight:
-    case ColumnQuantity:
-    case ColumnUnitPrice:
-    case ColumnAmount:
-        return true;
-    default:
-        return false;
-    }
-}
-
 Totals DeleteSelectedRows(ResultTable &table, const QList<int> &selected)
 {
     table.deleteRows(selected);
-    const Totals totals = table.UpdateTotals();
-    table.RenumberRows();
+    const Totals totals = table.updateTotals();
+    table.renumberRows();
     return totals;
 }
 
 Totals ClearTable(ResultTable &table)
 {
     table.deleteAllRows();
-    return table.UpdateTotals();
+    return table.updateTotals();
 }
 
 int AddBlankRow(ResultTable &table, const QString &unitPrice)
@@ -72,10 +54,10 @@ void StoreCellEdit(ResultTable &table, int row, int column, const QString &text)
     case ColumnQuantity:
     case ColumnUnitPrice:
         RecomputeRow(table, row);
-        table.UpdateTotals();
+        table.updateTotals();
         break;
     case ColumnAmount:
-        table.UpdateTotals();
+        table.updateTotals();
         break;
     default:
         break;
@@ -84,33 +66,30 @@ void StoreCellEdit(ResultTable &table, int row, int column, const QString &text)
 
 Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, const QString &unitPrice)
 {
-    QList<int> rows = selected;
-    std::sort(rows.begin(), rows.end());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    rows.removeIf([&table](int row) { return row < 0 || row >= table.rowCount(); });
+    const QList<int> rows = ValidRowPositions(selected, table.rowCount());
     if (!rows.isEmpty()) {
         const double price = ParseNumber(unitPrice);
-        const int je = table.settings().je;
+        const int amountDecimals = table.settings().amountDecimals;
         // One rewrite over the span of the selection tells the views once,
         // however many rows are selected.
         auto next = rows.cbegin();
         table.rewriteRows(rows.first(), rows.last(), [&](int position, ResultRow &cells) {
             if (next != rows.cend() && *next == position) {
-                PriceRow(cells, unitPrice, price, je);
+                PriceRow(cells, unitPrice, price, amountDecimals);
                 ++next;
             }
         });
     }
-    return table.UpdateTotals();
+    return table.updateTotals();
 }
 
 Totals ApplyPriceToAllRows(ResultTable &table, const QString &unitPrice)
 {
     const double price = ParseNumber(unitPrice);
-    const int je = table.settings().je;
+    const int amountDecimals = table.settings().amountDecimals;
     table.rewriteRows(0, table.rowCount() - 1,
-                      [&](int, ResultRow &cells) { PriceRow(cells, unitPrice, price, je); });
-    return table.UpdateTotals();
+                      [&](int, ResultRow &cells) { PriceRow(cells, unitPrice, price, amountDecimals); });
+    return table.updateTotals();
 }
 
 } // namespace pixtally

@@ -11,11 +11,6 @@
 
 namespace pixtally {
 
-// Folder name, file name, width, height, quantity, unit price and amount may
-// be edited in place; the number, pixel size, resolution, depth, area and
-// folder path may not.
-bool IsEditableColumn(int column);
-
 // Deletes the rows at `selected` (the view's selected positions), then
 // recomputes the totals and renumbers. Nothing selected still does both.
 Totals DeleteSelectedRows(ResultTable &table, const QList<int> &selected);

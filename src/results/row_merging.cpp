@@ -1,6 +1,7 @@
 #include "results/row_merging.h"
 
 #include "common/numbers.h"
+#include "results/row_arithmetic.h"
 
 #include <QHash>
 
@@ -73,13 +74,13 @@ Totals Merge(ResultTable &table, bool byFolder)
             // Area and amount come from the last row folded in, as each fold
             // overwrites what the one before it wrote.
             const double area = quantity * ParseNumber(table.row(lastJoined[position])[ColumnArea]);
-            row[ColumnArea] = FormatArea(area, settings.mj);
-            row[ColumnAmount] = FormatAmount(area * ParseNumber(row[ColumnUnitPrice]), settings.je);
+            row[ColumnArea] = FormatArea(area, settings.areaDecimals);
+            row[ColumnAmount] = AmountCell(area, ParseNumber(row[ColumnUnitPrice]), settings.amountDecimals);
         });
         table.deleteRows(folded);
     }
-    table.RenumberRows();
-    return table.UpdateTotals();
+    table.renumberRows();
+    return table.updateTotals();
 }
 
 } // namespace
@@ -96,26 +97,24 @@ Totals MergeSameSizeSameFolder(ResultTable &table)
 
 Totals FinishBatch(ResultTable &table)
 {
-    if (table.settings().imenucheck1)
+    if (table.settings().mergeSameSize)
         return MergeSameSize(table);
-    if (table.settings().imenucheck2)
+    if (table.settings().mergeWithinFolder)
         return MergeSameSizeSameFolder(table);
-    return table.UpdateTotals();
+    return table.updateTotals();
 }
 
-bool ToggleMergeOption(Settings &settings, Command command)
+void ToggleMergeOption(Settings &settings, MergeOption option)
 {
-    switch (command) {
-    case Command::MergeSameSize:
-        settings.imenucheck1 = !settings.imenucheck1;
-        settings.imenucheck2 = false;
-        return true;
-    case Command::MergeSameFolder:
-        settings.imenucheck2 = !settings.imenucheck2;
-        settings.imenucheck1 = false;
-        return true;
-    default:
-        return false;
+    switch (option) {
+    case MergeOption::SameSize:
+        settings.mergeSameSize = !settings.mergeSameSize;
+        settings.mergeWithinFolder = false;
+        break;
+    case MergeOption::WithinFolder:
+        settings.mergeWithinFolder = !settings.mergeWithinFolder;
+        settings.mergeSameSize = false;
+        break;
     }
 }
 

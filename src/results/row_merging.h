@@ -1,8 +1,7 @@
 #pragma once
 
-#include "app/command.h"
-#include "app/settings.h"
 #include "results/result_table.h"
+#include "settings/settings.h"
 
 // A print shop prices copies, not files: rows of one printed size fold into
 // the earliest of them, whose quantity, area and amount grow.
@@ -25,10 +24,12 @@ Totals MergeSameSizeSameFolder(ResultTable &table);
 // else just the totals.
 Totals FinishBatch(ResultTable &table);
 
-// The two merge options of the 合并 menu exclude each other: choosing one
-// flips it and turns the other off. Returns false, changing nothing, for any
-// other command. Only the record changes; the table is merged from the next
+// The two merge options of the 合并 menu.
+enum class MergeOption { SameSize, WithinFolder };
+
+// The two options exclude each other: choosing one flips it and turns the
+// other off. Only the record changes; the table is merged from the next
 // batch on, and the caller writes the options to Config.dat.
-bool ToggleMergeOption(Settings &settings, Command command);
+void ToggleMergeOption(Settings &settings, MergeOption option);
 
 } // namespace pixtally

@@ -1,5 +1,6 @@
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
+#include "common/prompter.h"
 #include "results/result_table.h"
 #include "results/row_merging.h"
 #include "support/image_fixtures.h"
@@ -71,32 +72,41 @@ private:
     QString previous_;
 };
 
+// The scan's questions and messages: the repeat question is answered from
+// a queue (No when it runs dry) and every message is kept.
+class RigPrompter : public Prompter
+{
+public:
+    bool askYesNo(const QString &, const QString &) override
+    {
+        ++questions;
+        return !answers.isEmpty() && answers.dequeue();
+    }
+    void inform(const QString &, const QString &text) override { informed << text; }
+    QString chooseFolder(const QString &, const QString &) override { return {}; }
+
+    QQueue<bool> answers;
+    int questions = 0;
+    QStringList informed;
+};
+
 // The scan page's wiring without its window: a result table on a settings
-// record, the engine with hooks into that table, and a record of everything
+// record, the engine connected to that table, and a record of everything
 // the operator would have seen.
 class ScanRig
 {
 public:
     explicit ScanRig(const Settings &initial = Settings()) : settings(initial), table(settings)
     {
-        FolderScan::Hooks hooks;
-        hooks.confirmRescan = [this] {
-            ++questions;
-            return !answers.isEmpty() && answers.dequeue();
-        };
-        hooks.inform = [this](const QString &text) { informed << text; };
-        hooks.addImages = [this](const QList<ScannedImage> &images, const QString &priceText) {
-            AppendScannedImages(table, images, priceText);
+        scan = std::make_unique<FolderScan>(prompter);
+        ConnectScanToTable(*scan, table);
+        QObject::connect(scan.get(), &FolderScan::imagesMeasured, scan.get(), [this] {
             ++batches;
             if (afterBatch)
                 afterBatch();
             wake();
-        };
-        hooks.finishBatch = [this] {
-            FinishBatch(table);
-            ++finishBatches;
-        };
-        scan = std::make_unique<FolderScan>(hooks);
+        });
+        QObject::connect(scan.get(), &FolderScan::batchFinished, scan.get(), [this] { ++finishBatches; });
         QObject::connect(scan.get(), &FolderScan::logChanged, scan.get(), [this](const QString &text) {
             log = text;
             logs << text;
@@ -115,7 +125,7 @@ public:
         logs.clear();
         statuses.clear();
         finished.clear();
-        return scan->StartScan(folder, recursive, price, log);
+        return scan->startScan(folder, recursive, price, log);
     }
 
     // Runs the event loop until `done` holds; false if it never does. A
@@ -154,11 +164,12 @@ public:
         return cells;
     }
 
+    RigPrompter prompter;
+    QQueue<bool> &answers = prompter.answers; // answers to the repeat question
+    int &questions = prompter.questions;
+    QStringList &informed = prompter.informed;
     Settings settings;
     ResultTable table;
-    QQueue<bool> answers; // answers to the repeat question, No when empty
-    int questions = 0;
-    QStringList informed;
     int batches = 0;
     int finishBatches = 0;
     std::function<void()> afterBatch;
@@ -338,7 +349,7 @@ void FolderScanTest::repeatQuestionAnswer()
     QCOMPARE(rig.table.rowCount(), 2);
     const QString firstLog = rig.log;
 
-    rig.settings.imenucheck1 = true;
+    rig.settings.mergeSameSize = true;
     rig.answers.enqueue(yes);
     QCOMPARE(rig.start(folder, false), yes);
     if (yes)

@@ -1,4 +1,3 @@
-#include "results/column_widths.h"
 #include "results/result_table.h"
 #include "table_fixture.h"
 
@@ -52,8 +51,6 @@ private Q_SLOTS:
     void columns();
     void unitHeadings_data();
     void unitHeadings();
-    void columnWidthZeroHides();
-    void columnWidthSettings();
     void cellAccess();
     void appendRowsTellsViewsOnce();
     void deleteRows_data();
@@ -98,8 +95,7 @@ void ResultTableTest::columns()
     ResultTable table(settings);
     QCOMPARE(table.columnCount(), kColumnCount);
     QCOMPARE(table.headerData(column, Qt::Horizontal).toString(), heading);
-    QCOMPARE(table.columnWidth(column), width);
-    QCOMPARE(table.isColumnHidden(column), width == 0);
+    QCOMPARE(DefaultColumnWidths()[column], width);
 }
 
 void ResultTableTest::unitHeadings_data()
@@ -120,7 +116,7 @@ void ResultTableTest::unitHeadings()
     QFETCH(QString, height);
 
     Settings settings;
-    settings.dw = unit;
+    settings.lengthUnit = unit;
     ResultTable opened(settings);
     QCOMPARE(opened.columnHeading(ColumnWidth), width);
     QCOMPARE(opened.columnHeading(ColumnHeight), height);
@@ -130,67 +126,12 @@ void ResultTableTest::unitHeadings()
     Settings later;
     ResultTable table(later);
     QSignalSpy changed(&table, &QAbstractItemModel::headerDataChanged);
-    later.dw = unit;
+    later.lengthUnit = unit;
     QCOMPARE(table.columnHeading(ColumnWidth), QStringLiteral("宽(cm)"));
     table.applyUnitHeadings();
     QCOMPARE(table.headerData(ColumnWidth, Qt::Horizontal).toString(), width);
     QCOMPARE(table.headerData(ColumnHeight, Qt::Horizontal).toString(), height);
     QCOMPARE(changed.size(), unit == LengthUnit::Centimetre ? 0 : 2);
-}
-
-void ResultTableTest::columnWidthZeroHides()
-{
-    Settings settings;
-    ResultTable table(settings);
-    QSignalSpy widths(&table, &ResultTable::columnWidthChanged);
-
-    table.setColumnWidth(ColumnPixelSize, 0);
-    QVERIFY(table.isColumnHidden(ColumnPixelSize));
-    table.setColumnWidth(ColumnPixelSize, 120);
-    QVERIFY(!table.isColumnHidden(ColumnPixelSize));
-    QCOMPARE(table.columnWidth(ColumnPixelSize), 120);
-    table.setColumnWidth(ColumnPixelSize, 120);
-    table.setColumnWidth(kColumnCount, 10);
-
-    QCOMPARE(widths.size(), 2);
-    QCOMPARE(widths.last(), (QVariantList{ColumnPixelSize, 120}));
-}
-
-void ResultTableTest::columnWidthSettings()
-{
-    // Every Config.dat key with a distinct width shows which column it feeds.
-    Settings settings;
-    settings.blFloderName = 101;
-    settings.blFileName = 102;
-    settings.blMoney = 103;
-    settings.blWidth = 104;
-    settings.blHeight = 105;
-    settings.blNum = 106;
-    settings.blPixWH = 107;
-    settings.blPixPer = 108;
-    settings.blColorBit = 109;
-    settings.blArea = 110;
-    settings.blPrice = 111;
-    settings.blFilePath = 0;
-    ResultTable table(settings);
-    table.setColumnWidth(ColumnNumber, 7);
-    table.setColumnWidth(ColumnWidthCm, 7);
-
-    ApplyColumnWidthSettings(table, settings);
-    QList<int> widths;
-    for (int column = 0; column < kColumnCount; ++column)
-        widths.append(table.columnWidth(column));
-    QCOMPARE(widths, (QList<int>{50, 101, 102, 104, 105, 106, 107, 108, 109, 110, 111, 0, 103, 0, 0}));
-    QVERIFY(table.isColumnHidden(ColumnFolderPath));
-
-    for (int column = 0; column < kColumnCount; ++column)
-        table.setColumnWidth(column, 200 + column);
-    Settings stored;
-    StoreColumnWidthSettings(table, stored);
-    QCOMPARE((QList<int>{stored.blFloderName, stored.blFileName, stored.blWidth, stored.blHeight,
-                         stored.blNum, stored.blPixWH, stored.blPixPer, stored.blColorBit, stored.blArea,
-                         stored.blPrice, stored.blFilePath, stored.blMoney}),
-             (QList<int>{201, 202, 203, 204, 205, 206, 207, 208, 209, 210, 211, 212}));
 }
 
 void ResultTableTest::cellAccess()
@@ -318,7 +259,7 @@ void ResultTableTest::renumberRows()
     table.appendRow("5");
     table.appendRow("x");
     table.appendRow("");
-    table.RenumberRows();
+    table.renumberRows();
     QCOMPARE(ColumnTexts(table, ColumnNumber), (QStringList{"1", "2", "3", "4"}));
 }
 
@@ -380,17 +321,17 @@ void ResultTableTest::updateTotals()
     QFETCH(QList<int>, marked);
 
     Settings settings;
-    settings.mj = mj;
-    settings.je = je;
-    settings.blAlertColor = alert;
-    settings.AlertPix = alertPix;
+    settings.areaDecimals = mj;
+    settings.amountDecimals = je;
+    settings.markLowResolution = alert;
+    settings.lowResolutionThreshold = alertPix;
     ResultTable table(settings);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     AppendRows(table, rows);
     QCOMPARE(table.totals(), (Totals{"0", "0", "0"}));
     QSignalSpy announced(&table, &ResultTable::totalsChanged);
 
-    const Totals result = table.UpdateTotals();
+    const Totals result = table.updateTotals();
 
     QCOMPARE((QStringList{result.files, result.area, result.amount}), totals);
     QCOMPARE(table.totals(), result);
@@ -402,12 +343,12 @@ void ResultTableTest::updateTotals()
 void ResultTableTest::marksFollowRowsAfterTotals()
 {
     Settings settings;
-    settings.blAlertColor = true;
+    settings.markLowResolution = true;
     ResultTable table(settings);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     AppendRows(table, {TotalsRow("1", "0", "0", "72"), TotalsRow("1", "0", "0", "300"),
                        TotalsRow("1", "0", "0", "300")});
-    table.UpdateTotals();
+    table.updateTotals();
     QCOMPARE(MarkedRows(table), QList<int>{0});
     QCOMPARE(table.index(0, ColumnAmount).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 180, 255));
 
@@ -416,7 +357,7 @@ void ResultTableTest::marksFollowRowsAfterTotals()
     QCOMPARE(MarkedRows(table), QList<int>{0});
     AppendRows(table, {TotalsRow("1", "0", "0", "96")});
     QSignalSpy repaint(&table, &QAbstractItemModel::dataChanged);
-    table.UpdateTotals();
+    table.updateTotals();
     QCOMPARE(MarkedRows(table), QList<int>{2});
     QVERIFY(!repaint.isEmpty());
 }
@@ -424,18 +365,18 @@ void ResultTableTest::marksFollowRowsAfterTotals()
 void ResultTableTest::updateAlertMarks()
 {
     Settings settings;
-    settings.blAlertColor = true;
+    settings.markLowResolution = true;
     ResultTable table(settings);
     AppendRows(table, {TotalsRow("1", "0.5", "9", "300"), TotalsRow("1", "0.5", "9", "100")});
     table.setTotals(Totals{"7", "7", "7"});
 
-    table.UpdateAlertMarks();
+    table.updateAlertMarks();
     QCOMPARE(MarkedRows(table), QList<int>{1});
-    settings.AlertPix = 400;
-    table.UpdateAlertMarks();
+    settings.lowResolutionThreshold = 400;
+    table.updateAlertMarks();
     QCOMPARE(MarkedRows(table), (QList<int>{0, 1}));
-    settings.blAlertColor = false;
-    table.UpdateAlertMarks();
+    settings.markLowResolution = false;
+    table.updateAlertMarks();
     QCOMPARE(MarkedRows(table), QList<int>{});
     // Marks only: the totals line keeps its texts.
     QCOMPARE(table.totals(), (Totals{"7", "7", "7"}));
@@ -447,15 +388,15 @@ void ResultTableTest::rowColourMap()
     ResultTable table(settings);
     AppendRows(table, NamedRows(3));
 
-    table.SetRowColour(1, Qt::red);
-    table.SetRowColour(1, ResultTable::alertColour());
-    table.SetRowColour(7, Qt::red);
+    table.setRowColour(1, Qt::red);
+    table.setRowColour(1, ResultTable::alertColour());
+    table.setRowColour(7, Qt::red);
     QCOMPARE(MarkedRows(table), QList<int>{1});
     QCOMPARE(table.rowColour(1), QColor(255, 180, 255));
     QCOMPARE(table.index(1, ColumnHeightCm).data(Qt::BackgroundRole).value<QColor>(), QColor(255, 180, 255));
     QVERIFY(!table.rowColour(0).isValid());
 
-    table.ClearRowColours();
+    table.clearRowColours();
     QCOMPARE(MarkedRows(table), QList<int>{});
     QVERIFY(!table.rowColour(7).isValid());
 }

@@ -1,4 +1,4 @@
-#include "measure/row_arithmetic.h"
+#include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "table_fixture.h"
 
@@ -31,7 +31,7 @@ struct EditFixture
 {
     explicit EditFixture(LengthUnit unit = LengthUnit::Centimetre)
     {
-        settings.dw = unit;
+        settings.lengthUnit = unit;
         table = std::make_unique<ResultTable>(settings);
         tester = std::make_unique<QAbstractItemModelTester>(
             table.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -82,8 +82,8 @@ void RowEditingTest::editableColumns()
     EditFixture f;
     QCOMPARE(IsEditableColumn(column), editable);
     QCOMPARE(f.table->flags(f.table->index(0, column)).testFlag(Qt::ItemIsEditable), editable);
-    // The view's editor goes through setData, which refuses the others.
-    QCOMPARE(f.table->setData(f.table->index(0, column), "2"), editable);
+    // The view's editor stores through StoreCellEdit, which refuses the others.
+    StoreCellEdit(*f.table, 0, column, "2");
     QCOMPARE(f.table->cell(0, column) == "2", editable);
 }
 
@@ -107,10 +107,10 @@ void RowEditingTest::deleteSelectedRows()
     QFETCH(QString, files);
 
     EditFixture f;
-    f.settings.blAlertColor = true;
+    f.settings.markLowResolution = true;
     f.table->setCell(0, ColumnResolution, "72");
     f.table->setCell(2, ColumnNumber, "9");
-    f.table->UpdateTotals();
+    f.table->updateTotals();
 
     const Totals totals = DeleteSelectedRows(*f.table, selected);
 
@@ -128,9 +128,9 @@ void RowEditingTest::deleteSelectedRows()
 void RowEditingTest::clearTable()
 {
     EditFixture f;
-    f.settings.blAlertColor = true;
-    f.settings.AlertPix = 1000;
-    f.table->UpdateTotals();
+    f.settings.markLowResolution = true;
+    f.settings.lowResolutionThreshold = 1000;
+    f.table->updateTotals();
     QCOMPARE(MarkedRows(*f.table).size(), 3);
 
     const Totals totals = ClearTable(*f.table);

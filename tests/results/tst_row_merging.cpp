@@ -1,5 +1,5 @@
 #include "common/numbers.h"
-#include "measure/row_arithmetic.h"
+#include "results/row_arithmetic.h"
 #include "results/row_merging.h"
 #include "table_fixture.h"
 
@@ -11,7 +11,7 @@ using namespace pixtally;
 using namespace pixtally::test;
 
 Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::Command)
+Q_DECLARE_METATYPE(pixtally::MergeOption)
 
 namespace {
 
@@ -212,14 +212,14 @@ void RowMergingTest::merge()
     ResultTable recount(settings);
     for (int row = 0; row < table.rowCount(); ++row)
         AppendRows(recount, {table.row(row)});
-    QCOMPARE(totals, recount.UpdateTotals());
+    QCOMPARE(totals, recount.updateTotals());
 }
 
 void RowMergingTest::sizesCompareAsShown()
 {
     // In metres 10.16 cm and 10.40 cm both show 0.10: the texts match.
     Settings settings;
-    settings.dw = LengthUnit::Metre;
+    settings.lengthUnit = LengthUnit::Metre;
     ResultTable table(settings);
     ImageProperties image;
     image.widthCm = 10.16;
@@ -255,21 +255,21 @@ void RowMergingTest::sameAsStepByStepPass()
     QRandomGenerator random(seed);
     QList<ResultRow> rows = RandomRows(random);
     Settings settings;
-    settings.mj = random.bounded(7);
-    settings.je = random.bounded(3);
+    settings.areaDecimals = random.bounded(7);
+    settings.amountDecimals = random.bounded(3);
     ResultTable table(settings);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     AppendRows(table, rows);
 
     const Totals totals = byFolder ? MergeSameSizeSameFolder(table) : MergeSameSize(table);
-    StepByStepMerge(rows, byFolder, settings.mj, settings.je);
+    StepByStepMerge(rows, byFolder, settings.areaDecimals, settings.amountDecimals);
 
     QCOMPARE(table.rowCount(), rows.size());
     for (int row = 0; row < rows.size(); ++row)
         QCOMPARE(table.row(row), rows[row]);
     ResultTable expected(settings);
     AppendRows(expected, rows);
-    QCOMPARE(totals, expected.UpdateTotals());
+    QCOMPARE(totals, expected.updateTotals());
 }
 
 void RowMergingTest::finishBatch_data()
@@ -295,8 +295,8 @@ void RowMergingTest::finishBatch()
     QFETCH(QStringList, numbers);
 
     Settings settings;
-    settings.imenucheck1 = bySize;
-    settings.imenucheck2 = byFolder;
+    settings.mergeSameSize = bySize;
+    settings.mergeWithinFolder = byFolder;
     ResultTable table(settings);
     QList<ResultRow> rows = {Row("a", "10", "15", "1", "0.0150", "50", "/a"),
                              Row("b", "10", "15", "1", "0.0150", "50", "/b"),
@@ -318,38 +318,32 @@ void RowMergingTest::toggleMergeOption_data()
 {
     QTest::addColumn<bool>("sizeBefore");
     QTest::addColumn<bool>("folderBefore");
-    QTest::addColumn<Command>("command");
-    QTest::addColumn<bool>("handled");
+    QTest::addColumn<MergeOption>("option");
     QTest::addColumn<bool>("sizeAfter");
     QTest::addColumn<bool>("folderAfter");
 
-    QTest::newRow("size on") << false << false << Command::MergeSameSize << true << true << false;
-    QTest::newRow("size off") << true << false << Command::MergeSameSize << true << false << false;
-    QTest::newRow("size on turns folder off")
-        << false << true << Command::MergeSameSize << true << true << false;
-    QTest::newRow("folder on turns size off")
-        << true << false << Command::MergeSameFolder << true << false << true;
-    QTest::newRow("folder off") << false << true << Command::MergeSameFolder << true << false << false;
-    QTest::newRow("both on, folder chosen")
-        << true << true << Command::MergeSameFolder << true << false << false;
-    QTest::newRow("other command") << true << false << Command::ApplyToAllRows << false << true << false;
+    QTest::newRow("size on") << false << false << MergeOption::SameSize << true << false;
+    QTest::newRow("size off") << true << false << MergeOption::SameSize << false << false;
+    QTest::newRow("size on turns folder off") << false << true << MergeOption::SameSize << true << false;
+    QTest::newRow("folder on turns size off") << true << false << MergeOption::WithinFolder << false << true;
+    QTest::newRow("folder off") << false << true << MergeOption::WithinFolder << false << false;
+    QTest::newRow("both on, folder chosen") << true << true << MergeOption::WithinFolder << false << false;
 }
 
 void RowMergingTest::toggleMergeOption()
 {
     QFETCH(bool, sizeBefore);
     QFETCH(bool, folderBefore);
-    QFETCH(Command, command);
-    QFETCH(bool, handled);
+    QFETCH(MergeOption, option);
     QFETCH(bool, sizeAfter);
     QFETCH(bool, folderAfter);
 
     Settings settings;
-    settings.imenucheck1 = sizeBefore;
-    settings.imenucheck2 = folderBefore;
-    QCOMPARE(ToggleMergeOption(settings, command), handled);
-    QCOMPARE(settings.imenucheck1, sizeAfter);
-    QCOMPARE(settings.imenucheck2, folderAfter);
+    settings.mergeSameSize = sizeBefore;
+    settings.mergeWithinFolder = folderBefore;
+    ToggleMergeOption(settings, option);
+    QCOMPARE(settings.mergeSameSize, sizeAfter);
+    QCOMPARE(settings.mergeWithinFolder, folderAfter);
 }
 
 QTEST_GUILESS_MAIN(RowMergingTest)

@@ -1,0 +1,17 @@
+#include "gui/main_window.h"
+#include "gui/startup_arguments.h"
+
+#include <QApplication>
+#include <QIcon>
+
+int main(int argc, char *argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("pixtally"));
+    QApplication::setApplicationVersion(QStringLiteral(PIXTALLY_VERSION));
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
+
+    pixtally::MainWindow window(pixtally::StartupPathFromArguments(QApplication::arguments()));
+    window.show();
+    return QApplication::exec();
+}

@@ -1,0 +1,487 @@
+#include "gui/main_window.h"
+
+#include "acquire/scanned_rows.h"
+#include "gui/about_dialog.h"
+#include "gui/controls/flat_button.h"
+#include "gui/controls/menu_button.h"
+#include "gui/controls/tab_host.h"
+#include "gui/desktop_actions.h"
+#include "gui/dialog_prompter.h"
+#include "gui/preview_widget.h"
+#include "gui/result_list_view.h"
+#include "gui/scan_page.h"
+#include "results/row_editing.h"
+#include "results/row_merging.h"
+#include "settings/settings_store.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QFileInfo>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QStyle>
+#include <QTimer>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace pixtally {
+
+namespace {
+
+QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    QFont font = label->font();
+    font.setWeight(QFont::Bold);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
+    label->setPalette(palette);
+    return label;
+}
+
+// The tab captions keep their trailing blanks: they widen the tabs.
+const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
+
+} // namespace
+
+MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> prompter, QWidget *parent)
+    : QWidget(parent), prompter_(std::move(prompter))
+{
+    if (!prompter_)
+        prompter_ = std::make_unique<DialogPrompter>(this);
+    setWindowTitle(QStringLiteral("Velmor图片尺寸统计工具 1.8"));
+    setAcceptDrops(true);
+
+    table_ = std::make_unique<ResultTable>(settings_);
+    connect(table_.get(), &ResultTable::totalsChanged, this, &MainWindow::showTotals);
+
+    QWidget *toolbar = buildToolbar();
+    QWidget *totalsRow = buildTotalsRow();
+
+    tabHost_ = new TabHost(this);
+    tabHost_->setObjectName(QStringLiteral("tabHost"));
+    scanPage_ = new ScanPage(*prompter_, *unitPriceBox_, tabHost_);
+    ConnectScanToTable(scanPage_->folderScan(), *table_);
+    tabHost_->addTab(scanPage_, kScanTabCaption, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
+    connect(scanPage_, &ScanPage::statusChanged, this,
+            [this](const QString &status) { statusLabel_->setText(status); });
+    connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
+    connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
+
+    list_ = new ResultListView(this);
+    list_->setObjectName(QStringLiteral("resultList"));
+    list_->setResultTable(table_.get());
+    connect(list_, &ResultListView::rowClicked, this, &MainWindow::onRowClicked);
+    connect(list_, &ResultListView::rowContextMenuRequested, this, &MainWindow::onRowContextMenu);
+
+    preview_ = new PreviewWidget(this);
+    preview_->setObjectName(QStringLiteral("preview"));
+    preview_->hide();
+
+    auto *listRow = new QHBoxLayout;
+    listRow->setSpacing(6);
+    listRow->addWidget(preview_);
+    listRow->addWidget(list_, 1);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(8, 8, 8, 4);
+    layout->setSpacing(6);
+    layout->addWidget(toolbar);
+    // The tab pages and the list share the window's extra height half and half.
+    layout->addWidget(tabHost_, 1);
+    layout->addWidget(totalsRow);
+    layout->addLayout(listRow, 1);
+    layout->addWidget(buildStatusRow());
+
+    for (MenuButton *button : {mergeButton_, applyButton_, helpButton_}) {
+        connect(button, &MenuButton::actionChosen, this,
+                [this](QAction *action) { runCommand(Command(action->data().toInt())); });
+    }
+
+    loadSettings();
+    showTotals(table_->totals());
+    resize(1000, 640);
+    qApp->installEventFilter(this);
+
+    // Scanned once the window is up, exactly as if the operator had typed
+    // the folder and pressed 开始扫描.
+    if (!startupPath.isEmpty()) {
+        scanPage_->setFolderText(startupPath);
+        QTimer::singleShot(0, scanPage_, &ScanPage::startScan);
+    }
+}
+
+MainWindow::~MainWindow()
+{
+    qApp->removeEventFilter(this);
+    // Also when the program ends without the window being closed (the
+    // session ends, the application is told to quit).
+    saveWindowSettings();
+}
+
+void MainWindow::saveWindowSettings()
+{
+    if (windowSettingsSaved_)
+        return;
+    windowSettingsSaved_ = true;
+    SaveWindowSettings(list_->columnWidths(), settings_.showThumbnails);
+}
+
+QMenu *MainWindow::commandMenu(const QList<std::pair<Command, QString>> &items)
+{
+    auto *menu = new QMenu(this);
+    for (const auto &[command, text] : items) {
+        QAction *action = menu->addAction(text);
+        action->setData(int(command));
+    }
+    return menu;
+}
+
+void MainWindow::showMergeOptions()
+{
+    mergeSameSizeAction_->setChecked(settings_.mergeSameSize);
+    mergeWithinFolderAction_->setChecked(settings_.mergeWithinFolder);
+}
+
+QWidget *MainWindow::buildToolbar()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+
+    mergeButton_ = new MenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this),
+                                  QStringLiteral("合并"), bar);
+    mergeButton_->setObjectName(QStringLiteral("mergeButton"));
+    QMenu *mergeMenu = commandMenu({{Command::MergeSameSize, QStringLiteral("尺寸相同合并数量")},
+                                    {Command::MergeSameFolder, QStringLiteral("仅合并路同路径下的文件")}});
+    mergeSameSizeAction_ = mergeMenu->actions().at(0);
+    mergeWithinFolderAction_ = mergeMenu->actions().at(1);
+    mergeSameSizeAction_->setCheckable(true);
+    mergeWithinFolderAction_->setCheckable(true);
+    mergeButton_->setDropDownMenu(mergeMenu);
+
+    auto *noteLabel = new QLabel(QStringLiteral(" 备注"), bar);
+    noteBox_ = new QLineEdit(bar);
+    noteBox_->setObjectName(QStringLiteral("noteBox"));
+    noteBox_->setMinimumWidth(160);
+
+    helpButton_ =
+        new MenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"), bar);
+    helpButton_->setObjectName(QStringLiteral("helpButton"));
+    helpButton_->setDropDownMenu(commandMenu(
+        {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
+
+    row->addWidget(mergeButton_);
+    row->addSpacing(8);
+    row->addWidget(noteLabel);
+    row->addWidget(noteBox_, 1);
+    row->addStretch(2);
+    row->addWidget(helpButton_);
+    return bar;
+}
+
+QWidget *MainWindow::buildTotalsRow()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(4);
+
+    unitPriceBox_ = new QLineEdit(QStringLiteral("50.00"), bar);
+    unitPriceBox_->setObjectName(QStringLiteral("unitPriceBox"));
+    unitPriceBox_->setAlignment(Qt::AlignCenter);
+    QFont priceFont = unitPriceBox_->font();
+    priceFont.setWeight(QFont::ExtraBold);
+    unitPriceBox_->setFont(priceFont);
+    QPalette pricePalette = unitPriceBox_->palette();
+    pricePalette.setColor(QPalette::Text, QColor(0, 0, 255));
+    unitPriceBox_->setPalette(pricePalette);
+    unitPriceBox_->setFixedWidth(unitPriceBox_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) +
+                                 16);
+
+    applyButton_ = new MenuButton(ThemeIcon("dialog-ok-apply", QStyle::SP_DialogApplyButton, this),
+                                  QStringLiteral("应用"), bar);
+    applyButton_->setObjectName(QStringLiteral("applyButton"));
+    applyButton_->setDropDownMenu(commandMenu({{Command::ApplyToSelectedRows, QStringLiteral("应用于选中行")},
+                                               {Command::ApplyToAllRows, QStringLiteral("应用于所有行")}}));
+
+    filesLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
+    filesLabel_->setObjectName(QStringLiteral("filesLabel"));
+    areaLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
+    areaLabel_->setObjectName(QStringLiteral("areaLabel"));
+    amountLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
+    amountLabel_->setObjectName(QStringLiteral("amountLabel"));
+
+    previewSwitch_ = new QCheckBox(QStringLiteral("预览"), bar);
+    previewSwitch_->setObjectName(QStringLiteral("previewSwitch"));
+    connect(previewSwitch_, &QCheckBox::toggled, this, &MainWindow::setPreviewOn);
+
+    blankRowButton_ =
+        new FlatButton(ThemeIcon("list-add", QStyle::SP_FileIcon, this), QStringLiteral("空行"), bar);
+    blankRowButton_->setObjectName(QStringLiteral("blankRowButton"));
+    connect(blankRowButton_, &FlatButton::clicked, this, [this] { runCommand(Command::BlankRow); });
+    deleteButton_ =
+        new FlatButton(ThemeIcon("edit-delete", QStyle::SP_TrashIcon, this), QStringLiteral("删除"), bar);
+    deleteButton_->setObjectName(QStringLiteral("deleteButton"));
+    connect(deleteButton_, &FlatButton::clicked, this, [this] { runCommand(Command::DeleteRows); });
+    clearButton_ = new FlatButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this),
+                                  QStringLiteral("清空"), bar);
+    clearButton_->setObjectName(QStringLiteral("clearButton"));
+    connect(clearButton_, &FlatButton::clicked, this, [this] { runCommand(Command::ClearTable); });
+
+    row->addWidget(new QLabel(QStringLiteral("单价："), bar));
+    row->addWidget(unitPriceBox_);
+    row->addWidget(new QLabel(QStringLiteral("元/㎡"), bar));
+    row->addWidget(applyButton_);
+    row->addSpacing(8);
+    row->addWidget(new QLabel(QStringLiteral("扫描文件"), bar));
+    row->addWidget(filesLabel_);
+    row->addWidget(new QLabel(QStringLiteral("个，"), bar));
+    row->addWidget(new QLabel(QStringLiteral("总面积"), bar));
+    row->addWidget(areaLabel_);
+    row->addWidget(new QLabel(QStringLiteral("㎡，"), bar));
+    row->addWidget(new QLabel(QStringLiteral("总金额"), bar));
+    row->addWidget(amountLabel_);
+    row->addWidget(new QLabel(QStringLiteral("元"), bar));
+    row->addSpacing(8);
+    row->addWidget(previewSwitch_);
+    row->addStretch(1);
+    row->addWidget(blankRowButton_);
+    row->addWidget(deleteButton_);
+    row->addWidget(clearButton_);
+    return bar;
+}
+
+QWidget *MainWindow::buildStatusRow()
+{
+    auto *bar = new QWidget(this);
+    auto *row = new QHBoxLayout(bar);
+    row->setContentsMargins(0, 0, 0, 0);
+    statusLabel_ = new QLabel(QStringLiteral("状态：就绪"), bar);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    progressBar_ = new QProgressBar(bar);
+    progressBar_->setObjectName(QStringLiteral("scanProgress"));
+    progressBar_->setMaximumWidth(220);
+    progressBar_->setMaximumHeight(statusLabel_->sizeHint().height());
+    progressBar_->setTextVisible(false);
+    progressBar_->hide();
+    progressLabel_ = new QLabel(bar);
+    progressLabel_->setObjectName(QStringLiteral("progressLabel"));
+    row->addWidget(statusLabel_);
+    row->addSpacing(12);
+    row->addWidget(progressBar_);
+    row->addWidget(progressLabel_);
+    row->addStretch(1);
+    return bar;
+}
+
+void MainWindow::loadSettings()
+{
+    settings_ = LoadSettings();
+    list_->setColumnWidths(settings_.columnWidths);
+    table_->applyUnitHeadings();
+    showMergeOptions();
+}
+
+QString MainWindow::unitPriceText() const
+{
+    return unitPriceBox_->text();
+}
+
+QString MainWindow::statusText() const
+{
+    return statusLabel_->text();
+}
+
+bool MainWindow::isPreviewOn() const
+{
+    return previewSwitch_->isChecked();
+}
+
+void MainWindow::showTotals(const Totals &totals)
+{
+    filesLabel_->setText(totals.files);
+    areaLabel_->setText(totals.area);
+    amountLabel_->setText(totals.amount);
+}
+
+void MainWindow::runCommand(Command command)
+{
+    const bool scanning = scanPage_->isScanning();
+    switch (command) {
+    case Command::MergeSameSize:
+    case Command::MergeSameFolder:
+        ToggleMergeOption(settings_, command == Command::MergeSameSize ? MergeOption::SameSize
+                                                                       : MergeOption::WithinFolder);
+        showMergeOptions();
+        SaveMergeOptions(settings_);
+        return;
+    case Command::VisitHomePage:
+        QDesktopServices::openUrl(QUrl(HomePageUrl()));
+        return;
+    case Command::About: {
+        auto *about = new AboutDialog(this);
+        about->setObjectName(QStringLiteral("aboutDialog"));
+        about->setAttribute(Qt::WA_DeleteOnClose);
+        about->open();
+        return;
+    }
+    case Command::OpenFile:
+    case Command::OpenFileFolder: {
+        // They change no rows, so they work while a scan runs.
+        const int row = list_->firstSelectedRow();
+        if (row < 0)
+            return;
+        const QString path = ImageFilePath(table_->row(row));
+        if (command == Command::OpenFile)
+            OpenWithDesktop(path);
+        else
+            ShowInFileManager(path);
+        return;
+    }
+    default:
+        break;
+    }
+
+    // Everything below changes rows, which a running scan is still adding.
+    if (scanning)
+        return;
+    list_->commitCellEdit();
+    switch (command) {
+    case Command::DeleteRows:
+        DeleteSelectedRows(*table_, list_->selectedRowPositions());
+        break;
+    case Command::ClearTable:
+        previewPath_.clear();
+        preview_->setImagePath(QString());
+        ClearTable(*table_);
+        break;
+    case Command::BlankRow: {
+        const int row = AddBlankRow(*table_, unitPriceText());
+        list_->scrollTo(table_->index(row, 0), QAbstractItemView::EnsureVisible);
+        break;
+    }
+    case Command::ApplyToSelectedRows:
+        ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText());
+        break;
+    case Command::ApplyToAllRows:
+        ApplyPriceToAllRows(*table_, unitPriceText());
+        break;
+    default:
+        break;
+    }
+}
+
+void MainWindow::onRowClicked(int row)
+{
+    if (row < 0)
+        return;
+    previewPath_ = ImageFilePath(table_->row(row));
+    if (isPreviewOn())
+        preview_->setImagePath(previewPath_);
+}
+
+void MainWindow::onRowContextMenu(int row, const QPoint &globalPos)
+{
+    if (row < 0)
+        return;
+    QMenu menu(this);
+    menu.setObjectName(QStringLiteral("rowMenu"));
+    QAction *open = menu.addAction(QStringLiteral("打开文件"));
+    QAction *show = menu.addAction(QStringLiteral("打开文件所在目录"));
+    QAction *chosen = menu.exec(globalPos);
+    if (chosen == open)
+        runCommand(Command::OpenFile);
+    else if (chosen == show)
+        runCommand(Command::OpenFileFolder);
+}
+
+void MainWindow::setPreviewOn(bool on)
+{
+    if (!on)
+        previewPath_.clear();
+    preview_->setImagePath(previewPath_);
+    preview_->setVisible(on);
+    if (on)
+        preview_->setFixedWidth(width() / 6);
+}
+
+void MainWindow::onScanningChanged(bool scanning)
+{
+    for (QWidget *control : {static_cast<QWidget *>(applyButton_), static_cast<QWidget *>(blankRowButton_),
+                             static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_)})
+        control->setEnabled(!scanning);
+    list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
+    if (scanning)
+        list_->commitCellEdit();
+    progressBar_->setVisible(scanning);
+    progressBar_->setRange(0, 0);
+    if (!scanning)
+        progressLabel_->clear();
+}
+
+void MainWindow::onScanProgress(const ScanProgress &progress, int rowsAdded)
+{
+    progressBar_->setRange(0, qMax(progress.filesSeen, 1));
+    progressBar_->setValue(progress.filesMeasured);
+    progressLabel_->setText(QStringLiteral("%1 个文件夹，%2 个文件，已添加 %3 行")
+                                .arg(progress.foldersSeen)
+                                .arg(progress.filesSeen)
+                                .arg(rowsAdded));
+}
+
+void MainWindow::closeEvent(QCloseEvent *event)
+{
+    list_->commitCellEdit();
+    saveWindowSettings();
+    event->accept();
+}
+
+void MainWindow::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (preview_->isVisible())
+        preview_->setFixedWidth(width() / 6);
+}
+
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (!scanPage_->isScanning() && !urls.isEmpty() && urls.first().isLocalFile() &&
+        QFileInfo(urls.first().toLocalFile()).isDir())
+        event->acceptProposedAction();
+}
+
+void MainWindow::dropEvent(QDropEvent *event)
+{
+    const QList<QUrl> urls = event->mimeData()->urls();
+    if (urls.isEmpty() || !urls.first().isLocalFile())
+        return;
+    const QString folder = urls.first().toLocalFile();
+    if (!QFileInfo(folder).isDir() || scanPage_->isScanning())
+        return;
+    event->acceptProposedAction();
+    tabHost_->setCurrentPage(scanPage_);
+    scanPage_->setFolderText(folder);
+    scanPage_->startScan();
+}
+
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
+{
+    // The mouse wheel anywhere in the window stores a running cell edit first.
+    if (event->type() == QEvent::Wheel && list_->isEditingCell()) {
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
+            list_->commitCellEdit();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace pixtally

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "common/prompter.h"
+#include "gui/command.h"
+#include "results/result_table.h"
+#include "settings/settings.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+
+namespace pixtally {
+
+class FlatButton;
+class MenuButton;
+class PreviewWidget;
+class ResultListView;
+class ScanPage;
+class TabHost;
+struct ScanProgress;
+
+// The program's one window: the command buttons on top, the tab pages, the
+// unit price and totals line, the result list with its optional preview and
+// the status line. It owns the result table and the settings record, and
+// every command reaches it by number.
+class MainWindow : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // `prompter` answers every question; null means real dialogs.
+    explicit MainWindow(const QString &startupPath, std::unique_ptr<Prompter> prompter = nullptr,
+                        QWidget *parent = nullptr);
+    ~MainWindow() override;
+
+    void runCommand(Command command);
+
+    // For the pages and the tests.
+    ResultTable &table() { return *table_; }
+    const Settings &settings() const { return settings_; }
+    ResultListView *resultList() const { return list_; }
+    ScanPage *scanPage() const { return scanPage_; }
+    TabHost *tabHost() const { return tabHost_; }
+    QString unitPriceText() const;
+    QString statusText() const;
+    QString previewPath() const { return previewPath_; }
+    bool isPreviewOn() const;
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildToolbar();
+    QWidget *buildTotalsRow();
+    QWidget *buildStatusRow();
+    void loadSettings();
+    void showTotals(const Totals &totals);
+    void onRowClicked(int row);
+    void onRowContextMenu(int row, const QPoint &globalPos);
+    void onScanningChanged(bool scanning);
+    void onScanProgress(const ScanProgress &progress, int rowsAdded);
+    void setPreviewOn(bool on);
+    void saveWindowSettings();
+    // A menu of commands for a menu button: each action carries its command.
+    QMenu *commandMenu(const QList<std::pair<Command, QString>> &items);
+    void showMergeOptions();
+
+    Settings settings_;
+    bool windowSettingsSaved_ = false;
+    std::unique_ptr<Prompter> prompter_;
+    std::unique_ptr<ResultTable> table_;
+    QString previewPath_;
+
+    TabHost *tabHost_ = nullptr;
+    ScanPage *scanPage_ = nullptr;
+    ResultListView *list_ = nullptr;
+    PreviewWidget *preview_ = nullptr;
+    QLineEdit *noteBox_ = nullptr;
+    QLineEdit *unitPriceBox_ = nullptr;
+    QLabel *filesLabel_ = nullptr;
+    QLabel *areaLabel_ = nullptr;
+    QLabel *amountLabel_ = nullptr;
+    QCheckBox *previewSwitch_ = nullptr;
+    QLabel *statusLabel_ = nullptr;
+    QLabel *progressLabel_ = nullptr;
+    QProgressBar *progressBar_ = nullptr;
+    MenuButton *mergeButton_ = nullptr;
+    QAction *mergeSameSizeAction_ = nullptr;
+    QAction *mergeWithinFolderAction_ = nullptr;
+    MenuButton *applyButton_ = nullptr;
+    MenuButton *helpButton_ = nullptr;
+    FlatButton *blankRowButton_ = nullptr;
+    FlatButton *deleteButton_ = nullptr;
+    FlatButton *clearButton_ = nullptr;
+};
+
+} // namespace pixtally

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "acquire/folder_scan.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPlainTextEdit;
+
+namespace pixtally {
+
+class FlatButton;
+class Prompter;
+
+// The first tab page: the folder to scan, whether sub-folders count, the
+// start/stop button and the log of every scan since the log was cleared.
+class ScanPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // A scan prices its rows with the text of `unitPriceBox` as it stands
+    // when the scan starts.
+    ScanPage(Prompter &prompter, const QLineEdit &unitPriceBox, QWidget *parent = nullptr);
+
+    // The owner connects the scan's results to its table.
+    FolderScan &folderScan() { return scan_; }
+
+    QString folderText() const;
+    void setFolderText(const QString &folder);
+    bool isScanning() const { return scan_.isRunning(); }
+    QString logText() const;
+
+    // "开始扫描": starts a scan of the folder box, or stops the running one.
+    void startOrStopScan();
+    // Starts a scan of the folder box (the command posted at start-up).
+    void startScan();
+
+Q_SIGNALS:
+    void scanningChanged(bool scanning);
+    void statusChanged(const QString &status);
+    void progressChanged(const pixtally::ScanProgress &progress, int rowsAdded);
+
+private:
+    void chooseFolder();
+    void clearLog();
+    void setScanning(bool scanning);
+
+    Prompter &prompter_;
+    const QLineEdit &unitPriceBox_;
+    FolderScan scan_;
+    QString lastBrowsedFolder_;
+
+    QLineEdit *folderBox_;
+    QLabel *chooseLink_;
+    QCheckBox *recursiveBox_;
+    FlatButton *startButton_;
+    QPlainTextEdit *logBox_;
+    FlatButton *clearButton_;
+};
+
+} // namespace pixtally

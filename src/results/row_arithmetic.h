@@ -1,0 +1,45 @@
+#pragma once
+
+#include "measure/image_properties.h"
+#include "results/result_columns.h"
+#include "settings/settings.h"
+
+#include <QString>
+
+namespace pixtally {
+
+class ResultTable;
+
+// The area of one piece in square metres, from the cell texts: the width and
+// height cells for centimetres and metres, the hidden centimetre cells for
+// inches (inch texts carry less precision than the centimetres they came
+// from).
+double RowAreaFromCells(const ResultRow &row, LengthUnit unit);
+
+// The amount cell: an area (all pieces of the row) times a unit price, with
+// the amount decimals. The one place an amount is computed.
+QString AmountCell(double area, double unitPrice, int amountDecimals);
+
+// The cells of a new row for one measured image, numbered `number`. Each cell
+// is computed from the texts of the cells before it, so the area comes from
+// the two-decimal sizes as shown; the amount from the unrounded area.
+ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &folderName,
+                       const QString &fileName, const QString &folderPath, const QString &unitPrice,
+                       const Settings &settings);
+
+// Appends the row of one measured image to the table, numbered after the rows
+// already there; returns its position. No totals are computed: a batch ends
+// with its own step.
+int BuildImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
+                  const QString &fileName, const QString &folderPath, const QString &unitPrice);
+
+// After the length unit or a number of decimals changed: headings of columns
+// 3 and 4, then sizes, area (all pieces) and amount of every row from the
+// hidden centimetre cells, quantity and unit price, then the totals.
+void RecomputeAllRows(ResultTable &table);
+
+// After the operator edited the width, height, quantity or unit price of a
+// row: the centimetre cells follow the edited sizes, then area and amount.
+void RecomputeRow(ResultTable &table, int row);
+
+} // namespace pixtally
