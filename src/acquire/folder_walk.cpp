@@ -25,14 +25,36 @@ QCollator DisplayCollator()
     return collator;
 }
 
-bool IsFolderEntry(const QByteArray &path, unsigned char type)
+EntryKind KindOfLinkTarget(const QByteArray &path)
 {
-    if (type == DT_DIR)
-        return true;
-    if (type != DT_UNKNOWN)
-        return false;
     struct stat info;
-    return ::lstat(path.constData(), &info) == 0 && S_ISDIR(info.st_mode);
+    return ::stat(path.constData(), &info) == 0 && S_ISREG(info.st_mode) ? EntryKind::File : EntryKind::Other;
+}
+
+EntryKind KindOfEntry(const QByteArray &path, unsigned char type)
+{
+    switch (type) {
+    case DT_DIR:
+        return EntryKind::Folder;
+    case DT_REG:
+        return EntryKind::File;
+    case DT_LNK:
+        return KindOfLinkTarget(path);
+    case DT_UNKNOWN:
+        break;
+    default:
+        return EntryKind::Other;
+    }
+    struct stat info;
+    if (::lstat(path.constData(), &info) != 0)
+        return EntryKind::Other;
+    if (S_ISDIR(info.st_mode))
+        return EntryKind::Folder;
+    if (S_ISREG(info.st_mode))
+        return EntryKind::File;
+    if (S_ISLNK(info.st_mode))
+        return KindOfLinkTarget(path);
+    return EntryKind::Other;
 }
 
 } // namespace
@@ -68,7 +90,7 @@ QList<FolderEntry> ListFolder(const QString &folder)
         return entries;
 
     QStringList names;
-    QList<bool> folders;
+    QList<EntryKind> kinds;
     QByteArray prefix = nativeFolder;
     if (!prefix.endsWith('/'))
         prefix += '/';
@@ -77,18 +99,18 @@ QList<FolderEntry> ListFolder(const QString &folder)
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
         names.append(QFile::decodeName(name));
-        folders.append(IsFolderEntry(prefix + name, entry->d_type));
+        kinds.append(KindOfEntry(prefix + name, entry->d_type));
     }
     ::closedir(dir);
 
-    QHash<QString, bool> isFolder;
-    isFolder.reserve(names.size());
+    QHash<QString, EntryKind> kindOf;
+    kindOf.reserve(names.size());
     for (qsizetype i = 0; i < names.size(); ++i)
-        isFolder.insert(names[i], folders[i]);
+        kindOf.insert(names[i], kinds[i]);
     SortNamesForDisplay(names);
     entries.reserve(names.size());
     for (const QString &name : std::as_const(names))
-        entries.append({name, isFolder.value(name)});
+        entries.append({name, kindOf.value(name, EntryKind::Other)});
     return entries;
 }
 

@@ -8,19 +8,27 @@
 
 namespace pixtally {
 
+// What the scan does with an entry: walks a folder, measures a file, and
+// leaves everything else alone. Devices, sockets and pipes are never opened
+// (opening a device can act: a watchdog reboots the machine, a tape drive
+// rewinds), nor are broken links or links to folders.
+enum class EntryKind { Folder, File, Other };
+
 // One entry of a folder as the scan meets it.
 struct FolderEntry
 {
     QString name;
-    bool isFolder = false;
+    EntryKind kind = EntryKind::Other;
 };
 
 // The entries of one folder, "." and ".." left out, hidden files included, in
 // the order a file manager shows them: case-insensitive, numbers by value
 // (IMG_2 before IMG_10), ties broken by the raw name so the order is the same
-// on every run. A symbolic link to a folder is not a folder here (the scan
-// never follows one, so a link loop cannot trap it); a link to a file is a
-// file. An unreadable or missing folder has no entries.
+// on every run. The kind comes from the directory entry, from lstat() when
+// the file system does not say, and from stat() for a symbolic link: a link
+// to a regular file is a file; a link to a folder is not a folder here (the
+// scan never follows one, so a link loop cannot trap it). An unreadable or
+// missing folder has no entries.
 QList<FolderEntry> ListFolder(const QString &folder);
 
 // Sorts names the way ListFolder orders them.

@@ -126,12 +126,17 @@ void ScanFolder(const QString &folder, const QString &rootPrefix, bool recursive
     for (const FolderEntry &entry : entries) {
         if (cancelled)
             return;
-        if (entry.isFolder) {
+        switch (entry.kind) {
+        case EntryKind::Folder:
             if (recursive)
                 ScanFolder(JoinPath(folder, entry.name), rootPrefix, recursive, cancelled, measurer);
-            continue;
+            break;
+        case EntryKind::File:
+            measurer.add({folder, folderName, entry.name});
+            break;
+        case EntryKind::Other:
+            break;
         }
-        measurer.add({folder, folderName, entry.name});
     }
 }
 

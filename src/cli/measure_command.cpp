@@ -17,12 +17,14 @@ namespace pixtally::cli {
 namespace {
 
 // One output line: the path exactly as given, whatever its bytes, then the
-// verdict and the seven values.
+// verdict and the seven values. Devices, sockets and pipes are "no" without
+// being opened.
 QByteArray MeasureLine(const QByteArray &argument)
 {
     QByteArray line = argument;
     ImageProperties p;
-    if (ReadImageProperties(QFile::decodeName(argument), p)) {
+    const QString path = QFile::decodeName(argument);
+    if (IsRegularFile(path) && ReadImageProperties(path, p)) {
         line += "\tok";
         for (double value :
              {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {

@@ -69,6 +69,21 @@ QString FormatC(const char *format, double value, int decimals)
 double ParseNumber(const QString &text)
 {
     return WithUtf8(text, [](const char *s) {
+        // sscanf also reads "inf", "nan" and hexadecimal numbers ("0x20" is
+        // 32); a cell or a typed price holds decimals only. After the blanks
+        // and the sign a decimal number starts with a digit, or a point and
+        // a digit; "0x…" is the decimal 0 followed by letters.
+        const char *p = s;
+        while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+            ++p;
+        const bool negative = *p == '-';
+        if (*p == '+' || *p == '-')
+            ++p;
+        const auto isDigit = [](char c) { return c >= '0' && c <= '9'; };
+        if (!isDigit(p[0]) && !(p[0] == '.' && isDigit(p[1])))
+            return 0.0;
+        if (p[0] == '0' && (p[1] == 'x' || p[1] == 'X'))
+            return negative ? -0.0 : 0.0;
         double value = 0;
         ScopedCLocale c;
         std::sscanf(s, "%lf", &value);

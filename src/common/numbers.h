@@ -10,7 +10,8 @@ namespace pixtally {
 
 // Reads a leading decimal number as sscanf("%lf") does into a value preset to
 // 0: leading white space skipped, trailing characters ignored ("12元" is 12),
-// a text that does not begin with a number gives 0.
+// a text that does not begin with a number gives 0. Only decimal numbers
+// count: "inf", "nan" and "0x20" read as 0.
 double ParseNumber(const QString &text);
 
 // C atoi: optional blanks and sign, then digits; no digits gives 0.

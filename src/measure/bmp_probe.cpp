@@ -60,7 +60,7 @@ double ColorDepth(std::uint16_t bitCount)
 
 double PixelsPerInch(std::int32_t perMetre)
 {
-    return perMetre == 0 ? kDefaultPixelsPerInch : perMetre * kInchesPerMetre;
+    return perMetre == 0 ? kDefaultPixelsPerInch : perMetre * kMetresPerInch;
 }
 
 } // namespace

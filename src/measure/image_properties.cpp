@@ -10,6 +10,10 @@
 #include "measure/tiff_probe.h"
 #include "measure/webp_probe.h"
 
+#include <QFile>
+
+#include <sys/stat.h>
+
 namespace pixtally {
 
 namespace {
@@ -132,6 +136,12 @@ bool ReadImageProperties(const QString &path, ImageProperties &properties)
     if (!source.openFile(path))
         return false;
     return MeasureImageBytes(source, route, properties);
+}
+
+bool IsRegularFile(const QString &path)
+{
+    struct stat info;
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace pixtally

@@ -23,4 +23,11 @@ struct ImageProperties
 // output may be partly written and must be ignored.
 bool ReadImageProperties(const QString &path, ImageProperties &properties);
 
+// True when `path` names a regular file, following symbolic links. Only
+// those are opened for measuring: opening a device can act (a watchdog
+// reboots the machine, a tape drive rewinds), and a pipe or socket has no
+// header to read. A folder scan knows the kind from the directory entry;
+// a path given by hand is asked here first.
+bool IsRegularFile(const QString &path);
+
 } // namespace pixtally

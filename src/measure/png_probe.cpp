@@ -89,9 +89,9 @@ std::optional<ProbedImage> ProbePng(const ByteSource &source)
         if (png_get_pHYs(png, info, &xPerMetre, &yPerMetre, &unit) && unit == PNG_RESOLUTION_METER) {
             // A density of 0 stores no resolution; it must not make the print infinite.
             if (xPerMetre > 0)
-                image.xPixelsPerInch = xPerMetre * kInchesPerMetre;
+                image.xPixelsPerInch = xPerMetre * kMetresPerInch;
             if (yPerMetre > 0)
-                image.yPixelsPerInch = yPerMetre * kInchesPerMetre;
+                image.yPixelsPerInch = yPerMetre * kMetresPerInch;
         }
         result = image;
     }

@@ -17,6 +17,6 @@ struct ProbedImage
 // Resolution assumed for a file that stores none.
 inline constexpr double kDefaultPixelsPerInch = 96.0;
 inline constexpr double kCentimetresPerInch = 2.54;
-inline constexpr double kInchesPerMetre = 0.0254;
+inline constexpr double kMetresPerInch = 0.0254;
 
 } // namespace pixtally

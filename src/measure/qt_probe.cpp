@@ -56,7 +56,7 @@ bool IsDefaultDotsPerMetre(const QImage &image)
 
 double PixelsPerInch(int dotsPerMetre)
 {
-    return dotsPerMetre > 0 ? dotsPerMetre * kInchesPerMetre : kDefaultPixelsPerInch;
+    return dotsPerMetre > 0 ? dotsPerMetre * kMetresPerInch : kDefaultPixelsPerInch;
 }
 
 } // namespace

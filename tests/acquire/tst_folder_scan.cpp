@@ -485,12 +485,17 @@ void FolderScanTest::linksAndSpecialFiles()
     QVERIFY(link(".", folder + "/loop"));
     QVERIFY(link("..", folder + "/sub/up"));
     QVERIFY(::mkfifo(QFile::encodeName(folder + "/pipe.jpg").constData(), 0600) == 0);
+    QVERIFY(test::MakeSocket(folder + "/socket.jpg"));
+    test::OpenWatch pipeWatch(folder + "/pipe.jpg");
+    QVERIFY(pipeWatch.isWatching());
 
     ScanRig rig;
     QVERIFY(rig.run(folder, true));
     QCOMPARE(rig.column(ColumnFileName), (QStringList{"a.jpg", "alias.jpg", "b.jpg"}));
     QCOMPARE(rig.column(ColumnFolderName), (QStringList{"links", "links", "links/sub"}));
     QCOMPARE(rig.finished, (QList<std::pair<int, bool>>{{3, false}}));
+    // The pipe was never opened, not merely opened without waiting.
+    QVERIFY(!pipeWatch.wasOpened());
 }
 
 void FolderScanTest::priceTextOfTheStart_data()

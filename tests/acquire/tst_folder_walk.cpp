@@ -3,9 +3,12 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace pixtally;
+
+Q_DECLARE_METATYPE(pixtally::EntryKind)
 
 class FolderWalkTest : public QObject
 {
@@ -16,6 +19,8 @@ private Q_SLOTS:
     void displayOrder();
     void listsFoldersFilesAndHiddenEntries();
     void linkedFolderIsNotAFolder();
+    void entryKinds_data();
+    void entryKinds();
     void missingFolderHasNoEntries();
     void joinPath_data();
     void joinPath();
@@ -52,7 +57,7 @@ void FolderWalkTest::listsFoldersFilesAndHiddenEntries()
     QList<bool> folders;
     for (const FolderEntry &entry : entries) {
         names << entry.name;
-        folders << entry.isFolder;
+        folders << (entry.kind == EntryKind::Folder);
     }
     QCOMPARE(names, (QStringList{".hidden.png", "photo9.jpg", "photo9a", "photo10.jpg"}));
     QCOMPARE(folders, (QList<bool>{false, false, true, false}));
@@ -66,7 +71,48 @@ void FolderWalkTest::linkedFolderIsNotAFolder()
     const QList<FolderEntry> entries = ListFolder(dir.filePath("real"));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].name, QStringLiteral("loop"));
-    QVERIFY(!entries[0].isFolder);
+    QVERIFY(entries[0].kind != EntryKind::Folder);
+}
+
+void FolderWalkTest::entryKinds_data()
+{
+    QTest::addColumn<QString>("make");
+    QTest::addColumn<EntryKind>("kind");
+    QTest::newRow("regular file") << "file" << EntryKind::File;
+    QTest::newRow("folder") << "folder" << EntryKind::Folder;
+    QTest::newRow("link to a file") << "link-to-file" << EntryKind::File;
+    QTest::newRow("link to a folder") << "link-to-folder" << EntryKind::Other;
+    QTest::newRow("broken link") << "broken-link" << EntryKind::Other;
+    QTest::newRow("named pipe") << "pipe" << EntryKind::Other;
+    QTest::newRow("socket") << "socket" << EntryKind::Other;
+}
+
+void FolderWalkTest::entryKinds()
+{
+    QFETCH(QString, make);
+    QFETCH(EntryKind, kind);
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("target.jpg"), "x");
+    QDir(dir.path()).mkdir("target-folder");
+    QDir(dir.path()).mkdir("list");
+    const QByteArray entry = QFile::encodeName(dir.filePath("list/entry"));
+    if (make == "file")
+        test::WriteBytes(dir.filePath("list/entry"), "x");
+    else if (make == "folder")
+        QVERIFY(QDir(dir.path()).mkdir("list/entry"));
+    else if (make == "link-to-file")
+        QVERIFY(::symlink("../target.jpg", entry.constData()) == 0);
+    else if (make == "link-to-folder")
+        QVERIFY(::symlink("../target-folder", entry.constData()) == 0);
+    else if (make == "broken-link")
+        QVERIFY(::symlink("../missing.jpg", entry.constData()) == 0);
+    else if (make == "pipe")
+        QVERIFY(::mkfifo(entry.constData(), 0600) == 0);
+    else if (make == "socket")
+        QVERIFY(test::MakeSocket(dir.filePath("list/entry")));
+    const QList<FolderEntry> entries = ListFolder(dir.filePath("list"));
+    QCOMPARE(entries.size(), 1);
+    QCOMPARE(entries[0].kind, kind);
 }
 
 void FolderWalkTest::missingFolderHasNoEntries()

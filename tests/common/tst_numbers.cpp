@@ -42,6 +42,19 @@ void NumbersTest::parseNumber_data()
     QTest::newRow("dot digits") << ".5" << 0.5;
     QTest::newRow("full-width digits are not digits") << QStringLiteral("１２") << 0.0;
     QTest::newRow("multiplication sign stops") << QStringLiteral("3000×2000") << 3000.0;
+    // Decimal numbers only: what sscanf reads besides them is no price.
+    QTest::newRow("infinity") << "inf" << 0.0;
+    QTest::newRow("word starting with inf") << "Info" << 0.0;
+    QTest::newRow("signed infinity") << "-INFINITY" << 0.0;
+    QTest::newRow("not a number") << "nan" << 0.0;
+    QTest::newRow("hexadecimal") << "0x20" << 0.0;
+    QTest::newRow("hexadecimal float") << "0x1p3" << 0.0;
+    QTest::newRow("upper-case hexadecimal") << " +0X10" << 0.0;
+    QTest::newRow("exponent then letters") << "-1e2x" << -100.0;
+    QTest::newRow("exponent without digits") << "1e" << 1.0;
+    QTest::newRow("zero then letters") << "0abc" << 0.0;
+    QTest::newRow("sign then blank") << "- 5" << 0.0;
+    QTest::newRow("sign then point digits") << "-.5" << -0.5;
 }
 
 void NumbersTest::parseNumber()

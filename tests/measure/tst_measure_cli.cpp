@@ -2,9 +2,12 @@
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <sys/stat.h>
 
 using namespace pixtally::test;
 
@@ -16,6 +19,7 @@ private Q_SLOTS:
     void initTestCase();
     void measurePrintsOneLinePerFile();
     void damagedFilesLeaveNoMessages();
+    void onlyRegularFilesAreOpened();
     void usage_data();
     void usage();
 
@@ -67,6 +71,31 @@ void TestMeasureCli::damagedFilesLeaveNoMessages()
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, icns.toUtf8() + "\tno\n" + svg.toUtf8() + "\tno\n");
     QCOMPARE(run.err, QByteArray());
+}
+
+void TestMeasureCli::onlyRegularFilesAreOpened()
+{
+    JpegFixture small;
+    const QString jpeg = MakeJpeg(dir_.filePath(QStringLiteral("special/a.jpg")), small);
+    const QString link = dir_.filePath(QStringLiteral("special/alias.jpg"));
+    QVERIFY(QFile::link(jpeg, link));
+    const QString pipe = dir_.filePath(QStringLiteral("special/pipe.jpg"));
+    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
+    const QString socket = dir_.filePath(QStringLiteral("special/socket.jpg"));
+    QVERIFY(MakeSocket(socket));
+    const QString folder = dir_.filePath(QStringLiteral("special"));
+    OpenWatch pipeWatch(pipe);
+    QVERIFY(pipeWatch.isWatching());
+
+    const Run run =
+        RunCli({QStringLiteral("measure"), pipe, socket, QStringLiteral("/dev/null"), folder, link});
+    QCOMPARE(run.exitCode, 0);
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 6);
+    for (int i = 0; i < 4; ++i)
+        QVERIFY2(lines[i].endsWith("\tno"), lines[i].constData());
+    QVERIFY(lines[4].startsWith(link.toUtf8() + "\tok\t"));
+    QVERIFY(!pipeWatch.wasOpened());
 }
 
 void TestMeasureCli::usage_data()

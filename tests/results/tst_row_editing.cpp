@@ -278,6 +278,12 @@ void RowEditingTest::applyPrice_data()
         << QStringList{"0.00", "0.00", "0.00"} << "0.00";
     QTest::newRow("empty price") << true << QList<int>{} << "" << QStringList{"", "", ""}
                                  << QStringList{"0.00", "0.00", "0.00"} << "0.00";
+    QTest::newRow("hexadecimal price is no price")
+        << true << QList<int>{} << "0x20" << QStringList{"0x20", "0x20", "0x20"}
+        << QStringList{"0.00", "0.00", "0.00"} << "0.00";
+    QTest::newRow("price starting with inf is no price")
+        << true << QList<int>{} << "Info" << QStringList{"Info", "Info", "Info"}
+        << QStringList{"0.00", "0.00", "0.00"} << "0.00";
 }
 
 void RowEditingTest::applyPrice()

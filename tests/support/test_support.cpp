@@ -4,6 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <cstring>
+#include <sys/inotify.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace pixtally::test {
 
 ScopedDataHome::ScopedDataHome()
@@ -27,6 +33,51 @@ QString WriteBytes(const QString &path, const QByteArray &bytes)
     if (file.open(QIODevice::WriteOnly))
         file.write(bytes);
     return path;
+}
+
+bool MakeSocket(const QString &path)
+{
+    const QByteArray native = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(native.size()) >= sizeof address.sun_path)
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, native.constData(), size_t(native.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0)
+        return false;
+    const bool bound = ::bind(fd, reinterpret_cast<const sockaddr *>(&address), sizeof address) == 0;
+    ::close(fd);
+    return bound;
+}
+
+OpenWatch::OpenWatch(const QString &path) : fd_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+{
+    if (fd_ >= 0)
+        watch_ = ::inotify_add_watch(fd_, QFile::encodeName(path).constData(), IN_OPEN);
+}
+
+OpenWatch::~OpenWatch()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+bool OpenWatch::wasOpened()
+{
+    alignas(inotify_event) char buffer[4096];
+    for (;;) {
+        const ssize_t got = ::read(fd_, buffer, sizeof buffer);
+        if (got <= 0)
+            break;
+        for (ssize_t at = 0; at < got;) {
+            const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+            if (event->mask & IN_OPEN)
+                opened_ = true;
+            at += ssize_t(sizeof(inotify_event) + event->len);
+        }
+    }
+    return opened_;
 }
 
 } // namespace pixtally::test

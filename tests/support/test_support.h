@@ -25,4 +25,25 @@ private:
 // Writes bytes to a file, creating its folders; returns the path.
 QString WriteBytes(const QString &path, const QByteArray &bytes);
 
+// Binds a Unix socket at `path` (it stays as a socket entry after the
+// descriptor is closed); false when that fails.
+bool MakeSocket(const QString &path);
+
+// Watches one path with inotify and tells whether anybody opened it since
+// the watch began: proof that a file was left alone, not merely that
+// opening it happened to do no harm.
+class OpenWatch
+{
+public:
+    explicit OpenWatch(const QString &path);
+    ~OpenWatch();
+    bool isWatching() const { return watch_ >= 0; }
+    bool wasOpened();
+
+private:
+    int fd_ = -1;
+    int watch_ = -1;
+    bool opened_ = false;
+};
+
 } // namespace pixtally::test
