@@ -9,6 +9,8 @@
 #   BENCH_COLD_RUNS     timed runs per command, cold cache (default 3)
 #   BENCH_SCALE         corpus size factor for make_corpus.py (default 1)
 #   BENCH_CORPUS        corpus folder (default bench/corpus)
+#   BENCH_TREE          time an existing folder instead (for example /usr/share,
+#                       a real mixed tree with few images); no corpus is made
 #   BENCH_NO_BUILD      set to skip building pixtally first
 #   BENCH_NO_COLD       set to skip the cold-cache runs
 set -euo pipefail
@@ -17,7 +19,7 @@ here=$(cd "$(dirname "$0")" && pwd)
 root=$(dirname "$here")
 build=${PIXTALLY_BUILD_DIR:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
-corpus=${BENCH_CORPUS:-$here/corpus}
+corpus=${BENCH_TREE:-${BENCH_CORPUS:-$here/corpus}}
 results=$here/results
 warm_runs=${BENCH_RUNS:-10}
 cold_runs=${BENCH_COLD_RUNS:-3}
@@ -48,7 +50,9 @@ done
 mkdir -p "$results"
 
 # 1. The corpus (a no-op when it is up to date).
-"$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale"
+if [ -z "${BENCH_TREE:-}" ]; then
+  "$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale"
+fi
 
 # 2. One file list for every command, in a stable order.
 list=$results/files.list

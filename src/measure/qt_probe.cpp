@@ -1,5 +1,7 @@
 #include "measure/qt_probe.h"
 
+#include "measure/qt_signatures.h"
+
 #include <QBuffer>
 #include <QByteArray>
 #include <QIODevice>
@@ -96,11 +98,13 @@ double QtColorDepth(QImage::Format format)
 
 std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
 {
+    const std::span<const std::uint8_t> head = source.head();
+    if (!HasQtFormatSignature(head))
+        return std::nullopt;
     const MutedMessages muted;
     // Asking every plugin whether it knows the file is the costly part for
     // the many files that are no image at all; asked over the bytes already
     // in memory, it costs no further opening, seeking or reading.
-    const std::span<const std::uint8_t> head = source.head();
     const bool headIsWholeFile = head.size() == source.size();
     if (headIsWholeFile || head.size() >= kQtSniffBytes) {
         QBuffer sniff;
