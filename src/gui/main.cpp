@@ -1,3 +1,4 @@
+#include "gui/chinese_translations.h"
 #include "gui/main_window.h"
 #include "gui/startup_arguments.h"
 
@@ -10,6 +11,7 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("pixtally"));
     QApplication::setApplicationVersion(QStringLiteral(PIXTALLY_VERSION));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
+    pixtally::InstallChineseTranslations(app);
 
     pixtally::MainWindow window(pixtally::StartupPathFromArguments(QApplication::arguments()));
     window.show();

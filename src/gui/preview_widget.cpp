@@ -1,7 +1,10 @@
 #include "gui/preview_widget.h"
 
+#include "measure/image_properties.h"
+
 #include <QImageReader>
 #include <QPainter>
+#include <QtConcurrent/QtConcurrentRun>
 
 namespace pixtally {
 
@@ -9,11 +12,20 @@ PreviewWidget::PreviewWidget(QWidget *parent) : QWidget(parent)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
+    connect(&reading_, &QFutureWatcher<QImage>::finished, this, &PreviewWidget::takeImage);
+}
+
+PreviewWidget::~PreviewWidget()
+{
+    reading_.waitForFinished();
 }
 
 void PreviewWidget::setImagePath(const QString &path)
 {
     path_ = path;
+    if (path_.isEmpty())
+        shown_ = QImage();
+    requestImage();
     update();
 }
 
@@ -31,36 +43,81 @@ QRect PreviewWidget::fitRect(const QRect &box, const QSize &imageSize)
     return QRect(box.left(), box.top() + (box.height() - height) / 2, box.width(), height);
 }
 
+QImage PreviewWidget::readScaled(const QString &path, const QSize &box)
+{
+    if (path.isEmpty() || !IsRegularFile(path))
+        return {};
+    QImageReader reader(path);
+    reader.setAutoTransform(false);
+    const QRect target = fitRect(QRect(QPoint(0, 0), box), reader.size());
+    if (target.isValid()) {
+        // The plugins decode at a reduced size where they can (JPEG at 1/2,
+        // 1/4 or 1/8): a camera picture costs a fraction of a full decode.
+        reader.setScaledSize(target.size());
+        return reader.read();
+    }
+    // Some formats only know their size once read.
+    const QImage image = reader.read();
+    if (image.isNull())
+        return {};
+    return image.scaled(fitRect(QRect(QPoint(0, 0), box), image.size()).size(), Qt::IgnoreAspectRatio,
+                        Qt::SmoothTransformation);
+}
+
+QRect PreviewWidget::imageBox() const
+{
+    return rect().adjusted(1, 1, -1, -1);
+}
+
+void PreviewWidget::requestImage()
+{
+    const QSize box = imageBox().size();
+    if (path_.isEmpty() || box.isEmpty())
+        return;
+    if (path_ == requestedPath_ && box == requestedSize_ && (reading_.isRunning() || !requestPending_))
+        return;
+    requestedPath_ = path_;
+    requestedSize_ = box;
+    if (reading_.isRunning()) {
+        // One read at a time; the newest request is started when it ends.
+        requestPending_ = true;
+        return;
+    }
+    requestPending_ = false;
+    reading_.setFuture(QtConcurrent::run(&PreviewWidget::readScaled, path_, box));
+}
+
+void PreviewWidget::takeImage()
+{
+    const QImage image = reading_.result();
+    if (requestPending_) {
+        requestPending_ = false;
+        reading_.setFuture(QtConcurrent::run(&PreviewWidget::readScaled, requestedPath_, requestedSize_));
+        return;
+    }
+    // A read for a path no longer shown is dropped.
+    if (requestedPath_ != path_)
+        return;
+    shown_ = image;
+    update();
+    Q_EMIT imageShown();
+}
+
+void PreviewWidget::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    requestImage();
+}
+
 void PreviewWidget::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setPen(palette().color(QPalette::Mid));
     painter.drawRect(rect().adjusted(0, 0, -1, -1));
-    if (path_.isEmpty())
-        return;
-
-    const QRect box = rect().adjusted(1, 1, -1, -1);
-    if (cachedPath_ != path_ || cachedSize_ != box.size()) {
-        QImageReader reader(path_);
-        reader.setAutoTransform(false);
-        const QRect target = fitRect(box, reader.size());
-        if (target.isValid()) {
-            reader.setScaledSize(target.size());
-            cached_ = reader.read();
-        } else {
-            // Some formats only know their size once read.
-            cached_ = reader.read();
-            if (!cached_.isNull())
-                cached_ = cached_.scaled(fitRect(box, cached_.size()).size(), Qt::IgnoreAspectRatio,
-                                         Qt::SmoothTransformation);
-        }
-        cachedPath_ = path_;
-        cachedSize_ = box.size();
-    }
-    if (cached_.isNull())
+    if (path_.isEmpty() || shown_.isNull())
         return;
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(fitRect(box, cached_.size()), cached_);
+    painter.drawImage(fitRect(imageBox(), shown_.size()), shown_);
 }
 
 } // namespace pixtally

@@ -1,0 +1,88 @@
+#include "gui/chinese_translations.h"
+#include "gui/dialog_prompter.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+#include <QtTest>
+
+using namespace pixtally;
+
+// The real message boxes: Chinese standard buttons, Yes as the default.
+class DialogPrompterTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void questionDefaultsToYes_data();
+    void questionDefaultsToYes();
+    void messageSaysOkInChinese();
+};
+
+namespace {
+
+// Runs `act` on the message box once it is shown modally.
+void WhenBoxOpens(const std::function<void(QMessageBox *)> &act)
+{
+    QTimer::singleShot(0, [act] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        QVERIFY(box);
+        act(box);
+    });
+}
+
+} // namespace
+
+void DialogPrompterTest::initTestCase()
+{
+    QVERIFY2(InstallChineseTranslations(*QCoreApplication::instance()),
+             "qt6-translations-l10n (scripts/setup) holds qtbase_zh_CN.qm");
+}
+
+void DialogPrompterTest::questionDefaultsToYes_data()
+{
+    QTest::addColumn<bool>("pressEnter");
+    QTest::addColumn<bool>("expected");
+    QTest::newRow("Enter takes the default, Yes") << true << true;
+    QTest::newRow("No clicked") << false << false;
+}
+
+void DialogPrompterTest::questionDefaultsToYes()
+{
+    QFETCH(bool, pressEnter);
+    QFETCH(bool, expected);
+    QWidget owner;
+    DialogPrompter prompter(&owner);
+    QStringList buttons;
+    QString defaultButton;
+    WhenBoxOpens([&](QMessageBox *box) {
+        buttons = {box->button(QMessageBox::Yes)->text(), box->button(QMessageBox::No)->text()};
+        defaultButton = box->defaultButton() ? box->defaultButton()->text() : QString();
+        if (pressEnter)
+            QTest::keyClick(box, Qt::Key_Return);
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(prompter.askYesNo(QStringLiteral("提示"), QStringLiteral("此文件夹已经扫描过，是否继续扫描？")),
+             expected);
+    QCOMPARE(buttons, (QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
+    QCOMPARE(defaultButton, QStringLiteral("是(&Y)"));
+}
+
+void DialogPrompterTest::messageSaysOkInChinese()
+{
+    QWidget owner;
+    DialogPrompter prompter(&owner);
+    QString ok;
+    WhenBoxOpens([&](QMessageBox *box) {
+        ok = box->button(QMessageBox::Ok)->text();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.inform(QStringLiteral("提示"), QStringLiteral("请先输入或选择要扫描的文件夹。"));
+    QCOMPARE(ok, QStringLiteral("确定"));
+}
+
+QTEST_MAIN(DialogPrompterTest)
+#include "tst_dialog_prompter.moc"
