@@ -4,6 +4,7 @@
 #include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
 #include "results/result_table.h"
+#include "results/row_arithmetic.h"
 #include "settings/settings_store.h"
 
 #include <QCommandLineParser>
@@ -96,7 +97,7 @@ int RunScan(const QByteArrayList &rawArguments)
     const QCommandLineOption recursive({QStringLiteral("r"), QStringLiteral("recursive")}, QString());
     const QCommandLineOption unit(QStringLiteral("unit"), QString(), QStringLiteral("unit"));
     const QCommandLineOption price(QStringLiteral("price"), QString(), QStringLiteral("text"),
-                                   QStringLiteral("50.00"));
+                                   kStartingUnitPrice);
     const QCommandLineOption areaDecimals(QStringLiteral("area-decimals"), QString(), QStringLiteral("n"));
     const QCommandLineOption amountDecimals(QStringLiteral("amount-decimals"), QString(),
                                             QStringLiteral("n"));

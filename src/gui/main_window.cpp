@@ -10,6 +10,7 @@
 #include "gui/preview_widget.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
 #include "settings/settings_store.h"
@@ -195,7 +196,7 @@ QWidget *MainWindow::buildTotalsRow()
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(4);
 
-    unitPriceBox_ = new QLineEdit(QStringLiteral("50.00"), bar);
+    unitPriceBox_ = new QLineEdit(kStartingUnitPrice, bar);
     unitPriceBox_->setObjectName(QStringLiteral("unitPriceBox"));
     unitPriceBox_->setAlignment(Qt::AlignCenter);
     QFont priceFont = unitPriceBox_->font();

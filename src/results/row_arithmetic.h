@@ -16,6 +16,9 @@ class ResultTable;
 // from).
 double RowAreaFromCells(const ResultRow &row, LengthUnit unit);
 
+// The unit price a session starts with (the price box is not saved).
+inline const QString kStartingUnitPrice = QStringLiteral("50.00");
+
 // The amount cell: an area (all pieces of the row) times a unit price, with
 // the amount decimals. The one place an amount is computed.
 QString AmountCell(double area, double unitPrice, int amountDecimals);
