@@ -9,6 +9,8 @@
 #   BENCH_COLD_RUNS     timed runs per command, cold cache (default 3)
 #   BENCH_SCALE         corpus size factor for make_corpus.py (default 1)
 #   BENCH_CORPUS        corpus folder (default bench/corpus)
+#   BENCH_PSD_HEIF      set to add the PSD, PSB, HEIC and AVIF files (formats/) to the corpus
+#   BENCH_ONLY          extended regular expression: time only the files whose path matches
 #   BENCH_NO_BUILD      set to skip building pixtally first
 #   BENCH_NO_COLD       set to skip the cold-cache runs
 set -euo pipefail
@@ -48,11 +50,14 @@ done
 mkdir -p "$results"
 
 # 1. The corpus (a no-op when it is up to date).
-"$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale"
+corpus_options=()
+if [ -n "${BENCH_PSD_HEIF:-}" ]; then corpus_options+=(--psd-heif); fi
+"$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale" "${corpus_options[@]}"
 
 # 2. One file list for every command, in a stable order.
 list=$results/files.list
-find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z >"$list"
+find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z |
+  { if [ -n "${BENCH_ONLY:-}" ]; then grep -zE -- "$BENCH_ONLY" || true; else cat; fi; } >"$list"
 file_count=$(tr -cd '\0' <"$list" | wc -c)
 corpus_size=$(du -sh "$corpus" | cut -f1)
 [ "$file_count" -gt 0 ] || die "the corpus in $corpus holds no files"
@@ -92,7 +97,9 @@ else
   else
     say "skipping pixtally-cli measure: this build cannot run it"
   fi
-  if "$cli" scan --help >/dev/null 2>&1; then
+  if [ -n "${BENCH_ONLY:-}" ]; then
+    say "skipping pixtally-cli scan: it walks the whole corpus, not the files BENCH_ONLY picks"
+  elif "$cli" scan --help >/dev/null 2>&1; then
     add "pixtally-cli scan -r" "$(quote "$cli") scan -r $(quote "$corpus") >/dev/null"
   else
     say "skipping pixtally-cli scan: this build has no scan command"

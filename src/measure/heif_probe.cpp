@@ -26,6 +26,9 @@ std::int64_t GetPosition(void *userdata)
 // 0 on success: libheif wants every byte it asks for.
 int Read(void *data, size_t size, void *userdata)
 {
+    // An empty item asks for nothing, at no address.
+    if (size == 0)
+        return 0;
     auto *read = static_cast<HeifRead *>(userdata);
     const std::size_t got = read->bytes->readAt(read->position, data, size);
     read->position += got;

@@ -102,7 +102,7 @@ int main(int argc, char **argv)
     heif.width = 16;
     heif.height = 12;
     heif.avif = true;
-    heif.bitDepth = 10;
+    heif.bitDepth = 12; // libaom of Debian 12 asserts on 10-bit AV1 as libheif sets it up
     seed("deep.avif", HeifBytes(heif));
 
     QImage image(16, 16, QImage::Format_ARGB32);

@@ -300,6 +300,7 @@ void TestPsdHeif::heifMeasures_data()
         QTest::addRow("%s exif centimetres", format)
             << exif << 40.0 << 30.0 << 118 * kCm << 118 * kCm << 24.0;
         HeifFixture deep = Heif(avif);
+        // libaom of Debian 12 asserts on 10-bit AV1 as libheif sets it up.
         deep.bitDepth = avif ? 12 : 10;
         QTest::addRow("%s %d bits", format, deep.bitDepth)
             << deep << 40.0 << 30.0 << 96.0 << 96.0 << 3.0 * deep.bitDepth;

@@ -134,7 +134,7 @@ struct HeifFixture
     int width = 40;
     int height = 30;
     bool avif = false;
-    int bitDepth = 8; // 8 or 10
+    int bitDepth = 8; // 8, 10 (HEVC only) or 12
     bool grey = false;
     QByteArray exif;        // when not empty, the image's Exif block (libheif adds the offset field)
     int rotation = 0;       // 90: the stored image is turned for display by an irot box
