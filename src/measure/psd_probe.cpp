@@ -26,6 +26,10 @@ constexpr std::size_t kResolutionInfoSize = 16;
 constexpr std::size_t kSmallestBlock = 12;
 // One read covers a block with a short name and the ResolutionInfo data.
 constexpr std::size_t kBlockWindow = 64;
+// Documents carry a few dozen resources (a saved path is one); a section of
+// thousands of tiny blocks is no document's, and walking it would cost a read
+// each.
+constexpr int kMaxBlocks = 4096;
 
 using ResolutionInfo = std::array<std::uint8_t, kResolutionInfoSize>;
 
@@ -118,12 +122,13 @@ private:
 // Walks the image resource blocks between `offset` and `end` up to the
 // ResolutionInfo block. A block: signature, id, a Pascal name padded to an
 // even length, the data size, the data padded to an even length. The walk
-// ends at the first block that does not fit or does not look like one.
+// ends at the first block that does not fit or does not look like one, and
+// after kMaxBlocks blocks.
 std::optional<ResolutionInfo> FindResolutionInfo(const ByteSource &source, std::uint64_t offset,
                                                  std::uint64_t end)
 {
     WindowedReader reader(source);
-    while (offset < end && end - offset >= kSmallestBlock) {
+    for (int block = 0; block < kMaxBlocks && offset < end && end - offset >= kSmallestBlock; ++block) {
         if (!reader.fill(offset, end, kSmallestBlock) || !KnownResourceSignature(reader.window()))
             return std::nullopt;
         const std::uint16_t id = U16(reader.window() + 4);

@@ -235,6 +235,16 @@ void TestPsdHeif::psdDamagedAfterItsHeader_data()
     QByteArray shortInfo = psd;
     PutBigEndian32(shortInfo, resolutionInfo + 8, 8);
     QTest::newRow("ResolutionInfo of 8 bytes") << shortInfo << 96.0;
+    // Each empty block is twelve bytes: signature, id, empty name, size 0.
+    const QByteArray emptyBlock("8BIM\x04\x00\0\0\0\0\0\0", 12);
+    const auto withEmptyBlocks = [&](int count) {
+        QByteArray bytes = psd;
+        bytes.insert(resources + 4, emptyBlock.repeated(count));
+        PutBigEndian32(bytes, resources, BigEndian32At(psd, resources) + quint32(12 * count));
+        return bytes;
+    };
+    QTest::newRow("ResolutionInfo after 4000 other resources") << withEmptyBlocks(4000) << 300.0;
+    QTest::newRow("ResolutionInfo after 5000 other resources") << withEmptyBlocks(5000) << 96.0;
     QByteArray longName = psd;
     longName[resources + 4 + 6] = char(0xFF); // the IPTC block's name length
     QTest::newRow("block name running over its size") << longName << 96.0;
