@@ -11,6 +11,7 @@
 #   BENCH_CORPUS        corpus folder (default bench/corpus)
 #   BENCH_PSD_HEIF      set to add the PSD, PSB, HEIC and AVIF files (formats/) to the corpus
 #   BENCH_ONLY          extended regular expression: time only the files whose path matches
+#   BENCH_REPEAT        hand every command the file list this many times over (default 1)
 #   BENCH_NO_BUILD      set to skip building pixtally first
 #   BENCH_NO_COLD       set to skip the cold-cache runs
 set -euo pipefail
@@ -58,6 +59,14 @@ if [ -n "${BENCH_PSD_HEIF:-}" ]; then corpus_options+=(--psd-heif); fi
 list=$results/files.list
 find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z |
   { if [ -n "${BENCH_ONLY:-}" ]; then grep -zE -- "$BENCH_ONLY" || true; else cat; fi; } >"$list"
+# Repeating a short list makes each command's work per file, not its start-up,
+# the larger part of its time (with a warm cache; a cold one is warm after the
+# first pass).
+repeat=${BENCH_REPEAT:-1}
+if [ "$repeat" -gt 1 ]; then
+  for _ in $(seq "$repeat"); do cat "$list"; done >"$list.repeated"
+  mv "$list.repeated" "$list"
+fi
 file_count=$(tr -cd '\0' <"$list" | wc -c)
 corpus_size=$(du -sh "$corpus" | cut -f1)
 [ "$file_count" -gt 0 ] || die "the corpus in $corpus holds no files"
