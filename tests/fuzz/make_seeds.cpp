@@ -88,7 +88,7 @@ int main(int argc, char **argv)
     psd.otherResources = false;
     seed("indexed.psd", PsdBytes(psd));
 
-    // Small images: the coded pixels are never read, the boxes around them are.
+    // Small images: the coded pixels are never decoded, the boxes around them are read.
     HeifFixture heif;
     heif.width = 16;
     heif.height = 12;
