@@ -5,9 +5,11 @@ The corpus is reproducible: every choice comes from fixed seeds, so two runs wit
 same Pillow make the same files. It is built in a temporary folder beside the target
 and renamed into place when complete, so an interrupted run never leaves half a corpus.
 
-    make_corpus.py [--out DIR] [--scale F] [--force]
+    make_corpus.py [--out DIR] [--scale F] [--force] [--psd-heif]
 
 --scale multiplies every file count (0.05 makes a quick corpus for trying the scripts).
+--psd-heif adds formats/: Photoshop documents, and HEIC and AVIF photos encoded by
+heif-enc (libheif-examples).
 """
 
 import argparse
@@ -17,7 +19,9 @@ import os
 import random
 import shutil
 import struct
+import subprocess
 import sys
+import tempfile
 import time
 import zlib
 
@@ -31,6 +35,9 @@ CAMERA_JPEGS = 260
 CAMERA_TIFFS = 20
 CAMERA_PNGS = 20
 SMALL_FILES = 3000
+FORMAT_PSDS = 150
+FORMAT_HEICS = 130
+FORMAT_AVIFS = 20
 
 
 # --- pixels -------------------------------------------------------------------------
@@ -398,6 +405,119 @@ def make_small(out, rnd, scale, stats):
         write(os.path.join(out, "mixed", rnd.choice(folders), name), data, stats)
 
 
+# --- Photoshop documents, HEIC and AVIF photos ---------------------------------------
+
+def psd_block(resource_id, data, name=b""):
+    """One image resource: signature, id, Pascal name padded to even, size, data padded to even."""
+    pascal = bytes([len(name)]) + name
+    if len(pascal) % 2:
+        pascal += b"\x00"
+    padding = b"\x00" if len(data) % 2 else b""
+    return b"8BIM" + struct.pack(">H", resource_id) + pascal + struct.pack(">I", len(data)) + data + padding
+
+
+def psd_file(rnd, version, width, height, channels, depth, mode, pixels, thumbnail, exif_tiff, xmp_packet):
+    """A Photoshop document laid out as Photoshop saves one: header, colour mode data,
+    image resources (thumbnail, Exif, XMP and ICC profile among them), a layer section
+    and the merged image."""
+    ppi = rnd.choice([72, 150, 240, 300, 300, 300, 350])
+    unit = rnd.choice([1, 1, 1, 2])  # how Photoshop shows it; the value is pixels per inch either way
+    resolution = psd_block(0x03ED, struct.pack(">IHHIHH", ppi << 16, unit, unit, ppi << 16, unit, unit))
+    early = [psd_block(0x0425, rnd.randbytes(16)), psd_block(0x0426, b"\x00\x00" + struct.pack(">ff", 0.5, 0.5) + struct.pack(">f", 1.0)),
+             psd_block(0x040D, struct.pack(">I", 30)), psd_block(0x0419, struct.pack(">I", 30)),
+             psd_block(0x0408, struct.pack(">III", 1, 576, 576) + b"\x00\x00\x00\x00")]
+    thumb = struct.pack(">IIIIIIHH", 1, 160, 120, 480, 480 * 120, len(thumbnail), 24, 1) + thumbnail
+    late = [psd_block(0x040C, thumb), psd_block(0x0421, b"\x00\x00\x00\x01\x01" + rnd.randbytes(90)),
+            psd_block(0x0422, exif_tiff), psd_block(0x0424, xmp_packet), psd_block(0x040F, rnd.randbytes(3144))]
+    where = rnd.random()
+    if where < 0.75:  # where Photoshop puts it: among the first resources
+        blocks = early[:1] + [resolution] + early[1:] + late
+    elif where < 0.95:  # after the thumbnail, the Exif and the XMP, past the first read
+        blocks = early + late + [resolution]
+    else:  # no ResolutionInfo at all
+        blocks = early + late
+    resources = b"".join(blocks)
+    color_mode_data = rnd.randbytes(rnd.choice([40, 300])) if mode == 8 else b""  # duotone curves
+    layers = rnd.randbytes(rnd.randint(2000, 200000))
+    layer_length = struct.pack(">Q", len(layers)) if version == 2 else struct.pack(">I", len(layers))
+    header = (b"8BPS" + struct.pack(">H", version) + b"\x00" * 6
+              + struct.pack(">HIIHH", channels, height, width, depth, mode))
+    return (header + struct.pack(">I", len(color_mode_data)) + color_mode_data
+            + struct.pack(">I", len(resources)) + resources + layer_length + layers
+            + struct.pack(">H", 0) + pixels)
+
+
+# An unlikely resolution, written into the Exif of the encoded photos and then replaced,
+# file by file, with a real one: encoding is the slow part.
+SENTINEL_PPI = 0x7E3A5C11
+
+
+def heif_encode(source_jpeg, avif):
+    """heif-enc's output for a JPEG (its Exif block is carried over)."""
+    with tempfile.TemporaryDirectory() as tmp:
+        src = os.path.join(tmp, "in.jpg")
+        dst = os.path.join(tmp, "out.avif" if avif else "out.heic")
+        with open(src, "wb") as f:
+            f.write(source_jpeg)
+        speed = ["-p", "speed=9"] if avif else ["-p", "preset=ultrafast"]
+        subprocess.run(["heif-enc", "-q", "50"] + speed + [src, "-o", dst], check=True,
+                       stdout=subprocess.DEVNULL)
+        with open(dst, "rb") as f:
+            return f.read()
+
+
+def with_ppi(encoded, order, ppi):
+    sentinel = struct.pack(order + "II", SENTINEL_PPI, 1)
+    return encoded.replace(sentinel, struct.pack(order + "II", ppi, 1))
+
+
+def make_formats(out, rnd, scale, stats):
+    if shutil.which("heif-enc") is None:
+        sys.exit("make_corpus: heif-enc is missing (scripts/setup installs libheif-examples)")
+    thumbnail = encode(photo_like(rnd, 160, 120, 30), "JPEG", quality=75)
+
+    # Photoshop: a few merged images, each reused with many headers.
+    bodies = []
+    for w, h, channels, depth, mode in [(1800, 1200, 3, 8, 3), (1200, 1800, 3, 8, 3), (1600, 1200, 4, 8, 4),
+                                        (1200, 900, 3, 16, 3), (1500, 1000, 1, 8, 1), (1500, 1000, 1, 8, 8)]:
+        bodies.append((w, h, channels, depth, mode, rnd.randbytes(w * h * channels * depth // 8)))
+    folders = ["设计稿/海报", "设计稿/易拉宝", "studio/retouch", "客户 李四/精修 PSD"]
+    count = max(1, round(FORMAT_PSDS * scale))
+    for i in range(count):
+        w, h, channels, depth, mode, pixels = rnd.choice(bodies)
+        version = 2 if i % 10 == 9 else 1  # a few saved in the large document format
+        order = rnd.choice("<>")
+        tiff = exif(rnd, order, 300, 300, 2, w, h, thumbnail, rnd.randint(200, 2000))[10:]
+        packet = xmp(rnd)[4 + 29:]
+        data = psd_file(rnd, version, w, h, channels, depth, mode, pixels, thumbnail, tiff, packet)
+        name = rnd.choice(["海报%d_最终版", "poster-%03d", "retouch_%04d", "易拉宝 %d"]) % (i + 1)
+        write(os.path.join(out, "formats", folders[i % len(folders)], name + (".psb" if version == 2 else ".psd")),
+              data, stats)
+
+    # Phones: HEIC at phone sizes, some without Exif; a few AVIF.
+    def encoded(w, h, avif, with_exif):
+        order = rnd.choice("<>")
+        image = photo_like(rnd, w, h, 40)
+        headers = exif(rnd, order, SENTINEL_PPI, SENTINEL_PPI, 2, w, h, thumbnail, 2000) if with_exif else b""
+        jpeg = jpeg_file(strip_headers(encode(image, "JPEG", quality=92)), headers)
+        return order, heif_encode(jpeg, avif)
+
+    heics = [encoded(w, h, False, e) for w, h, e in [(4032, 3024, True), (3024, 4032, True), (4000, 3000, True),
+                                                      (3264, 2448, True), (4032, 3024, False)]]
+    avifs = [encoded(w, h, True, e) for w, h, e in [(2048, 1536, True), (1920, 1080, False)]]
+    count = max(1, round(FORMAT_HEICS * scale))
+    for i in range(count):
+        order, data = rnd.choice(heics)
+        data = with_ppi(data, order, rnd.choice([72, 72, 72, 96, 240, 300]))
+        name = rnd.choice(["IMG_%04d.HEIC", "IMG_%04d.heic", "照片_%d.heic"]) % (i + 1)
+        write(os.path.join(out, "formats", "DCIM", "%03dAPPLE" % (100 + i % 3), name), data, stats)
+    count = max(1, round(FORMAT_AVIFS * scale))
+    for i in range(count):
+        order, data = rnd.choice(avifs)
+        write(os.path.join(out, "formats", "web", "image_%03d.avif" % (i + 1)),
+              with_ppi(data, order, rnd.choice([72, 150])), stats)
+
+
 # --- driver ------------------------------------------------------------------------
 
 def write(path, data, stats):
@@ -408,8 +528,9 @@ def write(path, data, stats):
     stats["bytes"] += len(data)
 
 
-def stamp_text(scale):
-    return "pixtally benchmark corpus %d scale %g pillow %s\n" % (CORPUS_VERSION, scale, Image.__version__)
+def stamp_text(scale, psd_heif):
+    text = "pixtally benchmark corpus %d scale %g pillow %s" % (CORPUS_VERSION, scale, Image.__version__)
+    return text + (" psd-heif\n" if psd_heif else "\n")
 
 
 def main():
@@ -418,11 +539,12 @@ def main():
     parser.add_argument("--out", default=os.path.join(here, "corpus"))
     parser.add_argument("--scale", type=float, default=1.0)
     parser.add_argument("--force", action="store_true", help="rebuild even when the corpus is up to date")
+    parser.add_argument("--psd-heif", action="store_true", help="add formats/: PSD, PSB, HEIC and AVIF files")
     args = parser.parse_args()
 
     out = os.path.abspath(args.out)
     stamp_path = os.path.join(out, STAMP)
-    wanted = stamp_text(args.scale)
+    wanted = stamp_text(args.scale, args.psd_heif)
     if os.path.isdir(out) and not os.listdir(out):
         os.rmdir(out)
     if os.path.isdir(out):
@@ -440,6 +562,8 @@ def main():
     stats = {"files": 0, "bytes": 0}
     make_camera(work, random.Random(20240518), args.scale, stats)
     make_small(work, random.Random(20240602), args.scale, stats)
+    if args.psd_heif:
+        make_formats(work, random.Random(20240713), args.scale, stats)
     with open(os.path.join(work, STAMP), "w") as f:
         f.write(wanted)
     if os.path.isdir(out):

@@ -11,6 +11,9 @@
 #   BENCH_CORPUS        corpus folder (default bench/corpus)
 #   BENCH_TREE          time an existing folder instead (for example /usr/share,
 #                       a real mixed tree with few images); no corpus is made
+#   BENCH_PSD_HEIF      set to add the PSD, PSB, HEIC and AVIF files (formats/) to the corpus
+#   BENCH_ONLY          extended regular expression: time only the files whose path matches
+#   BENCH_REPEAT        hand every command the file list this many times over (default 1)
 #   BENCH_NO_BUILD      set to skip building pixtally first
 #   BENCH_NO_COLD       set to skip the cold-cache runs
 set -euo pipefail
@@ -51,12 +54,23 @@ mkdir -p "$results"
 
 # 1. The corpus (a no-op when it is up to date).
 if [ -z "${BENCH_TREE:-}" ]; then
-  "$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale"
+  corpus_options=()
+  if [ -n "${BENCH_PSD_HEIF:-}" ]; then corpus_options+=(--psd-heif); fi
+  "$python" "$here/make_corpus.py" --out "$corpus" --scale "$scale" "${corpus_options[@]}"
 fi
 
 # 2. One file list for every command, in a stable order.
 list=$results/files.list
-find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z >"$list"
+find "$corpus" -type f ! -name .corpus-stamp -print0 | LC_ALL=C sort -z |
+  { if [ -n "${BENCH_ONLY:-}" ]; then grep -zE -- "$BENCH_ONLY" || true; else cat; fi; } >"$list"
+# Repeating a short list makes each command's work per file, not its start-up,
+# the larger part of its time (with a warm cache; a cold one is warm after the
+# first pass).
+repeat=${BENCH_REPEAT:-1}
+if [ "$repeat" -gt 1 ]; then
+  for _ in $(seq "$repeat"); do cat "$list"; done >"$list.repeated"
+  mv "$list.repeated" "$list"
+fi
 file_count=$(tr -cd '\0' <"$list" | wc -c)
 corpus_size=$(du -sh "$corpus" | cut -f1)
 [ "$file_count" -gt 0 ] || die "the corpus in $corpus holds no files"
@@ -96,7 +110,9 @@ else
   else
     say "skipping pixtally-cli measure: this build cannot run it"
   fi
-  if "$cli" scan --help >/dev/null 2>&1; then
+  if [ -n "${BENCH_ONLY:-}" ]; then
+    say "skipping pixtally-cli scan: it walks the whole corpus, not the files BENCH_ONLY picks"
+  elif "$cli" scan --help >/dev/null 2>&1; then
     add "pixtally-cli scan -r" "$(quote "$cli") scan -r $(quote "$corpus") >/dev/null"
   else
     say "skipping pixtally-cli scan: this build has no scan command"

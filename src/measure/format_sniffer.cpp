@@ -13,6 +13,25 @@ bool StartsWith(std::span<const std::uint8_t> bytes, std::string_view prefix, st
            std::memcmp(bytes.data() + at, prefix.data(), prefix.size()) == 0;
 }
 
+// Major brands of the still-image files of the HEIF family (HEVC-coded
+// HEIC, AV1-coded AVIF, and the codec-neutral structural brands).
+constexpr std::string_view kHeifBrands[] = {"heic", "heix", "hevc", "hevx", "heim", "heis", "hevm",
+                                            "hevs", "mif1", "mif2", "msf1", "miaf", "avif", "avis"};
+
+bool IsHeif(std::span<const std::uint8_t> bytes)
+{
+    using namespace std::string_view_literals;
+    // The file type box comes first: its size, "ftyp", the major brand.
+    if (!StartsWith(bytes, "ftyp"sv, 4) || bytes.size() < 12)
+        return false;
+    const std::string_view major(reinterpret_cast<const char *>(bytes.data()) + 8, 4);
+    for (std::string_view brand : kHeifBrands) {
+        if (major == brand)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> head)
@@ -33,6 +52,11 @@ ImageFormat SniffImageFormat(std::span<const std::uint8_t> head)
         return ImageFormat::Gif;
     if (StartsWith(head, "RIFF"sv) && StartsWith(head, "WEBP"sv, 8))
         return ImageFormat::WebP;
+    // Version 1 is a Photoshop document, version 2 its large document format.
+    if (StartsWith(head, "8BPS\x00\x01"sv) || StartsWith(head, "8BPS\x00\x02"sv))
+        return ImageFormat::Psd;
+    if (IsHeif(head))
+        return ImageFormat::Heif;
     return ImageFormat::Other;
 }
 

@@ -7,9 +7,10 @@ namespace pixtally {
 
 // The formats the measuring route reads itself; everything else goes to
 // Qt's image plugins.
-enum class ImageFormat { Other, Jpeg, Png, Tiff, Bmp, Gif, WebP };
+enum class ImageFormat { Other, Jpeg, Png, Tiff, Bmp, Gif, WebP, Psd, Heif };
 
 // Tells the format from a file's first bytes, whatever the file is called.
+// Sixteen bytes are enough for every signature it knows.
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> head);
 
 } // namespace pixtally

@@ -3,9 +3,11 @@
 #include "measure/bmp_probe.h"
 #include "measure/format_sniffer.h"
 #include "measure/gif_probe.h"
+#include "measure/heif_probe.h"
 #include "measure/jpeg_probe.h"
 #include "measure/measure_route.h"
 #include "measure/png_probe.h"
+#include "measure/psd_probe.h"
 #include "measure/qt_probe.h"
 #include "measure/tiff_probe.h"
 #include "measure/webp_probe.h"
@@ -57,8 +59,8 @@ bool MeasureJfif(const JpegHeader &header, ImageProperties &out)
 std::optional<ProbedImage> ProbeByContent(const ByteSource &source,
                                           const std::optional<JpegHeader> &jpegAlreadyRead, bool jpegTried)
 {
-    // The longest signature is twelve bytes; reading them does not depend on
-    // how large the first chunk happens to be.
+    // Every signature lies in the first sixteen bytes; reading them does not
+    // depend on how large the first chunk happens to be.
     std::uint8_t start[16];
     const std::size_t known = source.readAt(0, start, sizeof start);
     switch (SniffImageFormat({start, known})) {
@@ -78,6 +80,10 @@ std::optional<ProbedImage> ProbeByContent(const ByteSource &source,
         return ProbeGif(source);
     case ImageFormat::WebP:
         return ProbeWebp(source);
+    case ImageFormat::Psd:
+        return ProbePsd(source);
+    case ImageFormat::Heif:
+        return ProbeHeif(source);
     case ImageFormat::Other:
         break;
     }

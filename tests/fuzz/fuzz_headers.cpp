@@ -7,10 +7,12 @@
 #include "measure/exif_resolution.h"
 #include "measure/format_sniffer.h"
 #include "measure/gif_probe.h"
+#include "measure/heif_probe.h"
 #include "measure/image_properties.h"
 #include "measure/jpeg_probe.h"
 #include "measure/measure_route.h"
 #include "measure/png_probe.h"
+#include "measure/psd_probe.h"
 #include "measure/qt_probe.h"
 #include "measure/tiff_probe.h"
 #include "measure/webp_probe.h"
@@ -114,6 +116,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)ProbeBmp(source);
     (void)ProbeGif(source);
     (void)ProbeWebp(source);
+    (void)ProbePsd(source);
+    (void)ProbeHeif(source);
 
     ImageProperties properties;
     for (MeasureRoute route : {MeasureRoute::Jpeg, MeasureRoute::Decoder}) {

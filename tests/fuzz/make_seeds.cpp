@@ -74,6 +74,37 @@ int main(int argc, char **argv)
     seed("lossy.webp", WebpBytes(16, 16, false));
     seed("lossless-alpha.webp", WebpBytes(16, 16, true));
 
+    PsdFixture psd;
+    seed("rgb.psd", PsdBytes(psd));
+    psd.version = 2;
+    psd.displayUnit = 2;
+    psd.channels = 4;
+    psd.depth = 16;
+    seed("rgba-16.psb", PsdBytes(psd));
+    psd = {};
+    psd.colorMode = 2;
+    psd.channels = 1;
+    psd.colorModeData = QByteArray(768, '\x10');
+    psd.otherResources = false;
+    seed("indexed.psd", PsdBytes(psd));
+
+    // Small images: the coded pixels are never decoded, the boxes around them are read.
+    HeifFixture heif;
+    heif.width = 16;
+    heif.height = 12;
+    heif.exif = ExifPayload({});
+    seed("exif.heic", HeifBytes(heif));
+    heif.rotation = 90;
+    heif.thumbnail = true;
+    heif.exif = ExifPayload({}).mid(6);
+    seed("rotated-thumbnail.heic", HeifBytes(heif));
+    heif = {};
+    heif.width = 16;
+    heif.height = 12;
+    heif.avif = true;
+    heif.bitDepth = 12; // libaom of Debian 12 asserts on 10-bit AV1 as libheif sets it up
+    seed("deep.avif", HeifBytes(heif));
+
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);
     for (const char *format : {"ppm", "pbm", "pgm", "ico", "xpm", "xbm", "wbmp", "icns"})

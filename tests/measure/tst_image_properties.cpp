@@ -564,6 +564,10 @@ void TestImageProperties::concurrentReadsAgree()
     // results as one at a time.
     QImage grey(40, 30, QImage::Format_Grayscale8);
     grey.fill(Qt::gray);
+    HeifFixture heic;
+    heic.exif = ExifPayload({});
+    HeifFixture avif;
+    avif.avif = true;
     const QStringList paths = {
         write(QStringLiteral("c/a.jpg"), UnitlessJfif()),
         write(QStringLiteral("c/b.jpg"), JpegBytes(WithExif({}))),
@@ -572,6 +576,9 @@ void TestImageProperties::concurrentReadsAgree()
         write(QStringLiteral("c/e.pgm"), QtImageBytes(grey, "pgm")),
         write(QStringLiteral("c/f.ppm"), QByteArray("P6\n40 30\n255\n\x01")),
         write(QStringLiteral("c/g.gif"), GifBytes(8, 8)),
+        write(QStringLiteral("c/h.psd"), PsdBytes({})),
+        write(QStringLiteral("c/i.heic"), HeifBytes(heic)),
+        write(QStringLiteral("c/j.avif"), HeifBytes(avif)),
     };
     const auto measure = [](const QString &path) {
         ImageProperties p;
@@ -603,9 +610,11 @@ void TestImageProperties::measuresTheSameInAnyChunks()
     png.yPerUnit = 5906;
     TiffFixture tiff;
     tiff.xResolution = 240;
+    HeifFixture heic;
+    heic.exif = ExifPayload({});
     const QByteArray files[] = {JpegBytes(WithExif({})), UnitlessJfif(), PngBytes(png),
                                 TiffBytes(tiff),         BmpBytes({}),   GifBytes(9, 7),
-                                WebpBytes(9, 7, true)};
+                                WebpBytes(9, 7, true),   PsdBytes({}),   HeifBytes(heic)};
     const auto describe = [](const ByteSource &source, MeasureRoute route) {
         ImageProperties p;
         const bool ok = MeasureImageBytes(source, route, p);

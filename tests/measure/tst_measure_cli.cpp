@@ -18,6 +18,7 @@ class TestMeasureCli : public QObject
 private Q_SLOTS:
     void initTestCase();
     void measurePrintsOneLinePerFile();
+    void measuresPhotoshopAndHeif();
     void damagedFilesLeaveNoMessages();
     void onlyRegularFilesAreOpened();
     void usage_data();
@@ -58,6 +59,33 @@ void TestMeasureCli::measurePrintsOneLinePerFile()
         text.toUtf8() + "\tno\n" + missing.toUtf8() + "\tno\n" + pngPath.toUtf8() +
         "\tok\t0.33866734400135473\t0.50795800880460551\t1.7202878970607252e-05\t30\t40\t150."
         "01239999999999\t24\n";
+    QCOMPARE(run.out, expected);
+}
+
+void TestMeasureCli::measuresPhotoshopAndHeif()
+{
+    // 300 × 200 pixels at 30 pixels per inch: the print of 3000 × 2000 at 300.
+    PsdFixture psd;
+    psd.width = 300;
+    psd.height = 200;
+    psd.channels = 4;
+    psd.xResolution = psd.yResolution = 30 << 16;
+    psd.displayUnit = 2;
+    const QString psdPath = WriteBytes(dir_.filePath(QStringLiteral("海报 最终版.psd")), PsdBytes(psd));
+    HeifFixture heic;
+    heic.exif = ExifPayload({});
+    heic.rotation = 90;
+    const QString heicPath = WriteBytes(dir_.filePath(QStringLiteral("IMG_0001.HEIC")), HeifBytes(heic));
+    const QString cutPath = WriteBytes(dir_.filePath(QStringLiteral("cut.heic")), HeifBytes(heic).left(200));
+
+    const Run run = RunCli({QStringLiteral("measure"), psdPath, heicPath, cutPath});
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QByteArray expected =
+        psdPath.toUtf8() +
+        "\tok\t25.399999999999999\t16.933333333333334\t0.043010666666666662\t200\t300\t30\t32\n" +
+        heicPath.toUtf8() + "\tok\t0.254\t0.33866666666666667\t8.6021333333333336e-06\t40\t30\t300\t24\n" +
+        cutPath.toUtf8() + "\tno\n";
     QCOMPARE(run.out, expected);
 }
 

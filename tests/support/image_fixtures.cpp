@@ -17,6 +17,7 @@
 
 #include <gif_lib.h>
 #include <jpeglib.h>
+#include <libheif/heif.h>
 #include <png.h>
 #include <tiffio.h>
 #include <webp/encode.h>
@@ -375,6 +376,142 @@ QByteArray WebpBytes(int width, int height, bool alpha)
     QByteArray out(reinterpret_cast<const char *>(encoded), qsizetype(size));
     WebPFree(encoded);
     return out;
+}
+
+QByteArray PsdBytes(const PsdFixture &fixture)
+{
+    QByteArray out("8BPS");
+    PutU16(out, quint32(fixture.version), true);
+    out.append(6, '\0');
+    PutU16(out, quint32(fixture.channels), true);
+    PutU32(out, fixture.height, true);
+    PutU32(out, fixture.width, true);
+    PutU16(out, quint32(fixture.depth), true);
+    PutU16(out, quint32(fixture.colorMode), true);
+    PutU32(out, quint32(fixture.colorModeData.size()), true);
+    out.append(fixture.colorModeData);
+
+    QByteArray resources;
+    const auto block = [&resources](quint16 id, const QByteArray &name, const QByteArray &data) {
+        resources.append("8BIM");
+        PutU16(resources, id, true);
+        resources.append(char(name.size()));
+        resources.append(name);
+        if (name.size() % 2 == 0)
+            resources.append('\0'); // the name field is padded to an even length
+        PutU32(resources, quint32(data.size()), true);
+        resources.append(data);
+        if (data.size() % 2)
+            resources.append('\0');
+    };
+    if (fixture.otherResources)
+        block(0x0404, "IPTC", QByteArray("\x1C\x02\x00\x00\x02\x00\x04", 7));
+    if (fixture.resolutionInfo) {
+        QByteArray info;
+        PutU32(info, fixture.xResolution, true);
+        PutU16(info, quint32(fixture.displayUnit), true);
+        PutU16(info, quint32(fixture.displayUnit), true);
+        PutU32(info, fixture.yResolution, true);
+        PutU16(info, quint32(fixture.displayUnit), true);
+        PutU16(info, quint32(fixture.displayUnit), true);
+        block(0x03ED, QByteArray(), info);
+    }
+    if (fixture.otherResources)
+        block(0x0408, QByteArray(), QByteArray(12, '\0')); // grid and guides
+    PutU32(out, quint32(resources.size()), true);
+    out.append(resources);
+
+    // No layers: the length of the layer and mask section, 64 bits in a PSB.
+    if (fixture.version == 2)
+        PutU32(out, 0, true);
+    PutU32(out, 0, true);
+    PutU16(out, 0, true); // raw pixel data follows
+    const qsizetype bits = qsizetype(fixture.width) * fixture.depth;
+    out.append((bits + 7) / 8 * qsizetype(fixture.height) * fixture.channels, '\x40');
+    return out;
+}
+
+qsizetype PsdResourceSectionOffset(const QByteArray &psd)
+{
+    const qsizetype colorModeLength = qsizetype(quint8(psd[26])) << 24 | qsizetype(quint8(psd[27])) << 16 |
+                                      qsizetype(quint8(psd[28])) << 8 | qsizetype(quint8(psd[29]));
+    return 30 + colorModeLength;
+}
+
+QByteArray HeifBytes(const HeifFixture &fixture)
+{
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    if (heif_context_get_encoder_for_format(
+            context, fixture.avif ? heif_compression_AV1 : heif_compression_HEVC, &encoder)
+            .code != heif_error_Ok) {
+        heif_context_free(context);
+        return {};
+    }
+    heif_encoder_set_lossy_quality(encoder, 50);
+
+    // Planes of luma and chroma (4:2:0), or luma alone, as the encoders take
+    // them without a colour conversion of libheif's own.
+    heif_image *image = nullptr;
+    heif_image_create(fixture.width, fixture.height,
+                      fixture.grey ? heif_colorspace_monochrome : heif_colorspace_YCbCr,
+                      fixture.grey ? heif_chroma_monochrome : heif_chroma_420, &image);
+    const bool deep = fixture.bitDepth > 8;
+    const auto fill = [&](heif_channel channel, int width, int height, int base) {
+        heif_image_add_plane(image, channel, width, height, fixture.bitDepth);
+        int stride = 0;
+        uint8_t *plane = heif_image_get_plane(image, channel, &stride);
+        // A gradient, so the encoder has something to code.
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                const int value = base + (x * 7 + y * 3) % 100;
+                if (deep) {
+                    plane[y * stride + 2 * x] = uint8_t(value << 2);
+                    plane[y * stride + 2 * x + 1] = uint8_t(value >> 6);
+                } else {
+                    plane[y * stride + x] = uint8_t(value);
+                }
+            }
+        }
+    };
+    fill(heif_channel_Y, fixture.width, fixture.height, 60);
+    if (!fixture.grey) {
+        fill(heif_channel_Cb, (fixture.width + 1) / 2, (fixture.height + 1) / 2, 80);
+        fill(heif_channel_Cr, (fixture.width + 1) / 2, (fixture.height + 1) / 2, 100);
+    }
+
+    heif_encoding_options *options = heif_encoding_options_alloc();
+    if (fixture.rotation == 90)
+        options->image_orientation = heif_orientation_rotate_90_cw;
+    heif_image_handle *handle = nullptr;
+    QByteArray out;
+    heif_error error = heif_context_encode_image(context, image, encoder, options, &handle);
+    if (error.code == heif_error_Ok && fixture.thumbnail)
+        error = heif_context_encode_thumbnail(context, image, handle, encoder, options, 8, nullptr);
+    if (error.code == heif_error_Ok && !fixture.exif.isEmpty())
+        error = heif_context_add_exif_metadata(context, handle, fixture.exif.constData(),
+                                               int(fixture.exif.size()));
+    if (error.code == heif_error_Ok) {
+        heif_writer writer;
+        writer.writer_api_version = 1;
+        writer.write = [](heif_context *, const void *data, size_t size, void *userdata) {
+            static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+            return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+        };
+        heif_context_write(context, &writer, &out);
+    }
+    heif_image_handle_release(handle);
+    heif_encoding_options_free(options);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+    return out;
+}
+
+qsizetype HeifBoxOffset(const QByteArray &heif, const char *type)
+{
+    const qsizetype at = heif.indexOf(type);
+    return at < 4 ? -1 : at - 4;
 }
 
 QByteArray QtImageBytes(const QImage &image, const char *format)

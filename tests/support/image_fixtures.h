@@ -106,6 +106,46 @@ QByteArray GifBytes(int width, int height);
 // Lossy (no alpha) or lossless with a transparent pixel.
 QByteArray WebpBytes(int width, int height, bool alpha);
 
+// A Photoshop document: header, colour mode data, image resources (an IPTC
+// block with a name and an odd length before ResolutionInfo), an empty layer
+// section and the raw pixels.
+struct PsdFixture
+{
+    int version = 1; // 1 PSD, 2 PSB (the large document format)
+    quint32 width = 16;
+    quint32 height = 16;
+    int channels = 3;
+    int depth = 8;
+    int colorMode = 3; // 0 bitmap, 1 grey, 2 indexed, 3 RGB, 4 CMYK, 9 Lab
+    bool resolutionInfo = true;
+    quint32 xResolution = 300 << 16; // 16.16 fixed point, pixels per inch
+    quint32 yResolution = 300 << 16;
+    int displayUnit = 1;        // how Photoshop shows the resolution: 1 per inch, 2 per cm
+    bool otherResources = true; // the IPTC block before ResolutionInfo
+    QByteArray colorModeData;   // a palette for indexed colour, duotone data
+};
+QByteArray PsdBytes(const PsdFixture &fixture);
+// Offset of the image resource section's length field.
+qsizetype PsdResourceSectionOffset(const QByteArray &psd);
+
+// A HEIC (HEVC, x265) or an AVIF (AV1, aom) encoded by libheif.
+struct HeifFixture
+{
+    int width = 40;
+    int height = 30;
+    bool avif = false;
+    int bitDepth = 8; // 8, 10 (HEVC only) or 12
+    bool grey = false;
+    QByteArray exif;        // when not empty, the image's Exif block (libheif adds the offset field)
+    int rotation = 0;       // 90: the stored image is turned for display by an irot box
+    bool thumbnail = false; // a second, smaller image attached as the thumbnail
+};
+// Empty when libheif has no encoder for the format.
+QByteArray HeifBytes(const HeifFixture &fixture);
+// Offset of the first box of `type` ("ftyp", "meta", "mdat", "ispe", …)
+// found by scanning the bytes, or -1.
+qsizetype HeifBoxOffset(const QByteArray &heif, const char *type);
+
 // `image` written by Qt's plugin for `format` ("ppm", "pgm", "pbm", "ico", …).
 QByteArray QtImageBytes(const QImage &image, const char *format);
 
