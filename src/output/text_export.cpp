@@ -1,17 +1,23 @@
 #include "output/text_export.h"
 
 #include "common/text_file.h"
+#include "results/gb18030_save_file.h"
 
 #include <QList>
 
 namespace pixtally {
 
-QByteArray BuildTextExport(const ResultTable &table, const ColumnWidths &widths, const QString &customerText,
-                           const Totals &totals)
+namespace {
+
+// The text, handed to `out` (anything with a write(QStringView)) as it is
+// made.
+template <typename Out>
+void WriteExportText(Out &out, const ResultTable &table, const ColumnWidths &widths,
+                     const QString &customerText, const Totals &totals)
 {
-    const QLatin1String lineEnd("\r\n");
-    const QLatin1String headingGap("    ");
-    const QLatin1String cellGap("   ");
+    const QStringView lineEnd = u"\r\n";
+    const QStringView headingGap = u"    ";
+    const QStringView cellGap = u"   ";
 
     QList<int> shown;
     for (int column = 0; column < kColumnCount; ++column) {
@@ -19,40 +25,54 @@ QByteArray BuildTextExport(const ResultTable &table, const ColumnWidths &widths,
             shown.append(column);
     }
 
-    const int rows = table.rowCount();
-    qsizetype size = 256 + customerText.size();
-    for (int row = 0; row < rows; ++row) {
-        for (int column : shown)
-            size += table.cell(row, column).size() + cellGap.size();
-        size += lineEnd.size();
+    out.write(u"客户名称：");
+    out.write(customerText);
+    out.write(u"\r\n\r\n扫描结果：\r\n\r\n共扫描");
+    out.write(totals.files);
+    out.write(u"个文件，总面积");
+    out.write(totals.area);
+    out.write(u"平方米，总金额");
+    out.write(totals.amount);
+    out.write(u"元\r\n\r\n");
+    for (int column : shown) {
+        out.write(table.columnHeading(column));
+        out.write(headingGap);
     }
-
-    QString text;
-    text.reserve(size);
-    text += QStringLiteral("客户名称：") + customerText + lineEnd + lineEnd;
-    text += QStringLiteral("扫描结果：") + lineEnd + lineEnd;
-    text += QStringLiteral("共扫描") + totals.files + QStringLiteral("个文件，总面积") + totals.area +
-            QStringLiteral("平方米，总金额") + totals.amount + QStringLiteral("元") + lineEnd + lineEnd;
-    for (int column : shown)
-        text += table.columnHeading(column) + headingGap;
-    text += lineEnd + lineEnd;
+    out.write(lineEnd);
+    out.write(lineEnd);
+    const int rows = table.rowCount();
     for (int row = 0; row < rows; ++row) {
         for (int column : shown) {
-            text += table.cell(row, column);
-            text += cellGap;
+            out.write(table.cell(row, column));
+            out.write(cellGap);
         }
-        text += lineEnd;
+        out.write(lineEnd);
     }
-    return EncodeGb18030(text);
+}
+
+struct TextCollector
+{
+    QString text;
+    void write(QStringView piece) { text += piece; }
+};
+
+} // namespace
+
+QByteArray BuildTextExport(const ResultTable &table, const ColumnWidths &widths, const QString &customerText,
+                           const Totals &totals)
+{
+    TextCollector collector;
+    WriteExportText(collector, table, widths, customerText, totals);
+    return EncodeGb18030(collector.text);
 }
 
 std::optional<QString> WriteTextExport(const QString &path, const ResultTable &table,
                                        const ColumnWidths &widths, const QString &customerText,
                                        const Totals &totals)
 {
-    if (WriteFileAtomically(path, BuildTextExport(table, widths, customerText, totals)))
-        return std::nullopt;
-    return QStringLiteral("无法写入文件：%1").arg(path);
+    Gb18030SaveFile file(path);
+    WriteExportText(file, table, widths, customerText, totals);
+    return file.commit();
 }
 
 } // namespace pixtally

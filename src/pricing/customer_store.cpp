@@ -3,6 +3,7 @@
 #include "common/data_folder.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
+#include "results/gb18030_save_file.h"
 
 #include <QFile>
 
@@ -106,9 +107,14 @@ QList<Customer> CustomerStore::load() const
 
 std::optional<QString> CustomerStore::save(const QList<Customer> &customers) const
 {
-    if (WriteFileAtomically(path_, EncodeCustomers(customers)))
-        return std::nullopt;
-    return QStringLiteral("无法保存客户资料：%1").arg(path_);
+    Gb18030SaveFile file(path_);
+    for (const Customer &customer : customers) {
+        file.write(customer.name);
+        file.write(u"\r\n");
+        file.write(customer.price);
+        file.write(u"\r\n");
+    }
+    return file.commit();
 }
 
 std::optional<QString> CustomerStore::findPrice(const QString &name) const

@@ -2,10 +2,10 @@
 
 #include "common/numbers.h"
 #include "common/text_file.h"
+#include "results/gb18030_save_file.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QStringList>
 
 #include <utility>
 
@@ -13,61 +13,136 @@ namespace pixtally {
 
 namespace {
 
-constexpr int kHeaderLines = 4;
-constexpr int kFirstRowLine = kHeaderLines + kColumnCount;
-
-const QLatin1String kLineEnd("\r\n");
-
-void AppendLine(QString &contents, const QString &line)
+// The lines of a list file, handed to `out` (anything with a
+// write(QStringView)) as they are made.
+template <typename Out>
+void WriteListText(Out &out, const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                   const Totals &totals)
 {
-    contents += line;
-    contents += kLineEnd;
+    const QStringView lineEnd = u"\r\n";
+    auto line = [&](QStringView text) {
+        out.write(text);
+        out.write(lineEnd);
+    };
+    line(unitPrice);
+    line(totals.files);
+    line(totals.area);
+    line(totals.amount);
+    for (int width : widths)
+        line(QString::number(width));
+    const int rows = table.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        for (const QString &cell : table.row(row))
+            line(cell);
+    }
 }
+
+struct TextCollector
+{
+    QString text;
+    void write(QStringView piece) { text += piece; }
+};
+
+// The file's lines one after the other, cut as SplitLines cuts them: at
+// every LF, a CR just before it dropped, a last line without LF kept.
+//
+// The bytes are decoded a piece at a time, each piece ending just after an
+// LF: in GB18030 the byte 0A is always a whole character, never part of
+// one, so every piece starts on a character and holds whole lines, and a
+// long list is never held as a whole once more as text.
+class LineReader
+{
+public:
+    explicit LineReader(const QByteArray &bytes) : bytes_(bytes) {}
+
+    // The next line, valid until the next call; nothing past the end.
+    std::optional<QStringView> next()
+    {
+        while (position_ >= text_.size()) {
+            if (!decodeNextPiece())
+                return std::nullopt;
+        }
+        qsizetype end = text_.indexOf(QLatin1Char('\n'), position_);
+        const qsizetype following = end < 0 ? text_.size() : end + 1;
+        if (end < 0)
+            end = text_.size();
+        else if (end > position_ && text_.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const QStringView line = QStringView(text_).mid(position_, end - position_);
+        position_ = following;
+        return line;
+    }
+
+    // The next line as a text; an empty text past the end.
+    QString nextText()
+    {
+        const std::optional<QStringView> line = next();
+        return line ? line->toString() : QString();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+
+    bool decodeNextPiece()
+    {
+        const qsizetype size = bytes_.size();
+        if (decoded_ >= size)
+            return false;
+        const qsizetype mark = decoded_ + kPiece;
+        qsizetype end = mark >= size ? -1 : bytes_.indexOf('\n', mark);
+        end = end < 0 ? size : end + 1;
+        text_ = DecodeGb18030(QByteArray::fromRawData(bytes_.constData() + decoded_, end - decoded_));
+        decoded_ = end;
+        position_ = 0;
+        return true;
+    }
+
+    const QByteArray &bytes_;
+    qsizetype decoded_ = 0;
+    QString text_;
+    qsizetype position_ = 0;
+};
 
 } // namespace
 
 QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
                           const Totals &totals)
 {
-    const int rows = table.rowCount();
-    qsizetype size = 0;
-    for (int row = 0; row < rows; ++row) {
-        for (const QString &cell : table.row(row))
-            size += cell.size() + 2;
-    }
-    QString contents;
-    contents.reserve(size + 256 + unitPrice.size() + totals.files.size() + totals.area.size() +
-                     totals.amount.size());
-    AppendLine(contents, unitPrice);
-    AppendLine(contents, totals.files);
-    AppendLine(contents, totals.area);
-    AppendLine(contents, totals.amount);
-    for (int width : widths)
-        AppendLine(contents, QString::number(width));
-    for (int row = 0; row < rows; ++row) {
-        for (const QString &cell : table.row(row))
-            AppendLine(contents, cell);
-    }
-    return EncodeGb18030(contents);
+    TextCollector collector;
+    WriteListText(collector, table, widths, unitPrice, totals);
+    return EncodeGb18030(collector.text);
 }
 
 ListFile DecodeListFile(const QByteArray &bytes)
 {
-    QStringList lines = SplitLines(DecodeGb18030(bytes));
-    const qsizetype count = lines.size();
-    auto take = [&](qsizetype index) { return index < count ? std::move(lines[index]) : QString(); };
+    // Lines go straight into their places: a list of a hundred thousand rows
+    // has a million and a half lines, and a list of those would cost as
+    // much again as the table.
+    LineReader lines(bytes);
 
     ListFile list;
-    list.unitPrice = take(0);
-    list.totals = Totals{take(1), take(2), take(3)};
+    list.unitPrice = lines.nextText();
+    list.totals.files = lines.nextText();
+    list.totals.area = lines.nextText();
+    list.totals.amount = lines.nextText();
     for (int column = 0; column < kColumnCount; ++column)
-        list.widths[column] = ParseLeadingInt(take(kHeaderLines + column));
-    if (count > kFirstRowLine)
-        list.rows.reserve((count - kFirstRowLine + kColumnCount - 1) / kColumnCount);
-    for (qsizetype line = kFirstRowLine; line < count; line += kColumnCount) {
+        list.widths[column] = ParseLeadingInt(lines.nextText());
+    // Every row but the last has fifteen line ends.
+    list.rows.reserve(bytes.count('\n') / kColumnCount + 1);
+    // Neighbouring rows mostly share their folder, size, price and depth
+    // texts; a cell equal to the one above shares its string.
+    while (const std::optional<QStringView> first = lines.next()) {
         ResultRow &row = list.rows.emplace_back();
-        for (int column = 0; column < kColumnCount; ++column)
-            row[column] = take(line + column);
+        const ResultRow *above = list.rows.size() > 1 ? &list.rows[list.rows.size() - 2] : nullptr;
+        for (int column = 0; column < kColumnCount; ++column) {
+            const std::optional<QStringView> line = column == 0 ? first : lines.next();
+            if (!line)
+                break;
+            if (above && (*above)[column] == *line)
+                row[column] = (*above)[column];
+            else
+                row[column] = line->toString();
+        }
     }
     return list;
 }
@@ -75,9 +150,9 @@ ListFile DecodeListFile(const QByteArray &bytes)
 std::optional<QString> SaveListFile(const QString &path, const ResultTable &table, const ColumnWidths &widths,
                                     const QString &unitPrice, const Totals &totals)
 {
-    if (WriteFileAtomically(path, EncodeListFile(table, widths, unitPrice, totals)))
-        return std::nullopt;
-    return QStringLiteral("无法保存清单文件：%1").arg(path);
+    Gb18030SaveFile file(path);
+    WriteListText(file, table, widths, unitPrice, totals);
+    return file.commit();
 }
 
 ListFileReading ReadListFile(const QString &path)

@@ -138,6 +138,16 @@ void ListFileTest::roundTrip_data()
                                                << ShownWidths() << "50\r" << Totals{"1", "0", "0"};
     QTest::newRow("texts beyond GBK")
         << Rows{RowWith({{0, "1"}, {2, "𠀀é😀.jpg"}})} << ShownWidths() << "50.00" << Totals{"1", "0", "0"};
+    // Long enough to be read in many pieces; rows and multi-byte characters
+    // fall across every piece boundary.
+    Rows many;
+    for (int i = 0; i < 6000; ++i) {
+        ResultRow row = ScannedRows()[i % 2];
+        row[ColumnNumber] = QString::number(i + 1);
+        row[ColumnFileName] = QStringLiteral("😀%1照片.jpg").arg(i);
+        many.append(row);
+    }
+    QTest::newRow("long list") << many << ShownWidths() << "50.00" << Totals{"9000", "510.9", "25545.00"};
 }
 
 void ListFileTest::roundTrip()
@@ -215,6 +225,18 @@ void ListFileTest::decode_data()
         << QByteArray("50\n1\n2\n3\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\nx") << "50"
         << Totals{"1", "2", "3"} << ColumnWidths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}
         << Rows{RowWith({{0, "x"}})};
+    QStringList longFile = header;
+    Rows longRows;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 15 == 0)
+            longRows.append(RowWith({}));
+        longFile.append(QStringLiteral("第%1行\r").arg(i));
+        longRows.last()[i % 15] = longFile.last();
+    }
+    const QByteArray longBytes = CrLf(longFile) + EncodeGb18030(QStringLiteral("最后"));
+    longRows.last()[40000 % 15] = QStringLiteral("最后");
+    QTest::newRow("long file, cr kept before crlf, last line without lf")
+        << longBytes << "50.00" << headerTotals << shown << longRows;
     QTest::newRow("only the cr before lf is dropped")
         << QByteArray("50\r\r\n1\r2\r\n") << "50\r" << Totals{"1\r2", "", ""} << none << Rows{};
 }
