@@ -54,7 +54,8 @@ public:
     ~ScopedCLocale()
     {
         uselocale(previous_);
-        freelocale(c_);
+        if (c_)
+            freelocale(c_);
     }
     ScopedCLocale(const ScopedCLocale &) = delete;
     ScopedCLocale &operator=(const ScopedCLocale &) = delete;
