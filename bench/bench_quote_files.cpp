@@ -255,7 +255,7 @@ int main(int argc, char **argv)
     const double syncFloor = Median([&] { WriteOnce(job.file("floor.vlf"), listBytes, true); });
     Report("save list", save, writeFloor, syncFloor, listBytes.size());
     const double encode = Median([&] { EncodeListFile(job.table, job.widths, job.price, job.totals); });
-    std::printf("  of which EncodeListFile %.1f ms\n", encode);
+    std::printf("  EncodeListFile alone (the bytes in memory) %.1f ms\n", encode);
 
     // Each import goes into an empty table of its own; the tables are
     // destroyed after the timing.

@@ -37,10 +37,31 @@ void WriteListText(Out &out, const ResultTable &table, const ColumnWidths &width
     }
 }
 
-struct TextCollector
+// Collects the text as bytes, encoding it a piece at a time.
+class ByteCollector
 {
-    QString text;
-    void write(QStringView piece) { text += piece; }
+public:
+    void write(QStringView piece)
+    {
+        pending_ += piece;
+        if (pending_.size() >= 256 * 1024)
+            flush();
+    }
+    QByteArray finish()
+    {
+        flush();
+        return std::move(bytes_);
+    }
+
+private:
+    void flush()
+    {
+        bytes_ += EncodeGb18030(pending_);
+        pending_.resize(0);
+    }
+
+    QString pending_;
+    QByteArray bytes_;
 };
 
 // The file's lines one after the other, cut as SplitLines cuts them: at
@@ -108,9 +129,9 @@ private:
 QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
                           const Totals &totals)
 {
-    TextCollector collector;
+    ByteCollector collector;
     WriteListText(collector, table, widths, unitPrice, totals);
-    return EncodeGb18030(collector.text);
+    return collector.finish();
 }
 
 ListFile DecodeListFile(const QByteArray &bytes)
