@@ -1,0 +1,295 @@
+// Measures the files a finished job leaves: saving and importing a list
+// file, the text export and the Excel export, each beside the floor — the
+// time to write the same bytes to the same folder with one write() call,
+// once without and once with fdatasync (the atomic replacement syncs), and
+// for the import also to read them with one read() call.
+//
+//   bench_quote_files [rows [operation [folder]]]
+//
+// rows defaults to 100000. operation is all (default: every figure, as
+// ratios to the floor) or one of save, import, text, xlsx: that operation
+// runs once and the program prints the table's heap size and the resident
+// memory before and at the peak, for /usr/bin/time -v to confirm. Files go
+// to a temporary folder inside `folder` (default: the current folder; a
+// tmpfs would hide the disk).
+
+#include "output/text_export.h"
+#include "output/xlsx_export.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <functional>
+#include <memory>
+#include <vector>
+
+using namespace pixtally;
+
+namespace {
+
+constexpr int kRuns = 5;
+
+size_t HeapInUse()
+{
+    malloc_trim(0);
+    return mallinfo2().uordblks;
+}
+
+// The resident size now ("VmRSS") or its peak ("VmHWM"), in kB.
+long StatusKb(const char *field)
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith(field))
+            return line.mid(qstrlen(field)).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Lets the peak start again from the present size (Linux 4.0 on), so the
+// peak of one operation is not hidden by the making of the table.
+bool ResetPeak()
+{
+    QFile clear(QStringLiteral("/proc/self/clear_refs"));
+    return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
+}
+
+// Rows as a scan of a shop's order folders leaves them: 200 files a folder,
+// a handful of camera and scanner formats.
+std::vector<ResultRow> ScanRows(int count)
+{
+    static const char *const sizes[][8] = {
+        {"50.80", "33.87", "6000×4000", "300", "0.1721", "8.60", "50.80", "33.87"},
+        {"33.87", "50.80", "4000×6000", "300", "0.1721", "8.60", "33.87", "50.80"},
+        {"193.04", "128.69", "5472×3648", "72", "2.4842", "124.21", "193.04", "128.69"},
+        {"10.16", "15.24", "1200×1800", "300", "0.0155", "0.77", "10.16", "15.24"},
+        {"21.00", "29.70", "2480×3508", "300", "0.0624", "3.12", "21.00", "29.70"},
+        {"50.80", "28.58", "1920×1080", "96", "0.1452", "7.26", "50.80", "28.58"},
+    };
+    std::vector<ResultRow> rows;
+    rows.reserve(count);
+    QString folderName;
+    QString folderPath;
+    for (int i = 0; i < count; ++i) {
+        if (i % 200 == 0) {
+            folderName = QStringLiteral("客户%1").arg(i / 200, 4, 10, QLatin1Char('0'));
+            folderPath = QStringLiteral("/home/operator/图片/2024 订单/") + folderName;
+        }
+        const auto &size = sizes[i % 6];
+        ResultRow &row = rows.emplace_back();
+        row[ColumnNumber] = QString::number(i + 1);
+        row[ColumnFolderName] = folderName;
+        row[ColumnFileName] = QStringLiteral("IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
+        row[ColumnWidth] = QString::fromUtf8(size[0]);
+        row[ColumnHeight] = QString::fromUtf8(size[1]);
+        row[ColumnQuantity] = QStringLiteral("1");
+        row[ColumnPixelSize] = QString::fromUtf8(size[2]);
+        row[ColumnResolution] = QString::fromUtf8(size[3]);
+        row[ColumnColorDepth] = QStringLiteral("24");
+        row[ColumnArea] = QString::fromUtf8(size[4]);
+        row[ColumnUnitPrice] = QStringLiteral("50.00");
+        row[ColumnFolderPath] = folderPath;
+        row[ColumnAmount] = QString::fromUtf8(size[5]);
+        row[ColumnWidthCm] = QString::fromUtf8(size[6]);
+        row[ColumnHeightCm] = QString::fromUtf8(size[7]);
+    }
+    return rows;
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// The floor: the bytes written with one write() call into a new file,
+// synced to the disk or not.
+void WriteOnce(const QString &path, const QByteArray &bytes, bool sync)
+{
+    const int fd =
+        ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0 || ::write(fd, bytes.constData(), bytes.size()) != bytes.size() ||
+        (sync && ::fdatasync(fd) != 0)) {
+        std::fprintf(stderr, "cannot write %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    ::close(fd);
+}
+
+// The floor of an import: the bytes read with one read() call.
+void ReadOnce(const QString &path, QByteArray &buffer)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0 || ::read(fd, buffer.data(), buffer.size()) != buffer.size()) {
+        std::fprintf(stderr, "cannot read %s\n", qPrintable(path));
+        std::exit(1);
+    }
+    ::close(fd);
+}
+
+// Median wall time of kRuns runs, in milliseconds.
+double Median(const std::function<void()> &run)
+{
+    std::vector<double> times;
+    for (int i = 0; i < kRuns; ++i) {
+        QElapsedTimer timer;
+        timer.start();
+        run();
+        times.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    std::sort(times.begin(), times.end());
+    return times[kRuns / 2];
+}
+
+void Fail(const std::optional<QString> &error)
+{
+    if (error) {
+        std::fprintf(stderr, "%s\n", qPrintable(*error));
+        std::exit(1);
+    }
+}
+
+struct Job
+{
+    Settings settings;
+    ResultTable table{settings};
+    ColumnWidths widths{50, 200, 200, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 0, 0};
+    QString price = QStringLiteral("50.00");
+    Totals totals;
+    QString folder;
+
+    QString file(const char *name) const { return folder + QLatin1Char('/') + QLatin1String(name); }
+
+    void save() const { Fail(SaveListFile(file("job.vlf"), table, widths, price, totals)); }
+    void import(ResultTable &into) const
+    {
+        ListFileReading reading = ReadListFile(file("job.vlf"));
+        if (!reading.list)
+            Fail(reading.error);
+        ShowListFile(into, std::move(*reading.list));
+    }
+    void text() const
+    {
+        Fail(WriteTextExport(file("导出内容.txt"), table, widths, QStringLiteral("客户"), totals));
+    }
+    void xlsx() const { Fail(WriteXlsxExport(file("导出内容.xlsx"), table, widths, totals)); }
+};
+
+void Report(const char *what, double ms, double writeFloor, double syncFloor, qint64 bytes)
+{
+    std::printf(
+        "%-14s %9.1f ms  %6.1fx the write() floor (%7.1f ms), %6.1fx with fdatasync (%7.1f ms); %.1f MB\n",
+        what, ms, ms / writeFloor, writeFloor, ms / syncFloor, syncFloor, bytes / 1e6);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QByteArray operation = argc > 2 ? QByteArray(argv[2]) : QByteArray("all");
+    const QString base = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::currentPath();
+
+    QTemporaryDir folder(base + QStringLiteral("/bench-quote-XXXXXX"));
+    if (!folder.isValid()) {
+        std::fprintf(stderr, "cannot make a folder in %s\n", qPrintable(base));
+        return 1;
+    }
+
+    Job job;
+    job.folder = folder.path();
+    const size_t heapBefore = HeapInUse();
+    job.table.appendRows(ScanRows(rows));
+    job.totals = job.table.updateTotals();
+    const size_t tableHeap = HeapInUse() - heapBefore;
+    std::printf("%d rows, table heap %.1f MB\n", rows, tableHeap / 1e6);
+
+    if (operation != "all") {
+        if (operation == "import")
+            job.save();
+        ResultTable imported(job.settings);
+        malloc_trim(0);
+        if (!ResetPeak())
+            std::fprintf(stderr,
+                         "cannot reset the peak resident size; the figure below is the whole run's\n");
+        const long before = StatusKb("VmRSS:");
+        if (operation == "save")
+            job.save();
+        else if (operation == "import")
+            job.import(imported);
+        else if (operation == "text")
+            job.text();
+        else if (operation == "xlsx")
+            job.xlsx();
+        else {
+            std::fprintf(stderr, "unknown operation %s\n", operation.constData());
+            return 2;
+        }
+        const long peak = StatusKb("VmHWM:");
+        std::printf("%s: resident %.1f MB before, peak %.1f MB: %.1f MB above, %.2fx the table's heap\n",
+                    operation.constData(), before / 1e3, peak / 1e3, (peak - before) / 1e3,
+                    (peak - before) * 1e3 / double(tableHeap));
+        return 0;
+    }
+
+    // The file is replaced atomically, which syncs it to the disk before the
+    // rename; the second floor does the same after its one write().
+    const double save = Median([&] { job.save(); });
+    const QByteArray listBytes = ReadAll(job.file("job.vlf"));
+    const double writeFloor = Median([&] { WriteOnce(job.file("floor.vlf"), listBytes, false); });
+    const double syncFloor = Median([&] { WriteOnce(job.file("floor.vlf"), listBytes, true); });
+    Report("save list", save, writeFloor, syncFloor, listBytes.size());
+    const double encode = Median([&] { EncodeListFile(job.table, job.widths, job.price, job.totals); });
+    std::printf("  EncodeListFile alone (the bytes in memory) %.1f ms\n", encode);
+
+    // Each import goes into an empty table of its own; the tables are
+    // destroyed after the timing.
+    std::vector<std::unique_ptr<ResultTable>> imported;
+    const double import = Median([&] {
+        imported.push_back(std::make_unique<ResultTable>(job.settings));
+        job.import(*imported.back());
+    });
+    imported.clear();
+    QByteArray buffer(listBytes.size(), '\0');
+    const double readFloor = Median([&] { ReadOnce(job.file("job.vlf"), buffer); });
+    Report("import list", import, writeFloor, syncFloor, listBytes.size());
+    std::printf("%-14s %9s     %6.1fx the read() floor (%7.1f ms)\n", "", "", import / readFloor, readFloor);
+    const double decode = Median([&] { DecodeListFile(listBytes); });
+    std::printf("  of which DecodeListFile %.1f ms\n", decode);
+    std::vector<ListFile> decoded;
+    for (int i = 0; i < kRuns; ++i)
+        decoded.push_back(DecodeListFile(listBytes));
+    const double show = Median([&] {
+        imported.push_back(std::make_unique<ResultTable>(job.settings));
+        ShowListFile(*imported.back(), std::move(decoded.back()));
+        decoded.pop_back();
+    });
+    imported.clear();
+    std::printf("  of which ShowListFile   %.1f ms\n", show);
+
+    const double text = Median([&] { job.text(); });
+    const QByteArray textBytes = ReadAll(job.file("导出内容.txt"));
+    Report("text export", text, Median([&] { WriteOnce(job.file("floor.txt"), textBytes, false); }),
+           Median([&] { WriteOnce(job.file("floor.txt"), textBytes, true); }), textBytes.size());
+
+    const double xlsx = Median([&] { job.xlsx(); });
+    const QByteArray xlsxBytes = ReadAll(job.file("导出内容.xlsx"));
+    Report("xlsx export", xlsx, Median([&] { WriteOnce(job.file("floor.xlsx"), xlsxBytes, false); }),
+           Median([&] { WriteOnce(job.file("floor.xlsx"), xlsxBytes, true); }), xlsxBytes.size());
+    return 0;
+}

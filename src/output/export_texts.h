@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QString>
+
+// What the window says and offers around the two exports, so it does not
+// spell them again.
+
+namespace pixtally {
+
+inline QString NothingToExportMessage()
+{
+    return QStringLiteral("没有导出的数据。");
+}
+
+// The name the save dialog proposes for either export.
+inline QString ExportDefaultName()
+{
+    return QStringLiteral("导出内容");
+}
+
+inline QString TextExportFilter()
+{
+    return QStringLiteral("*.txt (*.txt)");
+}
+
+inline QString TextExportDoneQuestion()
+{
+    return QStringLiteral("导出成功，是否现在查看导出内容？");
+}
+
+inline QString XlsxExportFilter()
+{
+    return QStringLiteral("Excel文件 (*.xlsx)");
+}
+
+inline QString XlsxExportDoneQuestion()
+{
+    return QStringLiteral("数据已成功导出到Excel表格中！是否现在查看?");
+}
+
+// Shown (with the error icon) above the reason when a workbook could not be
+// written.
+inline QString XlsxExportFailedMessage()
+{
+    return QStringLiteral("导出数据错误！");
+}
+
+} // namespace pixtally

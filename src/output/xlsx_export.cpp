@@ -1,0 +1,378 @@
+#include "output/xlsx_export.h"
+
+#include "common/numbers.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QList>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <xlsxwriter.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <clocale>
+#include <cstring>
+#include <fcntl.h>
+#include <locale.h>
+#include <unistd.h>
+
+namespace pixtally {
+
+namespace {
+
+// Sheet rows and columns count from 0 here, as libxlsxwriter counts them.
+constexpr int kHeadingRow = 0;
+// A1:N1 is bold even when fewer columns are shown.
+constexpr int kBoldHeadingColumns = 14;
+// Excel keeps 15 significant digits, at most 30 decimals in a format and at
+// most 32,767 characters in a cell, and no column is wider than 255.
+constexpr int kMaxSignificantDigits = 15;
+constexpr int kMaxDecimals = 30;
+constexpr qsizetype kMaxCellLength = 32767;
+constexpr double kMaxColumnWidth = 255;
+
+bool IsWide(char32_t c)
+{
+    return (c >= 0x1100 && c <= 0x115F) || (c >= 0x2E80 && c <= 0xA4CF && c != 0x303F) ||
+           (c >= 0xAC00 && c <= 0xD7A3) || (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFE30 && c <= 0xFE4F) ||
+           (c >= 0xFF00 && c <= 0xFF60) || (c >= 0xFFE0 && c <= 0xFFE6) || (c >= 0x1F300 && c <= 0x1F64F) ||
+           (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
+}
+
+// libxlsxwriter prints numbers and widths with the C library, which follows
+// the thread's locale; a German desktop would write "0,5" into the sheet.
+class ScopedCLocale
+{
+public:
+    ScopedCLocale()
+        : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))), previous_(uselocale(c_))
+    {
+    }
+    ~ScopedCLocale()
+    {
+        uselocale(previous_);
+        if (c_)
+            freelocale(c_);
+    }
+    ScopedCLocale(const ScopedCLocale &) = delete;
+    ScopedCLocale &operator=(const ScopedCLocale &) = delete;
+
+private:
+    locale_t c_;
+    locale_t previous_;
+};
+
+const QRegularExpression &EscapeLookalike()
+{
+    static const QRegularExpression lookalike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
+    return lookalike;
+}
+
+QString CannotWrite(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
+}
+
+// A new, empty file beside `target`, created with the permissions any new
+// file gets (0666 less the umask). Empty when none could be made.
+QString CreateSibling(const QString &target, QString *reason)
+{
+    const QFileInfo info(target);
+    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString candidate =
+            stem + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
+        const int fd =
+            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return candidate;
+        }
+        if (errno != EEXIST) {
+            *reason = QString::fromLocal8Bit(std::strerror(errno));
+            return {};
+        }
+    }
+    *reason = QString::fromLocal8Bit(std::strerror(EEXIST));
+    return {};
+}
+
+bool SyncToDisk(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    return synced;
+}
+
+// One worksheet being written row after row in libxlsxwriter's constant
+// memory mode: a row is flushed to disk as soon as the next one starts, so
+// rows and the cells within them are written in order. Remembers the first
+// failure and writes nothing after it.
+class SheetWriter
+{
+public:
+    SheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet) : workbook_(workbook), sheet_(sheet)
+    {
+        bold_ = workbook_add_format(workbook_);
+        format_set_bold(bold_);
+    }
+
+    void writeHeading(int column, const QString &text) { writeString(kHeadingRow, column, text, bold_); }
+
+    void writeBoldBlank(int column)
+    {
+        if (error_ == LXW_NO_ERROR)
+            error_ = worksheet_write_blank(sheet_, kHeadingRow, static_cast<lxw_col_t>(column), bold_);
+    }
+
+    void writeCell(qsizetype row, int column, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        if (const std::optional<SheetNumber> number = ReadSheetNumber(text)) {
+            fitWidth(column, text);
+            if (error_ == LXW_NO_ERROR)
+                error_ = worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
+                                                static_cast<lxw_col_t>(column), number->value,
+                                                numberFormat(number->decimals));
+            return;
+        }
+        writeString(row, column, text, nullptr);
+    }
+
+    // Column widths go into the sheet's header, which libxlsxwriter puts
+    // together when the workbook closes, so they can follow the rows.
+    void fitColumns()
+    {
+        for (int column = 0; column < static_cast<int>(widths_.size()) && error_ == LXW_NO_ERROR; ++column) {
+            const double width = std::min(kMaxColumnWidth, widths_[column] + 1.0);
+            error_ = worksheet_set_column(sheet_, static_cast<lxw_col_t>(column),
+                                          static_cast<lxw_col_t>(column), width, nullptr);
+        }
+    }
+
+    lxw_error error() const { return error_; }
+
+private:
+    void writeString(qsizetype row, int column, QString text, lxw_format *format)
+    {
+        if (text.size() > kMaxCellLength) {
+            qsizetype cut = kMaxCellLength;
+            if (text.at(cut - 1).isHighSurrogate())
+                --cut;
+            text.truncate(cut);
+        }
+        fitWidth(column, text);
+        // A spreadsheet reads "_x0041_" in a string as the character it
+        // names (libxlsxwriter writes control characters that way); text
+        // that merely looks like it has its underscore escaped the same way.
+        if (text.contains(QLatin1String("_x")))
+            text.replace(EscapeLookalike(), QStringLiteral("_x005F_\\1"));
+        if (error_ == LXW_NO_ERROR)
+            error_ =
+                worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
+                                       text.toUtf8().constData(), format);
+    }
+
+    lxw_format *numberFormat(int decimals)
+    {
+        lxw_format *&format = numberFormats_[decimals];
+        if (!format) {
+            format = workbook_add_format(workbook_);
+            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
+            format_set_num_format(format, code.constData());
+        }
+        return format;
+    }
+
+    void fitWidth(int column, const QString &text)
+    {
+        if (column >= static_cast<int>(widths_.size()))
+            widths_.resize(column + 1, 0);
+        widths_[column] = std::max(widths_[column], DisplayWidth(text));
+    }
+
+    lxw_workbook *workbook_;
+    lxw_worksheet *sheet_;
+    lxw_format *bold_ = nullptr;
+    std::array<lxw_format *, kMaxDecimals + 1> numberFormats_{};
+    std::vector<int> widths_;
+    lxw_error error_ = LXW_NO_ERROR;
+};
+
+// Writes the whole workbook to `file`; returns libxlsxwriter's error.
+lxw_error WriteWorkbook(const QString &file, const QString &scratchFolder, const SheetRows &rows,
+                        const ColumnWidths &widths, const Totals &totals)
+{
+    QByteArray scratch = QFile::encodeName(scratchFolder);
+    lxw_workbook_options options{};
+    options.constant_memory = LXW_TRUE;
+    options.tmpdir = scratch.data();
+    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(file).constData(), &options);
+    if (!workbook)
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
+    if (!sheet) {
+        workbook_close(workbook);
+        return LXW_ERROR_MEMORY_MALLOC_FAILED;
+    }
+    SheetWriter writer(workbook, sheet);
+
+    QList<int> shown;
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (widths[column] > 0)
+            shown.append(column);
+    }
+
+    for (int k = 0; k < shown.size(); ++k)
+        writer.writeHeading(k, rows.headings[shown[k]]);
+    for (int k = static_cast<int>(shown.size()); k < kBoldHeadingColumns; ++k)
+        writer.writeBoldBlank(k);
+
+    for (qsizetype row = 0; row < rows.count && writer.error() == LXW_NO_ERROR; ++row) {
+        for (int k = 0; k < shown.size(); ++k)
+            writer.writeCell(row + 1, k, rows.cell(row, shown[k]));
+    }
+
+    // The totals row is put together first: a total whose column is the
+    // first shown one takes the place of 合计.
+    QList<QString> totalsRow(std::max<qsizetype>(shown.size(), 1));
+    totalsRow[0] = QStringLiteral("合计");
+    for (int k = 0; k < shown.size(); ++k) {
+        if (shown[k] == ColumnQuantity)
+            totalsRow[k] = totals.files;
+        else if (shown[k] == ColumnArea)
+            totalsRow[k] = totals.area;
+        else if (shown[k] == ColumnAmount)
+            totalsRow[k] = totals.amount;
+    }
+    for (int k = 0; k < totalsRow.size(); ++k)
+        writer.writeCell(rows.count + 1, k, totalsRow[k]);
+
+    writer.fitColumns();
+    const lxw_error closed = workbook_close(workbook);
+    return writer.error() != LXW_NO_ERROR ? writer.error() : closed;
+}
+
+} // namespace
+
+std::optional<SheetNumber> ReadSheetNumber(const QString &text)
+{
+    const qsizetype size = text.size();
+    qsizetype i = 0;
+    const bool negative = size > 0 && text.at(0) == QLatin1Char('-');
+    if (negative)
+        ++i;
+    auto isDigit = [&](qsizetype at) {
+        return at < size && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
+    int significant = 0;
+    auto countDigit = [&](qsizetype at) {
+        if (significant > 0 || text.at(at) != QLatin1Char('0'))
+            ++significant;
+    };
+    const qsizetype integerStart = i;
+    while (isDigit(i))
+        countDigit(i++);
+    if (i == integerStart)
+        return std::nullopt;
+    int decimals = 0;
+    if (i < size && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        const qsizetype fractionStart = i;
+        while (isDigit(i))
+            countDigit(i++);
+        decimals = static_cast<int>(i - fractionStart);
+        if (decimals == 0)
+            return std::nullopt;
+    }
+    if (i != size || significant > kMaxSignificantDigits || decimals > kMaxDecimals)
+        return std::nullopt;
+    const double value = ParseNumber(text);
+    // A sheet has no negative zero: "-0.00" would show as "0.00".
+    if (negative && value == 0)
+        return std::nullopt;
+    if (FormatFixed(value, decimals) != text)
+        return std::nullopt;
+    return SheetNumber{value, decimals};
+}
+
+int DisplayWidth(const QString &text)
+{
+    int width = 0;
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        char32_t c = text.at(i).unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < size && text.at(i + 1).isLowSurrogate()) {
+            c = QChar::surrogateToUcs4(text.at(i), text.at(i + 1));
+            ++i;
+        }
+        width += IsWide(c) ? 2 : 1;
+    }
+    return width;
+}
+
+QString TooManyRowsMessage(qsizetype rows)
+{
+    return QStringLiteral("清单共有 %1 行，超过 Excel 工作表所能容纳的 %2 行，无法导出。")
+        .arg(rows)
+        .arg(kMaxXlsxListRows);
+}
+
+std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &rows, const ColumnWidths &widths,
+                                       const Totals &totals)
+{
+    if (rows.count > kMaxXlsxListRows)
+        return TooManyRowsMessage(rows.count);
+
+    // Like QSaveFile: a link is followed, and the file it points to is
+    // replaced.
+    const QFileInfo info(path);
+    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
+    QString reason;
+    const QString part = CreateSibling(target, &reason);
+    if (part.isEmpty())
+        return CannotWrite(path, reason);
+
+    lxw_error error;
+    {
+        ScopedCLocale c;
+        error = WriteWorkbook(part, QFileInfo(target).absolutePath(), rows, widths, totals);
+    }
+    if (error != LXW_NO_ERROR) {
+        QFile::remove(part);
+        return CannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
+    }
+    if (!SyncToDisk(part)) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return CannotWrite(path, reason);
+    }
+    if (QFile::exists(target))
+        QFile::setPermissions(part, QFile::permissions(target));
+    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        QFile::remove(part);
+        return CannotWrite(path, reason);
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> WriteXlsxExport(const QString &path, const ResultTable &table,
+                                       const ColumnWidths &widths, const Totals &totals)
+{
+    SheetRows rows;
+    rows.count = table.rowCount();
+    rows.cell = [&table](qsizetype row, int column) { return table.cell(static_cast<int>(row), column); };
+    for (int column = 0; column < kColumnCount; ++column)
+        rows.headings[column] = table.columnHeading(column);
+    return WriteXlsxExport(path, rows, widths, totals);
+}
+
+} // namespace pixtally

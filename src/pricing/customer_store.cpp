@@ -1,0 +1,189 @@
+#include "pricing/customer_store.h"
+
+#include "common/data_folder.h"
+#include "common/gb18030_save_file.h"
+#include "common/numbers.h"
+#include "common/text_file.h"
+
+#include <QFile>
+
+namespace pixtally {
+
+namespace {
+
+std::optional<QByteArray> ReadAll(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return bytes;
+}
+
+// Lines as the customer file is read: every CR directly before an LF goes
+// with the line end, not only the last one (files that went through several
+// text-mode conversions carry runs of them).
+QStringList CustomerLines(const QString &contents)
+{
+    QStringList lines;
+    qsizetype start = 0;
+    while (start < contents.size()) {
+        const qsizetype lf = contents.indexOf(QLatin1Char('\n'), start);
+        if (lf < 0) {
+            lines.append(contents.mid(start));
+            break;
+        }
+        qsizetype end = lf;
+        while (end > start && contents.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines.append(contents.mid(start, end - start));
+        start = lf + 1;
+    }
+    return lines;
+}
+
+} // namespace
+
+QString CustomerMessageText(CustomerMessage message)
+{
+    switch (message) {
+    case CustomerMessage::None:
+        return {};
+    case CustomerMessage::NameEmpty:
+        return QStringLiteral("客户名不能为空。");
+    case CustomerMessage::PriceEmpty:
+        return QStringLiteral("单价不能为空。");
+    case CustomerMessage::NameTaken:
+        return QStringLiteral("已有重复的客户名称，请修改后再添加。");
+    case CustomerMessage::NothingSelected:
+        return QStringLiteral("没有选中要修改的记录！");
+    case CustomerMessage::NothingToExport:
+        return QStringLiteral("没有导出的数据。");
+    case CustomerMessage::Exported:
+        return QStringLiteral("导出成功！");
+    case CustomerMessage::ExportFailed:
+        return QStringLiteral("导出失败！稍后再试。");
+    case CustomerMessage::Imported:
+        return QStringLiteral("导入成功！");
+    case CustomerMessage::ImportFailed:
+        return QStringLiteral("导入失败！稍后再试。");
+    }
+    return {};
+}
+
+QList<Customer> DecodeCustomers(const QByteArray &bytes)
+{
+    const QStringList lines = CustomerLines(DecodeGb18030(bytes));
+    QList<Customer> customers;
+    customers.reserve((lines.size() + 1) / 2);
+    for (qsizetype i = 0; i < lines.size(); i += 2)
+        customers.append(Customer{lines[i], i + 1 < lines.size() ? lines[i + 1] : QString()});
+    return customers;
+}
+
+QByteArray EncodeCustomers(const QList<Customer> &customers)
+{
+    QString contents;
+    for (const Customer &customer : customers) {
+        contents += customer.name;
+        contents += QLatin1String("\r\n");
+        contents += customer.price;
+        contents += QLatin1String("\r\n");
+    }
+    return EncodeGb18030(contents);
+}
+
+CustomerStore::CustomerStore() : path_(DataFolder() + QLatin1Char('/') + CustomerFileName()) {}
+
+CustomerStore::CustomerStore(const QString &path) : path_(path) {}
+
+QList<Customer> CustomerStore::load() const
+{
+    const std::optional<QByteArray> bytes = ReadAll(path_);
+    return bytes ? DecodeCustomers(*bytes) : QList<Customer>();
+}
+
+std::optional<QString> CustomerStore::save(const QList<Customer> &customers) const
+{
+    Gb18030SaveFile file(path_);
+    for (const Customer &customer : customers) {
+        file.write(customer.name);
+        file.write(u"\r\n");
+        file.write(customer.price);
+        file.write(u"\r\n");
+    }
+    return file.commit();
+}
+
+std::optional<QString> CustomerStore::findPrice(const QString &name) const
+{
+    for (const Customer &customer : load()) {
+        if (customer.name == name)
+            return customer.price;
+    }
+    return std::nullopt;
+}
+
+CustomerMessage CustomerStore::exportBackup(const QList<Customer> &shown, const QString &backupPath) const
+{
+    if (shown.isEmpty())
+        return CustomerMessage::NothingToExport;
+    if (backupPath.isEmpty() || save(shown))
+        return CustomerMessage::ExportFailed;
+    const std::optional<QByteArray> bytes = ReadAll(path_);
+    if (!bytes || !WriteFileAtomically(backupPath, *bytes))
+        return CustomerMessage::ExportFailed;
+    return CustomerMessage::Exported;
+}
+
+CustomerMessage CustomerStore::importBackup(const QString &backupPath) const
+{
+    const std::optional<QByteArray> bytes = ReadAll(backupPath);
+    if (!bytes || !WriteFileAtomically(path_, *bytes))
+        return CustomerMessage::ImportFailed;
+    return CustomerMessage::Imported;
+}
+
+QString CustomerFileName()
+{
+    return QStringLiteral("CustomInfo.dat");
+}
+
+QString NormalisePrice(const QString &typed)
+{
+    return FormatFixed(ParseNumber(typed), 2);
+}
+
+QString AddCustomerItem()
+{
+    return QStringLiteral("添加新客户...");
+}
+
+QStringList CustomerBoxItems(const QList<Customer> &customers)
+{
+    QStringList items;
+    items.reserve(customers.size() + 1);
+    for (const Customer &customer : customers)
+        items.append(customer.name);
+    items.append(AddCustomerItem());
+    return items;
+}
+
+QString CustomerBackupDefaultName()
+{
+    return QStringLiteral("客户信息导出");
+}
+
+QString CustomerBackupFilter()
+{
+    return QStringLiteral("*.bak (*.bak)");
+}
+
+QString CustomerImportFilter()
+{
+    return QStringLiteral("文本文件(*.bak)");
+}
+
+} // namespace pixtally

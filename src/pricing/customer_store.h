@@ -1,0 +1,99 @@
+#pragma once
+
+#include "pricing/customer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// The customer file CustomInfo.dat in the data folder: two lines per
+// customer, the name and then the price text, GB18030 with CR LF, no header,
+// no count. Backups (.bak) are byte-for-byte copies of it.
+
+namespace pixtally {
+
+// What the customer dialog tells the operator, in a box titled "提示".
+enum class CustomerMessage {
+    None,
+    NameEmpty,       // 客户名不能为空。
+    PriceEmpty,      // 单价不能为空。
+    NameTaken,       // 已有重复的客户名称，请修改后再添加。
+    NothingSelected, // 没有选中要修改的记录！
+    NothingToExport, // 没有导出的数据。
+    Exported,        // 导出成功！
+    ExportFailed,    // 导出失败！稍后再试。
+    Imported,        // 导入成功！
+    ImportFailed,    // 导入失败！稍后再试。
+};
+
+// The text shown for a message; empty for None.
+QString CustomerMessageText(CustomerMessage message);
+
+// Reads customer-file bytes: lines end at LF, and the LF and every CR just
+// before it are dropped (a last line without LF is still a line). Lines pair
+// up as name and price; a name without its price line has an empty price.
+// Nothing else is trimmed or checked; duplicate names stay.
+QList<Customer> DecodeCustomers(const QByteArray &bytes);
+
+// Name line, price line, each ended by CR LF, in GB18030.
+QByteArray EncodeCustomers(const QList<Customer> &customers);
+
+class CustomerStore
+{
+public:
+    // The file in the data folder.
+    CustomerStore();
+    // A file elsewhere.
+    explicit CustomerStore(const QString &path);
+
+    const QString &path() const { return path_; }
+
+    // The customers in file order; empty when the file is absent or cannot
+    // be read.
+    QList<Customer> load() const;
+
+    // Replaces the file atomically with the given list (also when empty).
+    // Returns the message naming the path when it could not be written.
+    [[nodiscard]] std::optional<QString> save(const QList<Customer> &customers) const;
+
+    // The price text of the first customer in file order named exactly
+    // `name`. The file is read afresh on every call.
+    std::optional<QString> findPrice(const QString &name) const;
+
+    // Stores `shown` (the list as the dialog shows it) and then copies the
+    // stored file to `backupPath`, replacing what is there, so the backup
+    // holds what the operator sees. An empty list is not exported.
+    CustomerMessage exportBackup(const QList<Customer> &shown, const QString &backupPath) const;
+
+    // Copies `backupPath` over the stored file, unchecked. On Imported the
+    // dialog reloads its list with load().
+    CustomerMessage importBackup(const QString &backupPath) const;
+
+private:
+    QString path_;
+};
+
+// The file name of the store inside the data folder.
+QString CustomerFileName();
+
+// What the dialog stores for a price the operator typed: the number at its
+// start as "%lf" reads it (0 when there is none), with two decimals.
+QString NormalisePrice(const QString &typed);
+
+// The last item of the main window's customer box; choosing it opens the
+// customer dialog instead of pricing.
+QString AddCustomerItem();
+
+// The items of the customer box: every customer's name in file order, then
+// AddCustomerItem().
+QStringList CustomerBoxItems(const QList<Customer> &customers);
+
+// Texts of the customer dialog's file choices.
+QString CustomerBackupDefaultName();
+QString CustomerBackupFilter();
+QString CustomerImportFilter();
+
+} // namespace pixtally

@@ -1,0 +1,253 @@
+#include "results/list_file.h"
+
+#include "common/gb18030_save_file.h"
+#include "common/numbers.h"
+#include "common/text_file.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace pixtally {
+
+namespace {
+
+// The lines of a list file, handed to `out` (anything with a
+// write(QStringView)) as they are made.
+template <typename Out>
+void WriteListText(Out &out, const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                   const Totals &totals)
+{
+    const QStringView lineEnd = u"\r\n";
+    auto line = [&](QStringView text) {
+        out.write(text);
+        out.write(lineEnd);
+    };
+    line(unitPrice);
+    line(totals.files);
+    line(totals.area);
+    line(totals.amount);
+    for (int width : widths)
+        line(QString::number(width));
+    const int rows = table.rowCount();
+    for (int row = 0; row < rows; ++row) {
+        for (const QString &cell : table.row(row))
+            line(cell);
+    }
+}
+
+// Collects the text as bytes, encoding it a piece at a time.
+class ByteCollector
+{
+public:
+    void write(QStringView piece)
+    {
+        pending_ += piece;
+        if (pending_.size() >= 256 * 1024)
+            flush();
+    }
+    QByteArray finish()
+    {
+        flush();
+        return std::move(bytes_);
+    }
+
+private:
+    void flush()
+    {
+        bytes_ += EncodeGb18030(pending_);
+        pending_.resize(0);
+    }
+
+    QString pending_;
+    QByteArray bytes_;
+};
+
+// The file's lines one after the other, cut as SplitLines cuts them: at
+// every LF, a CR just before it dropped, a last line without LF kept.
+//
+// The bytes are decoded a piece at a time, each piece ending just after an
+// LF: in GB18030 the byte 0A is always a whole character, never part of
+// one, so every piece starts on a character and holds whole lines, and a
+// long list is never held as a whole once more as text.
+class LineReader
+{
+public:
+    explicit LineReader(const QByteArray &bytes) : bytes_(bytes) {}
+
+    // The next line, valid until the next call; nothing past the end.
+    std::optional<QStringView> next()
+    {
+        while (position_ >= text_.size()) {
+            if (!decodeNextPiece())
+                return std::nullopt;
+        }
+        qsizetype end = text_.indexOf(QLatin1Char('\n'), position_);
+        const qsizetype following = end < 0 ? text_.size() : end + 1;
+        if (end < 0)
+            end = text_.size();
+        else if (end > position_ && text_.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        const QStringView line = QStringView(text_).mid(position_, end - position_);
+        position_ = following;
+        return line;
+    }
+
+    // The next line as a text; an empty text past the end.
+    QString nextText()
+    {
+        const std::optional<QStringView> line = next();
+        return line ? line->toString() : QString();
+    }
+
+private:
+    static constexpr qsizetype kPiece = 256 * 1024;
+
+    bool decodeNextPiece()
+    {
+        const qsizetype size = bytes_.size();
+        if (decoded_ >= size)
+            return false;
+        const qsizetype mark = decoded_ + kPiece;
+        qsizetype end = mark >= size ? -1 : bytes_.indexOf('\n', mark);
+        end = end < 0 ? size : end + 1;
+        text_ = DecodeGb18030(QByteArray::fromRawData(bytes_.constData() + decoded_, end - decoded_));
+        decoded_ = end;
+        position_ = 0;
+        return true;
+    }
+
+    const QByteArray &bytes_;
+    qsizetype decoded_ = 0;
+    QString text_;
+    qsizetype position_ = 0;
+};
+
+} // namespace
+
+QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                          const Totals &totals)
+{
+    ByteCollector collector;
+    WriteListText(collector, table, widths, unitPrice, totals);
+    return collector.finish();
+}
+
+ListFile DecodeListFile(const QByteArray &bytes)
+{
+    // Lines go straight into their places: a list of a hundred thousand rows
+    // has a million and a half lines, and a list of those would cost as
+    // much again as the table.
+    LineReader lines(bytes);
+
+    ListFile list;
+    list.unitPrice = lines.nextText();
+    list.totals.files = lines.nextText();
+    list.totals.area = lines.nextText();
+    list.totals.amount = lines.nextText();
+    for (int column = 0; column < kColumnCount; ++column)
+        list.widths[column] = ParseLeadingInt(lines.nextText());
+    // Every row but the last has fifteen line ends.
+    list.rows.reserve(bytes.count('\n') / kColumnCount + 1);
+    // Neighbouring rows mostly share their folder, size, price and depth
+    // texts; a cell equal to the one above shares its string.
+    while (const std::optional<QStringView> first = lines.next()) {
+        ResultRow &row = list.rows.emplace_back();
+        const ResultRow *above = list.rows.size() > 1 ? &list.rows[list.rows.size() - 2] : nullptr;
+        for (int column = 0; column < kColumnCount; ++column) {
+            const std::optional<QStringView> line = column == 0 ? first : lines.next();
+            if (!line)
+                break;
+            if (above && (*above)[column] == *line)
+                row[column] = (*above)[column];
+            else
+                row[column] = line->toString();
+        }
+    }
+    return list;
+}
+
+std::optional<QString> SaveListFile(const QString &path, const ResultTable &table, const ColumnWidths &widths,
+                                    const QString &unitPrice, const Totals &totals)
+{
+    Gb18030SaveFile file(path);
+    WriteListText(file, table, widths, unitPrice, totals);
+    return file.commit();
+}
+
+ListFileReading ReadListFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, QStringLiteral("无法打开清单文件：%1").arg(path)};
+    // A folder opens on Linux but cannot be read; readAll() then reports
+    // nothing, so ask the file for its error.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return {std::nullopt, QStringLiteral("无法读取清单文件：%1").arg(path)};
+    return {DecodeListFile(bytes), QString()};
+}
+
+void ShowListFile(ResultTable &table, ListFile list)
+{
+    table.clearRowColours();
+    table.deleteAllRows();
+    table.appendRows(std::move(list.rows));
+    table.setTotals(list.totals);
+}
+
+QString ProposedListFileName(const QString &customerText, const QDateTime &time)
+{
+    return customerText.trimmed() + time.toString(QStringLiteral("[yyyy-MM-dd_HHmmss]"));
+}
+
+QString WithListFileExtension(const QString &path)
+{
+    const QLatin1String extension(".vlf");
+    return path.contains(extension) ? path : path + extension;
+}
+
+QString CustomerFromListFileName(const QString &path)
+{
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype bracket = name.indexOf(QLatin1Char('['));
+    return bracket < 0 ? QString() : name.left(bracket);
+}
+
+QString NothingToSaveMessage()
+{
+    return QStringLiteral("没有需要保存的数据！");
+}
+
+QString SaveWithoutCustomerQuestion()
+{
+    return QStringLiteral("未设置客户名，是否以没有客户名保存当前清单？");
+}
+
+QString ReplaceExistingQuestion(const QString &path)
+{
+    return QStringLiteral("%1 已经存在，要替换它吗？").arg(path);
+}
+
+QString ListSavedMessage()
+{
+    return QStringLiteral("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。");
+}
+
+QString ImportReplacesRowsQuestion()
+{
+    return QStringLiteral("当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
+}
+
+QString ListFileSaveFilter()
+{
+    return QStringLiteral("清单文件 (*.vlf);;All files (*)");
+}
+
+QString ListFileOpenFilter()
+{
+    return QStringLiteral("清单文件(*.vlf);;所有文件 (*)");
+}
+
+} // namespace pixtally

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "results/result_columns.h"
+#include "results/result_table.h"
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+
+#include <array>
+#include <optional>
+#include <vector>
+
+// A list file (.vlf) keeps a whole result list so a job can be closed and
+// reopened: the unit-price text, the three totals texts, the column widths
+// and every cell of every row, one value per line, GB18030 with CR LF:
+//
+//   line 1       unit price
+//   lines 2–4    totals: files, area, amount
+//   lines 5–19   widths of columns 0–14 ("%d", 0 = hidden)
+//   line 20 on   the rows, fifteen lines each, cells 0–14
+//
+// There is no header and no row count; lines are placed by position alone.
+// The customer travels in the file's name, not in its contents.
+
+namespace pixtally {
+
+// The contents of a list file.
+struct ListFile
+{
+    QString unitPrice;
+    Totals totals;
+    ColumnWidths widths{};
+    std::vector<ResultRow> rows;
+};
+
+// The bytes of a list file for the table's rows.
+QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                          const Totals &totals);
+
+// Reads list-file bytes by position: missing header lines are empty, a
+// missing width is 0, each width is the integer at the start of its line (C
+// atoi), and a last row cut short gets empty cells. Any bytes read somehow.
+ListFile DecodeListFile(const QByteArray &bytes);
+
+// Writes the list file atomically: an existing file is replaced only once
+// the new one is complete. Returns the message for the operator when it
+// could not be written (it names the path), nothing when it was.
+[[nodiscard]] std::optional<QString> SaveListFile(const QString &path, const ResultTable &table,
+                                                  const ColumnWidths &widths, const QString &unitPrice,
+                                                  const Totals &totals);
+
+// What reading a list file gave: the contents, or the message naming the
+// path when the file could not be read.
+struct ListFileReading
+{
+    std::optional<ListFile> list;
+    QString error;
+};
+
+// Reads the whole file before anything else happens, so the caller changes
+// its table only when there is something to put in it.
+ListFileReading ReadListFile(const QString &path);
+
+// Puts a list file's rows and totals into the table in place of everything it
+// held, the alert marks included. Nothing is renumbered or recomputed: the
+// rows show what the file holds. Widths and the unit price belong to the
+// window.
+void ShowListFile(ResultTable &table, ListFile list);
+
+// The name proposed when saving: the customer text without leading and
+// trailing white space, then the time as "[yyyy-MM-dd_HHmmss]".
+QString ProposedListFileName(const QString &customerText, const QDateTime &time);
+
+// The chosen path with ".vlf" appended unless ".vlf" occurs in it anywhere
+// (case-sensitive, so "job.VLF" gains one and "job.vlf.bak" keeps its name).
+QString WithListFileExtension(const QString &path);
+
+// The customer name carried by a list file's name: the file name (without
+// folder) up to its first "["; empty when it has none.
+QString CustomerFromListFileName(const QString &path);
+
+// What the window says around saving and importing a list.
+QString NothingToSaveMessage();
+QString SaveWithoutCustomerQuestion();
+QString ReplaceExistingQuestion(const QString &path);
+QString ListSavedMessage();
+QString ImportReplacesRowsQuestion();
+// Filters of the save and open dialogs, in QFileDialog's form.
+QString ListFileSaveFilter();
+QString ListFileOpenFilter();
+
+} // namespace pixtally

@@ -1,0 +1,354 @@
+#include "common/text_file.h"
+#include "pricing/customer_list.h"
+#include "pricing/customer_store.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+using namespace pixtally;
+using namespace pixtally::test;
+
+using Customers = QList<Customer>;
+Q_DECLARE_METATYPE(pixtally::Customer)
+Q_DECLARE_METATYPE(pixtally::CustomerMessage)
+Q_DECLARE_METATYPE(std::optional<QString>)
+
+namespace {
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+// The dialog's list as texts, "number name price" per row, for short
+// expectations.
+QStringList Shown(const CustomerList &list)
+{
+    QStringList texts;
+    for (const CustomerListRow &row : list.rows())
+        texts.append(QStringLiteral("%1 %2 %3").arg(row.number).arg(row.customer.name, row.customer.price));
+    return texts;
+}
+
+// Runs one button of the dialog on the list: "add", "modify <row>" or
+// "remove <row>", with the texts of the two edits.
+CustomerMessage Press(CustomerList &list, const QString &button, const QString &name, const QString &price)
+{
+    const QStringList words = button.split(QLatin1Char(' '));
+    if (words[0] == QLatin1String("add"))
+        return list.add(name, price);
+    if (words[0] == QLatin1String("modify"))
+        return list.modify(words.value(1).toInt(), name, price);
+    return list.remove(words.value(1).toInt()) ? CustomerMessage::None : CustomerMessage::NothingSelected;
+}
+
+const Customers kThree{{"abc", "30.00"}, {"王记", "45.5"}, {"Studio 9", "60"}};
+
+} // namespace
+
+class CustomerStoreTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void decode_data();
+    void decode();
+    void saveWritesOneCrLfPerLine();
+    void storeLivesInDataFolder();
+    void absentOrUnreadableFileIsEmpty();
+    void saveFailureNamesPath();
+    void findPrice_data();
+    void findPrice();
+    void normalisePrice_data();
+    void normalisePrice();
+    void dialogButtons_data();
+    void dialogButtons();
+    void exportHoldsWhatIsShown();
+    void exportRefusals_data();
+    void exportRefusals();
+    void importReplacesStore();
+    void importFailureKeepsStore();
+    void customerBoxItems_data();
+    void customerBoxItems();
+};
+
+void CustomerStoreTest::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Customers>("customers");
+
+    QTest::newRow("empty") << QByteArray() << Customers{};
+    QTest::newRow("pairs") << QByteArray("abc\r\n30.00\r\nxyz\r\n12.5\r\n")
+                           << Customers{{"abc", "30.00"}, {"xyz", "12.5"}};
+    QTest::newRow("runs of cr before lf")
+        << QByteArray("abc\r\r\r\n30.00\r\r\n") << Customers{{"abc", "30.00"}};
+    QTest::newRow("lf only") << QByteArray("abc\n30.00\n") << Customers{{"abc", "30.00"}};
+    QTest::newRow("odd line count: empty price")
+        << QByteArray("abc\r\n30\r\nxyz\r\n") << Customers{{"abc", "30"}, {"xyz", ""}};
+    QTest::newRow("trailing empty line: empty customer")
+        << QByteArray("abc\r\n30\r\n\r\n") << Customers{{"abc", "30"}, {"", ""}};
+    QTest::newRow("last line without lf") << QByteArray("abc\r\n30") << Customers{{"abc", "30"}};
+    // A CR not followed by LF is no line end; it stays in the text.
+    QTest::newRow("lone cr stays") << QByteArray("a\rb\r\n3\r") << Customers{{"a\rb", "3\r"}};
+    QTest::newRow("nothing trimmed") << QByteArray(" abc \r\n 30 \xD4\xAA\r\n")
+                                     << Customers{{" abc ", " 30 元"}};
+    QTest::newRow("duplicates kept") << QByteArray("a\r\n1\r\na\r\n2\r\n")
+                                     << Customers{{"a", "1"}, {"a", "2"}};
+    QTest::newRow("gbk from windows")
+        << QByteArray("\xCD\xF5\xBC\xC7\r\n30.00\r\n") << Customers{{"王记", "30.00"}};
+}
+
+void CustomerStoreTest::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Customers, customers);
+    QCOMPARE(DecodeCustomers(bytes), customers);
+}
+
+void CustomerStoreTest::saveWritesOneCrLfPerLine()
+{
+    ScopedDataHome home;
+    CustomerStore store;
+    WriteBytes(store.path(), "abc\r\r\n30.00\r\r\r\n\xCD\xF5\xBC\xC7\n12\r\n");
+    QCOMPARE(store.save(store.load()).value_or(QString()), QString());
+    QCOMPARE(ReadBytes(store.path()), QByteArray("abc\r\n30.00\r\n\xCD\xF5\xBC\xC7\r\n12\r\n"));
+
+    // Characters GBK lacks survive, and an empty list empties the file.
+    const Customers beyond{{"𠀀😀", "1"}};
+    QCOMPARE(store.save(beyond).value_or(QString()), QString());
+    QCOMPARE(store.load(), beyond);
+    QCOMPARE(store.save({}).value_or(QString()), QString());
+    QCOMPARE(ReadBytes(store.path()), QByteArray());
+}
+
+void CustomerStoreTest::storeLivesInDataFolder()
+{
+    ScopedDataHome home;
+    QCOMPARE(CustomerStore().path(), home.file("CustomInfo.dat"));
+}
+
+void CustomerStoreTest::absentOrUnreadableFileIsEmpty()
+{
+    ScopedDataHome home;
+    CustomerStore store;
+    QVERIFY(store.load().isEmpty());
+    QCOMPARE(store.findPrice("abc"), std::nullopt);
+    QVERIFY(QDir(home.path()).mkdir("CustomInfo.dat"));
+    QVERIFY(store.load().isEmpty());
+}
+
+void CustomerStoreTest::saveFailureNamesPath()
+{
+    ScopedDataHome home;
+    const CustomerStore store(home.file("missing/CustomInfo.dat"));
+    const std::optional<QString> error = store.save(kThree);
+    QVERIFY(error.has_value());
+    QVERIFY2(error->contains(store.path()), qPrintable(*error));
+}
+
+void CustomerStoreTest::findPrice_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<std::optional<QString>>("price");
+    QTest::newRow("found") << "王记" << std::optional<QString>("45.5");
+    QTest::newRow("first of two") << "abc" << std::optional<QString>("30.00");
+    QTest::newRow("case matters") << "ABC" << std::optional<QString>();
+    QTest::newRow("blanks matter") << "abc " << std::optional<QString>();
+    QTest::newRow("empty name") << "" << std::optional<QString>("9");
+}
+
+void CustomerStoreTest::findPrice()
+{
+    QFETCH(QString, name);
+    QFETCH(std::optional<QString>, price);
+    ScopedDataHome home;
+    CustomerStore store;
+    QCOMPARE(store.save(kThree + Customers{{"abc", "99"}, {"", "9"}}).value_or(QString()), QString());
+    QCOMPARE(store.findPrice(name), price);
+}
+
+void CustomerStoreTest::normalisePrice_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored");
+    QTest::newRow("decimals added") << "12.5"
+                                    << "12.50";
+    QTest::newRow("rounded") << "12.345"
+                             << "12.35";
+    QTest::newRow("not a number") << "abc"
+                                  << "0.00";
+    QTest::newRow("unit after the number") << "3元"
+                                           << "3.00";
+    QTest::newRow("empty") << ""
+                           << "0.00";
+    QTest::newRow("leading blanks") << "  7"
+                                    << "7.00";
+    QTest::newRow("exponent") << "1e2"
+                              << "100.00";
+    QTest::newRow("comma is not a decimal point") << "12,5"
+                                                  << "12.00";
+}
+
+void CustomerStoreTest::normalisePrice()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    QCOMPARE(NormalisePrice(typed), stored);
+}
+
+void CustomerStoreTest::dialogButtons_data()
+{
+    // Each case starts from the three customers of kThree, numbered 1–3,
+    // presses the buttons in turn and checks every message and the rows.
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("prices");
+    QTest::addColumn<QList<CustomerMessage>>("messages");
+    QTest::addColumn<QStringList>("shown");
+
+    using M = CustomerMessage;
+    const QStringList three{"1 abc 30.00", "2 王记 45.5", "3 Studio 9 60"};
+
+    QTest::newRow("add normalises the price")
+        << QStringList{"add"} << QStringList{"ABC"} << QStringList{"12.5"} << QList<M>{M::None}
+        << three + QStringList{"4 ABC 12.50"};
+    QTest::newRow("add refuses empty name, empty price, taken name")
+        << QStringList{"add", "add", "add"} << QStringList{"", "new", "abc"} << QStringList{"5", "", "5"}
+        << QList<M>{M::NameEmpty, M::PriceEmpty, M::NameTaken} << three;
+    QTest::newRow("empty name is checked before empty price")
+        << QStringList{"add"} << QStringList{""} << QStringList{""} << QList<M>{M::NameEmpty} << three;
+    QTest::newRow("add with a price that is no number")
+        << QStringList{"add", "add"} << QStringList{"x", "y"} << QStringList{"abc", "3元"}
+        << QList<M>{M::None, M::None} << three + QStringList{"4 x 0.00", "5 y 3.00"};
+    QTest::newRow("modify stores unchecked")
+        << QStringList{"modify 1", "modify 2"} << QStringList{"", "abc"} << QStringList{"", "7"}
+        << QList<M>{M::None, M::None} << QStringList{"1 abc 30.00", "2  0.00", "3 abc 7.00"};
+    QTest::newRow("modify without selection")
+        << QStringList{"modify -1", "modify 3"} << QStringList{"x", "x"} << QStringList{"1", "1"}
+        << QList<M>{M::NothingSelected, M::NothingSelected} << three;
+    QTest::newRow("delete keeps the numbers, add repeats one")
+        << QStringList{"remove 1", "add"} << QStringList{"", "new"} << QStringList{"", "8"}
+        << QList<M>{M::None, M::None} << QStringList{"1 abc 30.00", "3 Studio 9 60", "3 new 8.00"};
+    QTest::newRow("delete without selection changes nothing")
+        << QStringList{"remove -1"} << QStringList{""} << QStringList{""} << QList<M>{M::NothingSelected}
+        << three;
+    QTest::newRow("a deleted name may be added again")
+        << QStringList{"remove 0", "add"} << QStringList{"", "abc"} << QStringList{"", "1"}
+        << QList<M>{M::None, M::None} << QStringList{"2 王记 45.5", "3 Studio 9 60", "3 abc 1.00"};
+}
+
+void CustomerStoreTest::dialogButtons()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(QStringList, names);
+    QFETCH(QStringList, prices);
+    QFETCH(QList<CustomerMessage>, messages);
+    QFETCH(QStringList, shown);
+
+    CustomerList list(kThree);
+    for (qsizetype i = 0; i < buttons.size(); ++i)
+        QCOMPARE(Press(list, buttons[i], names[i], prices[i]), messages[i]);
+    QCOMPARE(Shown(list), shown);
+    QCOMPARE(list.customers().size(), shown.size());
+}
+
+void CustomerStoreTest::exportHoldsWhatIsShown()
+{
+    // A customer added in the open dialog is in the backup at once, and the
+    // store holds the same list.
+    ScopedDataHome home;
+    CustomerStore store;
+    QCOMPARE(store.save(kThree).value_or(QString()), QString());
+    CustomerList list(store.load());
+    QCOMPARE(list.add("新客户", "20"), CustomerMessage::None);
+    QVERIFY(list.remove(0));
+
+    const QString backup = home.file("客户信息导出.bak");
+    WriteBytes(backup, "old backup\r\n");
+    QCOMPARE(store.exportBackup(list.customers(), backup), CustomerMessage::Exported);
+    QCOMPARE(ReadBytes(backup), EncodeCustomers(list.customers()));
+    QCOMPARE(ReadBytes(store.path()), EncodeCustomers(list.customers()));
+    QCOMPARE(CustomerStore(backup).load().last(), (Customer{"新客户", "20.00"}));
+}
+
+void CustomerStoreTest::exportRefusals_data()
+{
+    QTest::addColumn<Customers>("shown");
+    QTest::addColumn<QString>("storeName");
+    QTest::addColumn<QString>("backupName");
+    QTest::addColumn<CustomerMessage>("message");
+
+    QTest::newRow("nothing to export") << Customers{} << "CustomInfo.dat"
+                                       << "b.bak" << CustomerMessage::NothingToExport;
+    QTest::newRow("backup folder missing") << kThree << "CustomInfo.dat"
+                                           << "missing/b.bak" << CustomerMessage::ExportFailed;
+    QTest::newRow("store cannot be written") << kThree << "missing/CustomInfo.dat"
+                                             << "b.bak" << CustomerMessage::ExportFailed;
+    QTest::newRow("no backup path") << kThree << "CustomInfo.dat"
+                                    << "" << CustomerMessage::ExportFailed;
+}
+
+void CustomerStoreTest::exportRefusals()
+{
+    QFETCH(Customers, shown);
+    QFETCH(QString, storeName);
+    QFETCH(QString, backupName);
+    QFETCH(CustomerMessage, message);
+
+    ScopedDataHome home;
+    const CustomerStore store(home.file(storeName));
+    const QString backup = backupName.isEmpty() ? QString() : home.file(backupName);
+    QCOMPARE(store.exportBackup(shown, backup), message);
+    QVERIFY(backup.isEmpty() || !QFile::exists(backup));
+}
+
+void CustomerStoreTest::importReplacesStore()
+{
+    ScopedDataHome home;
+    CustomerStore store;
+    QCOMPARE(store.save(kThree).value_or(QString()), QString());
+    // Whatever the backup holds is taken, byte for byte.
+    const QByteArray bytes("a\r\r\n1\r\nodd\n");
+    const QString backup = WriteBytes(home.file("old.bak"), bytes);
+    QCOMPARE(store.importBackup(backup), CustomerMessage::Imported);
+    QCOMPARE(ReadBytes(store.path()), bytes);
+    QCOMPARE(store.load(), (Customers{{"a", "1"}, {"odd", ""}}));
+}
+
+void CustomerStoreTest::importFailureKeepsStore()
+{
+    ScopedDataHome home;
+    CustomerStore store;
+    QCOMPARE(store.save(kThree).value_or(QString()), QString());
+    QCOMPARE(store.importBackup(home.file("missing.bak")), CustomerMessage::ImportFailed);
+    QCOMPARE(store.load(), kThree);
+
+    const CustomerStore unwritable(home.file("missing/CustomInfo.dat"));
+    const QString backup = WriteBytes(home.file("b.bak"), "x\r\n1\r\n");
+    QCOMPARE(unwritable.importBackup(backup), CustomerMessage::ImportFailed);
+}
+
+void CustomerStoreTest::customerBoxItems_data()
+{
+    QTest::addColumn<Customers>("customers");
+    QTest::addColumn<QStringList>("items");
+    QTest::newRow("no customers") << Customers{} << QStringList{"添加新客户..."};
+    QTest::newRow("file order, duplicates kept") << Customers{{"z", "1"}, {"a", "2"}, {"z", "3"}, {"", "4"}}
+                                                 << QStringList{"z", "a", "z", "", "添加新客户..."};
+    QTest::newRow("a customer named like the item")
+        << Customers{{"添加新客户...", "5"}} << QStringList{"添加新客户...", "添加新客户..."};
+}
+
+void CustomerStoreTest::customerBoxItems()
+{
+    QFETCH(Customers, customers);
+    QFETCH(QStringList, items);
+    QCOMPARE(CustomerBoxItems(customers), items);
+    QCOMPARE(CustomerBoxItems(customers).last(), AddCustomerItem());
+}
+
+QTEST_GUILESS_MAIN(CustomerStoreTest)
+#include "tst_customer_store.moc"

@@ -1,0 +1,408 @@
+#include "common/text_file.h"
+#include "results/list_file.h"
+#include "support/test_support.h"
+#include "table_fixture.h"
+
+#include <QDir>
+#include <QtTest>
+
+using namespace pixtally;
+using namespace pixtally::test;
+
+Q_DECLARE_METATYPE(pixtally::ResultRow)
+Q_DECLARE_METATYPE(pixtally::ColumnWidths)
+Q_DECLARE_METATYPE(pixtally::Totals)
+
+namespace {
+
+using Rows = QList<ResultRow>;
+
+// Two rows as a scan leaves them, names in Chinese, the centimetre columns
+// filled as the program keeps them.
+Rows ScannedRows()
+{
+    return {RowWith({{0, "1"},
+                     {1, "婚纱照"},
+                     {2, "IMG_0001.JPG"},
+                     {3, "10.16"},
+                     {4, "15.24"},
+                     {5, "1"},
+                     {6, "1200×1800"},
+                     {7, "300"},
+                     {8, "24"},
+                     {9, "0.0155"},
+                     {10, "50.00"},
+                     {11, "/home/店/婚纱照"},
+                     {12, "0.77"},
+                     {13, "10.16"},
+                     {14, "15.24"}}),
+            RowWith({{0, "2"},
+                     {1, "婚纱照"},
+                     {2, "😀 合影.png"},
+                     {3, "20.32"},
+                     {4, "25.40"},
+                     {5, "3"},
+                     {6, "2400×3000"},
+                     {7, "300"},
+                     {8, "32"},
+                     {9, "0.1548"},
+                     {10, "50.00"},
+                     {11, "/home/店/婚纱照"},
+                     {12, "7.74"},
+                     {13, "20.32"},
+                     {14, "25.40"}})};
+}
+
+ColumnWidths ShownWidths()
+{
+    return {50, 200, 200, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 0, 0};
+}
+
+ColumnWidths WidthsHiding(std::initializer_list<int> hidden)
+{
+    ColumnWidths widths = ShownWidths();
+    for (int column : hidden)
+        widths[column] = 0;
+    return widths;
+}
+
+struct TableFixture
+{
+    explicit TableFixture(const Rows &rows) : table(settings) { AppendRows(table, rows); }
+    Settings settings;
+    ResultTable table;
+};
+
+QByteArray CrLf(const QStringList &lines)
+{
+    QString text;
+    for (const QString &line : lines)
+        text += line + QLatin1String("\r\n");
+    return EncodeGb18030(text);
+}
+
+// The nineteen header lines of a file with the given widths.
+QStringList HeaderLines(const QString &price, const Totals &totals, const ColumnWidths &widths)
+{
+    QStringList lines{price, totals.files, totals.area, totals.amount};
+    for (int width : widths)
+        lines.append(QString::number(width));
+    return lines;
+}
+
+} // namespace
+
+class ListFileTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void roundTrip_data();
+    void roundTrip();
+    void exactBytes();
+    void decode_data();
+    void decode();
+    void gbkFileFromWindows();
+    void readErrors_data();
+    void readErrors();
+    void saveIntoMissingFolder();
+    void saveReplacesExistingFile();
+    void showListFile();
+    void proposedName_data();
+    void proposedName();
+    void extension_data();
+    void extension();
+    void customerFromName_data();
+    void customerFromName();
+};
+
+void ListFileTest::roundTrip_data()
+{
+    QTest::addColumn<Rows>("rows");
+    QTest::addColumn<ColumnWidths>("widths");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Totals>("totals");
+
+    QTest::newRow("two scanned rows")
+        << ScannedRows() << ShownWidths() << "50.00" << Totals{"4", "0.1703", "8.51"};
+    QTest::newRow("hidden columns stay hidden")
+        << ScannedRows() << WidthsHiding({1, 6, 7, 8, 11}) << "35" << Totals{"4", "0.1703", "8.51"};
+    QTest::newRow("no rows") << Rows{} << ShownWidths() << "50.00" << Totals{"0", "0", "0"};
+    // Edited files keep their numbers; empty cells and blanks survive.
+    QTest::newRow("edited rows, empty cells")
+        << Rows{RowWith({{0, "1"}, {5, " 2 "}}), RowWith({{0, "2"}}), RowWith({{0, "5"}, {2, "a  b"}})}
+        << ShownWidths() << "" << Totals{"", "", ""};
+    // A CR inside or at the end of a cell is part of the text: only the CR
+    // of the line end is dropped on reading.
+    QTest::newRow("carriage returns in cells") << Rows{RowWith({{0, "1"}, {1, "a\rb"}, {2, "x\r"}})}
+                                               << ShownWidths() << "50\r" << Totals{"1", "0", "0"};
+    QTest::newRow("texts beyond GBK")
+        << Rows{RowWith({{0, "1"}, {2, "𠀀é😀.jpg"}})} << ShownWidths() << "50.00" << Totals{"1", "0", "0"};
+    // Long enough to be read in many pieces; rows and multi-byte characters
+    // fall across every piece boundary.
+    Rows many;
+    for (int i = 0; i < 6000; ++i) {
+        ResultRow row = ScannedRows()[i % 2];
+        row[ColumnNumber] = QString::number(i + 1);
+        row[ColumnFileName] = QStringLiteral("😀%1照片.jpg").arg(i);
+        many.append(row);
+    }
+    QTest::newRow("long list") << many << ShownWidths() << "50.00" << Totals{"9000", "510.9", "25545.00"};
+}
+
+void ListFileTest::roundTrip()
+{
+    QFETCH(Rows, rows);
+    QFETCH(ColumnWidths, widths);
+    QFETCH(QString, price);
+    QFETCH(Totals, totals);
+
+    TableFixture saved(rows);
+    ScopedDataHome home;
+    const QString path = home.file("客户[2015-03-01_142530].vlf");
+    QCOMPARE(SaveListFile(path, saved.table, widths, price, totals).value_or(QString()), QString());
+
+    const ListFileReading reading = ReadListFile(path);
+    QVERIFY(reading.error.isEmpty());
+    QVERIFY(reading.list.has_value());
+    QCOMPARE(reading.list->unitPrice, price);
+    QCOMPARE(reading.list->totals, totals);
+    QCOMPARE(reading.list->widths, widths);
+    QCOMPARE(Rows(reading.list->rows.cbegin(), reading.list->rows.cend()), rows);
+}
+
+void ListFileTest::exactBytes()
+{
+    TableFixture fixture(ScannedRows());
+    const ColumnWidths widths = WidthsHiding({6});
+    const Totals totals{"4", "0.1703", "8.51"};
+    const QByteArray bytes = EncodeListFile(fixture.table, widths, "50.00", totals);
+
+    QStringList expected = HeaderLines("50.00", totals, widths);
+    for (const ResultRow &row : ScannedRows())
+        expected.append(QStringList(row.cbegin(), row.cend()));
+    QCOMPARE(expected.size(), 49);
+    QCOMPARE(bytes, CrLf(expected));
+    QCOMPARE(bytes.count("\r\n"), 49);
+    QCOMPARE(bytes.count('\n'), 49);
+    // GBK bytes for what GBK holds: 婚 纱 照.
+    QVERIFY(bytes.contains("\xBB\xE9\xC9\xB4\xD5\xD5\r\n"));
+    QVERIFY(bytes.startsWith("50.00\r\n4\r\n0.1703\r\n8.51\r\n50\r\n200\r\n200\r\n90\r\n90\r\n90\r\n0\r\n"));
+}
+
+void ListFileTest::decode_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Totals>("totals");
+    QTest::addColumn<ColumnWidths>("widths");
+    QTest::addColumn<Rows>("rows");
+
+    const ColumnWidths none{};
+    const ColumnWidths shown = ShownWidths();
+    const QStringList header = HeaderLines("50.00", Totals{"3", "0.5", "25.00"}, shown);
+    const Totals headerTotals{"3", "0.5", "25.00"};
+
+    QTest::newRow("empty file") << QByteArray() << "" << Totals{"", "", ""} << none << Rows{};
+    QTest::newRow("three lines") << QByteArray("50\r\n2\r\n0.3\r\n") << "50" << Totals{"2", "0.3", ""} << none
+                                 << Rows{};
+    QTest::newRow("widths cut short") << QByteArray("50\r\n2\r\n0.3\r\n9\r\n60\r\n70") << "50"
+                                      << Totals{"2", "0.3", "9"} << ColumnWidths{60, 70} << Rows{};
+    QTest::newRow("widths read as atoi")
+        << QByteArray("p\r\n\r\n\r\n\r\n 120px\r\n-5\r\nabc\r\n+7\r\n\r\n3.9\r\n") << "p"
+        << Totals{"", "", ""} << ColumnWidths{120, -5, 0, 7, 0, 3} << Rows{};
+    QTest::newRow("header only") << CrLf(header) << "50.00" << headerTotals << shown << Rows{};
+    QTest::newRow("one line of a row")
+        << CrLf(header + QStringList{"7"}) << "50.00" << headerTotals << shown << Rows{RowWith({{0, "7"}})};
+    QStringList rowAndAHalf = header;
+    for (int i = 0; i < 15 + 6; ++i)
+        rowAndAHalf.append(QStringLiteral("c%1").arg(i));
+    Rows halfRows{RowWith({}), RowWith({})};
+    for (int i = 0; i < 15 + 6; ++i)
+        halfRows[i / 15][i % 15] = QStringLiteral("c%1").arg(i);
+    QTest::newRow("last row cut short") << CrLf(rowAndAHalf) << "50.00" << headerTotals << shown << halfRows;
+    QTest::newRow("lf only, last line without lf")
+        << QByteArray("50\n1\n2\n3\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\nx") << "50"
+        << Totals{"1", "2", "3"} << ColumnWidths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}
+        << Rows{RowWith({{0, "x"}})};
+    QStringList longFile = header;
+    Rows longRows;
+    for (int i = 0; i < 40000; ++i) {
+        if (i % 15 == 0)
+            longRows.append(RowWith({}));
+        longFile.append(QStringLiteral("第%1行\r").arg(i));
+        longRows.last()[i % 15] = longFile.last();
+    }
+    const QByteArray longBytes = CrLf(longFile) + EncodeGb18030(QStringLiteral("最后"));
+    longRows.last()[40000 % 15] = QStringLiteral("最后");
+    QTest::newRow("long file, cr kept before crlf, last line without lf")
+        << longBytes << "50.00" << headerTotals << shown << longRows;
+    QTest::newRow("only the cr before lf is dropped")
+        << QByteArray("50\r\r\n1\r2\r\n") << "50\r" << Totals{"1\r2", "", ""} << none << Rows{};
+}
+
+void ListFileTest::decode()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, price);
+    QFETCH(Totals, totals);
+    QFETCH(ColumnWidths, widths);
+    QFETCH(Rows, rows);
+
+    const ListFile list = DecodeListFile(bytes);
+    QCOMPARE(list.unitPrice, price);
+    QCOMPARE(list.totals, totals);
+    QCOMPARE(list.widths, widths);
+    QCOMPARE(Rows(list.rows.cbegin(), list.rows.cend()), rows);
+}
+
+void ListFileTest::gbkFileFromWindows()
+{
+    // A list an older Windows installation wrote in GBK: one row whose folder
+    // is 客户 and whose area heading cell holds ㎡.
+    QByteArray gbk("50.00\r\n1\r\n0.0155\r\n0.77\r\n");
+    for (int column = 0; column < kColumnCount; ++column)
+        gbk += column < 13 ? "90\r\n" : "0\r\n";
+    gbk += "1\r\n\xBF\xCD\xBB\xA7\r\na.jpg\r\n";
+    for (int column = 3; column < kColumnCount; ++column)
+        gbk += column == 9 ? "0.0155\xA9\x4F\r\n" : "\r\n";
+
+    ScopedDataHome home;
+    const ListFileReading reading = ReadListFile(WriteBytes(home.file("客户[2015-03-01_142530].vlf"), gbk));
+    QVERIFY(reading.list.has_value());
+    QCOMPARE(reading.list->rows.size(), size_t(1));
+    QCOMPARE(reading.list->rows[0][ColumnFolderName], QStringLiteral("客户"));
+    QCOMPARE(reading.list->rows[0][ColumnArea], QStringLiteral("0.0155㎡"));
+    QCOMPARE(reading.list->totals, (Totals{"1", "0.0155", "0.77"}));
+}
+
+void ListFileTest::readErrors_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::newRow("missing file") << "nowhere/清单.vlf";
+    QTest::newRow("a folder") << "folder.vlf";
+}
+
+void ListFileTest::readErrors()
+{
+    QFETCH(QString, name);
+    ScopedDataHome home;
+    QDir(home.path()).mkdir("folder.vlf");
+    const QString path = home.file(name);
+
+    const ListFileReading reading = ReadListFile(path);
+    QVERIFY(!reading.list.has_value());
+    QVERIFY2(reading.error.contains(path), qPrintable(reading.error));
+}
+
+void ListFileTest::saveIntoMissingFolder()
+{
+    TableFixture fixture(ScannedRows());
+    ScopedDataHome home;
+    const QString path = home.file("missing/job.vlf");
+    const auto error = SaveListFile(path, fixture.table, ShownWidths(), "50.00", Totals{});
+    QVERIFY(error.has_value());
+    QVERIFY2(error->contains(path), qPrintable(*error));
+    QVERIFY(!QFile::exists(path));
+}
+
+void ListFileTest::saveReplacesExistingFile()
+{
+    TableFixture fixture(ScannedRows());
+    ScopedDataHome home;
+    const QString path = WriteBytes(home.file("job.vlf"), QByteArray(100000, 'x'));
+    QCOMPARE(SaveListFile(path, fixture.table, ShownWidths(), "50.00", Totals{}).value_or(QString()),
+             QString());
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), EncodeListFile(fixture.table, ShownWidths(), "50.00", Totals{}));
+    QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"job.vlf"});
+}
+
+void ListFileTest::showListFile()
+{
+    // The old rows carry an alert mark and other totals; afterwards the table
+    // shows the file's rows, numbers and totals as they are.
+    TableFixture fixture({RowWith({{0, "1"}, {7, "72"}}), RowWith({{0, "2"}}), RowWith({{0, "3"}})});
+    fixture.table.setRowColour(0, ResultTable::alertColour());
+    fixture.table.setTotals(Totals{"3", "1", "1"});
+
+    ListFile list;
+    list.totals = Totals{"9", "0.5000", "25.00"};
+    list.rows = {RowWith({{0, "1"}, {5, "4"}}), RowWith({{0, "2"}}), RowWith({{0, "5"}, {5, "5"}})};
+    ShowListFile(fixture.table, list);
+
+    QCOMPARE(ColumnTexts(fixture.table, ColumnNumber), (QStringList{"1", "2", "5"}));
+    QCOMPARE(ColumnTexts(fixture.table, ColumnQuantity), (QStringList{"4", "", "5"}));
+    QCOMPARE(fixture.table.totals(), list.totals);
+    QVERIFY(MarkedRows(fixture.table).isEmpty());
+}
+
+void ListFileTest::proposedName_data()
+{
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("blanks around") << "  A-Photo \t"
+                                   << "A-Photo[2015-03-01_142530]";
+    QTest::newRow("no customer") << ""
+                                 << "[2015-03-01_142530]";
+    QTest::newRow("blanks inside kept") << "王 记"
+                                        << "王 记[2015-03-01_142530]";
+}
+
+void ListFileTest::proposedName()
+{
+    QFETCH(QString, customer);
+    QFETCH(QString, name);
+    const QDateTime time(QDate(2015, 3, 1), QTime(14, 25, 30));
+    QCOMPARE(ProposedListFileName(customer, time), name);
+}
+
+void ListFileTest::extension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("plain") << "/jobs/job"
+                           << "/jobs/job.vlf";
+    QTest::newRow("already .vlf") << "/jobs/job.vlf"
+                                  << "/jobs/job.vlf";
+    QTest::newRow("upper case is not it") << "/jobs/job.VLF"
+                                          << "/jobs/job.VLF.vlf";
+    QTest::newRow(".vlf inside") << "/jobs/job.vlf.bak"
+                                 << "/jobs/job.vlf.bak";
+    QTest::newRow(".vlf in the folder") << "/a.vlf/job"
+                                        << "/a.vlf/job";
+}
+
+void ListFileTest::extension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, saved);
+    QCOMPARE(WithListFileExtension(chosen), saved);
+}
+
+void ListFileTest::customerFromName_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<QString>("customer");
+    QTest::newRow("name and time") << "/jobs/A-Photo[2015-03-01_142530].vlf"
+                                   << "A-Photo";
+    QTest::newRow("no bracket") << "/jobs/job.vlf"
+                                << "";
+    QTest::newRow("bracket first") << "/jobs/[2015-03-01_142530].vlf"
+                                   << "";
+    QTest::newRow("first bracket counts") << "/jobs/王[1][2].vlf"
+                                          << "王";
+    QTest::newRow("bracket in the folder only") << "/jobs[1]/job.vlf"
+                                                << "";
+}
+
+void ListFileTest::customerFromName()
+{
+    QFETCH(QString, path);
+    QFETCH(QString, customer);
+    QCOMPARE(CustomerFromListFileName(path), customer);
+}
+
+QTEST_GUILESS_MAIN(ListFileTest)
+#include "tst_list_file.moc"
