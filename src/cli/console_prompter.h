@@ -8,7 +8,7 @@ namespace pixtally::cli {
 
 // The command-line tool's answers: messages go to standard error, a question
 // is answered Yes (the tool only runs what it was told to), and there is no
-// folder to choose.
+// folder or file to choose: the command line names them.
 class ConsolePrompter : public Prompter
 {
 public:
@@ -17,7 +17,13 @@ public:
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
+    void showError(const QString &, const QString &text) override
+    {
+        std::fprintf(stderr, "%s\n", qPrintable(text));
+    }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &) override { return {}; }
 };
 
 } // namespace pixtally::cli

@@ -18,8 +18,22 @@ public:
     // A message with an OK button and an information icon.
     virtual void inform(const QString &title, const QString &text) = 0;
 
+    // A message with an OK button and the error icon.
+    virtual void showError(const QString &title, const QString &text) = 0;
+
     // The folder chooser; an empty result means the operator cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
+
+    // The file chooser for saving: `proposedName` is the file name offered,
+    // `filter` the file types ("清单文件 (*.vlf);;All files (*)").
+    // `confirmOverwrite` lets the chooser itself ask before an existing file
+    // is chosen; callers that ask their own question turn it off. An empty
+    // result means the operator cancelled.
+    virtual QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
+                                   bool confirmOverwrite) = 0;
+
+    // The file chooser for opening an existing file; empty when cancelled.
+    virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
 };
 
 } // namespace pixtally

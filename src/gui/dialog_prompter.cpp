@@ -17,6 +17,25 @@ void DialogPrompter::inform(const QString &title, const QString &text)
     QMessageBox::information(parent_, title, text);
 }
 
+void DialogPrompter::showError(const QString &title, const QString &text)
+{
+    QMessageBox::critical(parent_, title, text);
+}
+
+QString DialogPrompter::chooseSaveFile(const QString &title, const QString &proposedName,
+                                       const QString &filter, bool confirmOverwrite)
+{
+    QFileDialog::Options options;
+    if (!confirmOverwrite)
+        options |= QFileDialog::DontConfirmOverwrite;
+    return QFileDialog::getSaveFileName(parent_, title, proposedName, filter, nullptr, options);
+}
+
+QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter)
+{
+    return QFileDialog::getOpenFileName(parent_, title, QString(), filter);
+}
+
 QString DialogPrompter::chooseFolder(const QString &title, const QString &startFolder)
 {
     return QFileDialog::getExistingDirectory(parent_, title, startFolder, QFileDialog::ShowDirsOnly);

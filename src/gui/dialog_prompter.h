@@ -14,7 +14,11 @@ public:
 
     bool askYesNo(const QString &title, const QString &text) override;
     void inform(const QString &title, const QString &text) override;
+    void showError(const QString &title, const QString &text) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
+    QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
+                           bool confirmOverwrite) override;
+    QString chooseOpenFile(const QString &title, const QString &filter) override;
 
 private:
     QWidget *parent_;

@@ -5,9 +5,12 @@
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
 #include "gui/controls/tab_host.h"
+#include "gui/customer_box.h"
+#include "gui/customer_dialog.h"
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
 #include "gui/preview_widget.h"
+#include "gui/quote_commands.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "results/row_arithmetic.h"
@@ -102,12 +105,13 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     layout->addLayout(listRow, 1);
     layout->addWidget(buildStatusRow());
 
-    for (MenuButton *button : {mergeButton_, applyButton_, helpButton_}) {
+    for (MenuButton *button : {exportButton_, mergeButton_, applyButton_, saveButton_, helpButton_}) {
         connect(button, &MenuButton::actionChosen, this,
                 [this](QAction *action) { runCommand(Command(action->data().toInt())); });
     }
 
     loadSettings();
+    customerBox_->fill();
     showTotals(table_->totals());
     resize(1000, 640);
     qApp->installEventFilter(this);
@@ -158,6 +162,13 @@ QWidget *MainWindow::buildToolbar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
 
+    exportButton_ = new MenuButton(ThemeIcon("document-export", QStyle::SP_DialogSaveButton, this),
+                                   QStringLiteral("导出"), bar);
+    exportButton_->setObjectName(QStringLiteral("exportButton"));
+    exportButton_->setDropDownMenu(
+        commandMenu({{Command::ExportText, QStringLiteral("导出数据为txt文件")},
+                     {Command::ExportExcel, QStringLiteral("导出数据为Excel文件")}}));
+
     mergeButton_ = new MenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this),
                                   QStringLiteral("合并"), bar);
     mergeButton_->setObjectName(QStringLiteral("mergeButton"));
@@ -174,16 +185,33 @@ QWidget *MainWindow::buildToolbar()
     noteBox_->setObjectName(QStringLiteral("noteBox"));
     noteBox_->setMinimumWidth(160);
 
+    auto *separator = new QFrame(bar);
+    separator->setFrameShape(QFrame::VLine);
+    separator->setFrameShadow(QFrame::Plain);
+    auto *customerLabel = new QLabel(QStringLiteral("客户"), bar);
+    customerBox_ = new CustomerBox(CustomerStore(), bar);
+    customerBox_->setObjectName(QStringLiteral("customerBox"));
+    customerBox_->setMinimumWidth(140);
+    connect(customerBox_, &CustomerBox::priceChosen, this, [this](const QString &price) {
+        unitPriceBox_->setText(price);
+        runCommand(Command::ApplyToAllRows);
+    });
+    connect(customerBox_, &CustomerBox::addCustomerChosen, this, &MainWindow::editCustomers);
+
     helpButton_ =
         new MenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"), bar);
     helpButton_->setObjectName(QStringLiteral("helpButton"));
     helpButton_->setDropDownMenu(commandMenu(
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
 
+    row->addWidget(exportButton_);
     row->addWidget(mergeButton_);
     row->addSpacing(8);
     row->addWidget(noteLabel);
     row->addWidget(noteBox_, 1);
+    row->addWidget(separator);
+    row->addWidget(customerLabel);
+    row->addWidget(customerBox_);
     row->addStretch(2);
     row->addWidget(helpButton_);
     return bar;
@@ -225,6 +253,12 @@ QWidget *MainWindow::buildTotalsRow()
     previewSwitch_->setObjectName(QStringLiteral("previewSwitch"));
     connect(previewSwitch_, &QCheckBox::toggled, this, &MainWindow::setPreviewOn);
 
+    saveButton_ = new MenuButton(ThemeIcon("document-save", QStyle::SP_DialogSaveButton, this),
+                                 QStringLiteral("保存"), bar);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    saveButton_->setDropDownMenu(commandMenu({{Command::SaveList, QStringLiteral("保存清单")},
+                                              {Command::ImportList, QStringLiteral("导入清单")}}));
+
     blankRowButton_ =
         new FlatButton(ThemeIcon("list-add", QStyle::SP_FileIcon, this), QStringLiteral("空行"), bar);
     blankRowButton_->setObjectName(QStringLiteral("blankRowButton"));
@@ -255,6 +289,7 @@ QWidget *MainWindow::buildTotalsRow()
     row->addSpacing(8);
     row->addWidget(previewSwitch_);
     row->addStretch(1);
+    row->addWidget(saveButton_);
     row->addWidget(blankRowButton_);
     row->addWidget(deleteButton_);
     row->addWidget(clearButton_);
@@ -376,9 +411,34 @@ void MainWindow::runCommand(Command command)
     case Command::ApplyToAllRows:
         ApplyPriceToAllRows(*table_, unitPriceText());
         break;
+    case Command::SaveList:
+        SaveList(quoteWindow());
+        break;
+    case Command::ImportList:
+        ImportList(quoteWindow());
+        break;
+    case Command::ExportText:
+        ExportText(quoteWindow());
+        break;
+    case Command::ExportExcel:
+        ExportExcel(quoteWindow());
+        break;
     default:
         break;
     }
+}
+
+QuoteWindow MainWindow::quoteWindow()
+{
+    return QuoteWindow{*prompter_, *table_, *list_, *unitPriceBox_, *customerBox_};
+}
+
+void MainWindow::editCustomers()
+{
+    CustomerDialog dialog(*prompter_, CustomerStore(), this);
+    dialog.setObjectName(QStringLiteral("customerDialog"));
+    dialog.exec();
+    customerBox_->fill();
 }
 
 void MainWindow::onRowClicked(int row)
@@ -417,8 +477,10 @@ void MainWindow::setPreviewOn(bool on)
 
 void MainWindow::onScanningChanged(bool scanning)
 {
-    for (QWidget *control : {static_cast<QWidget *>(applyButton_), static_cast<QWidget *>(blankRowButton_),
-                             static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_)})
+    // Everything that changes or reads the whole list waits for the scan.
+    for (QWidget *control :
+         std::initializer_list<QWidget *>{applyButton_, blankRowButton_, deleteButton_, clearButton_,
+                                          exportButton_, saveButton_, customerBox_})
         control->setEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)

@@ -18,12 +18,14 @@ class QProgressBar;
 
 namespace pixtally {
 
+class CustomerBox;
 class FlatButton;
 class MenuButton;
 class PreviewWidget;
 class ResultListView;
 class ScanPage;
 class TabHost;
+struct QuoteWindow;
 struct ScanProgress;
 
 // The program's one window: the command buttons on top, the tab pages, the
@@ -49,6 +51,7 @@ public:
     ScanPage *scanPage() const { return scanPage_; }
     TabHost *tabHost() const { return tabHost_; }
     QString unitPriceText() const;
+    CustomerBox *customerBox() const { return customerBox_; }
     QString statusText() const;
     QString previewPath() const { return previewPath_; }
     bool isPreviewOn() const;
@@ -75,6 +78,9 @@ private:
     // A menu of commands for a menu button: each action carries its command.
     QMenu *commandMenu(const QList<std::pair<Command, QString>> &items);
     void showMergeOptions();
+    QuoteWindow quoteWindow();
+    // "添加新客户...": the customer dialog, then the customer box afresh.
+    void editCustomers();
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
@@ -95,11 +101,14 @@ private:
     QLabel *statusLabel_ = nullptr;
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
+    MenuButton *exportButton_ = nullptr;
     MenuButton *mergeButton_ = nullptr;
     QAction *mergeSameSizeAction_ = nullptr;
     QAction *mergeWithinFolderAction_ = nullptr;
     MenuButton *applyButton_ = nullptr;
     MenuButton *helpButton_ = nullptr;
+    MenuButton *saveButton_ = nullptr;
+    CustomerBox *customerBox_ = nullptr;
     FlatButton *blankRowButton_ = nullptr;
     FlatButton *deleteButton_ = nullptr;
     FlatButton *clearButton_ = nullptr;

@@ -14,7 +14,8 @@ class ScriptedPrompter : public Prompter
 public:
     QQueue<bool> yesNoAnswers;
     QQueue<QString> folderAnswers;
-    QStringList shown; // "title|text" in the order shown
+    QQueue<QString> fileAnswers; // for both file choosers, empty (cancel) when it runs dry
+    QStringList shown;           // "title|text" in the order shown
 
     bool askYesNo(const QString &title, const QString &text) override
     {
@@ -24,6 +25,21 @@ public:
     void inform(const QString &title, const QString &text) override
     {
         shown << title + QLatin1Char('|') + text;
+    }
+    void showError(const QString &title, const QString &text) override
+    {
+        shown << QStringLiteral("error:") + title + QLatin1Char('|') + text;
+    }
+    QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
+                           bool) override
+    {
+        shown << title + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    QString chooseOpenFile(const QString &title, const QString &filter) override
+    {
+        shown << title + QLatin1Char('|') + filter;
+        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
     QString chooseFolder(const QString &title, const QString &) override
     {

@@ -1,0 +1,127 @@
+#include "gui/quote_commands.h"
+
+#include "common/prompter.h"
+#include "gui/customer_box.h"
+#include "gui/desktop_actions.h"
+#include "gui/result_list_view.h"
+#include "output/export_texts.h"
+#include "output/text_export.h"
+#include "output/xlsx_export.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QFileInfo>
+#include <QLineEdit>
+
+namespace pixtally {
+
+namespace {
+
+const QString kTitle = QStringLiteral("提示");
+
+// The wait cursor for as long as the object lives, whatever way the
+// command ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+    WaitCursor(const WaitCursor &) = delete;
+    WaitCursor &operator=(const WaitCursor &) = delete;
+};
+
+// The file an export goes to; empty when there is nothing to export or the
+// operator cancelled.
+QString ChooseExportFile(const QuoteWindow &window, const QString &filter)
+{
+    if (window.table.rowCount() == 0) {
+        window.prompter.inform(kTitle, NothingToExportMessage());
+        return {};
+    }
+    return window.prompter.chooseSaveFile(QStringLiteral("导出"), ExportDefaultName(), filter, true);
+}
+
+} // namespace
+
+void SaveList(const QuoteWindow &window)
+{
+    if (window.table.rowCount() == 0) {
+        window.prompter.inform(kTitle, NothingToSaveMessage());
+        return;
+    }
+    const QString customer = window.customerBox.customerText().trimmed();
+    if (customer.isEmpty() &&
+        !window.prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
+        return;
+    const QString chosen = window.prompter.chooseSaveFile(
+        QStringLiteral("保存清单"), ProposedListFileName(customer, QDateTime::currentDateTime()),
+        ListFileSaveFilter(), false);
+    if (chosen.isEmpty())
+        return;
+    const QString path = WithListFileExtension(chosen);
+    if (QFileInfo::exists(path) &&
+        !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
+        return;
+    if (const std::optional<QString> error =
+            SaveListFile(path, window.table, window.list.columnWidths(), window.unitPriceBox.text(),
+                         window.table.totals())) {
+        window.prompter.showError(kTitle, *error);
+        return;
+    }
+    window.prompter.inform(kTitle, ListSavedMessage());
+}
+
+void ImportList(const QuoteWindow &window)
+{
+    const QString path = window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ListFileOpenFilter());
+    if (path.isEmpty())
+        return;
+    if (window.table.rowCount() > 0 && !window.prompter.askYesNo(kTitle, ImportReplacesRowsQuestion()))
+        return;
+    ListFileReading reading = ReadListFile(path);
+    if (!reading.list) {
+        window.prompter.showError(kTitle, reading.error);
+        return;
+    }
+    window.customerBox.setCustomerText(CustomerFromListFileName(path));
+    window.unitPriceBox.setText(reading.list->unitPrice);
+    window.list.setColumnWidths(reading.list->widths);
+    ShowListFile(window.table, std::move(*reading.list));
+}
+
+void ExportText(const QuoteWindow &window)
+{
+    const QString path = ChooseExportFile(window, TextExportFilter());
+    if (path.isEmpty())
+        return;
+    if (const std::optional<QString> error =
+            WriteTextExport(path, window.table, window.list.columnWidths(), window.customerBox.customerText(),
+                            window.table.totals())) {
+        window.prompter.showError(kTitle, *error);
+        return;
+    }
+    if (window.prompter.askYesNo(kTitle, TextExportDoneQuestion()))
+        OpenWithDesktop(path);
+}
+
+void ExportExcel(const QuoteWindow &window)
+{
+    const QString path = ChooseExportFile(window, XlsxExportFilter());
+    if (path.isEmpty())
+        return;
+    std::optional<QString> error;
+    {
+        const WaitCursor wait;
+        error = WriteXlsxExport(path, window.table, window.list.columnWidths(), window.table.totals());
+    }
+    if (error) {
+        window.prompter.showError(kTitle, XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
+        return;
+    }
+    if (window.prompter.askYesNo(kTitle, XlsxExportDoneQuestion()))
+        OpenWithDesktop(path);
+}
+
+} // namespace pixtally

@@ -1,0 +1,306 @@
+#include "gui/customer_box.h"
+#include "gui/customer_dialog.h"
+#include "gui/result_list_view.h"
+#include "main_window_fixture.h"
+#include "pricing/customer_store.h"
+#include "results/result_table.h"
+#include "support/test_support.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+using namespace pixtally;
+using namespace pixtally::test;
+
+// The quote leaving the window: list files, customers and both exports,
+// driven through the real window with scripted answers.
+class QuoteCommandsTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void saveClearImportGivesTheSameList();
+    void saveRefusals_data();
+    void saveRefusals();
+    void saveAddsTheExtension_data();
+    void saveAddsTheExtension();
+    void unreadableImportChangesNothing();
+    void declinedImportChangesNothing();
+    void textExportNamesTheCustomer();
+    void workbookExport();
+    void failedExportsSaySo_data();
+    void failedExportsSaySo();
+    void pickingACustomerPricesAllRows();
+    void addCustomerItemOpensTheDialog();
+
+private:
+    // A scanned window of three images, one of them hidden behind the unit.
+    void scanThree(Window &w);
+    QByteArray bytes(const QString &path) const
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    std::unique_ptr<ScopedDataHome> home_;
+    QTemporaryDir photos_;
+    QTemporaryDir out_;
+};
+
+void QuoteCommandsTest::init()
+{
+    home_.reset();
+    home_ = std::make_unique<ScopedDataHome>();
+}
+
+void QuoteCommandsTest::scanThree(Window &w)
+{
+    const QString folder = photos_.filePath("job");
+    if (!QFile::exists(folder + "/c.png")) {
+        MakePng(folder + "/a.png", 3000, 2000, 300);
+        MakePng(folder + "/b.png", 1200, 1800, 150);
+        MakePng(folder + "/c.png", 800, 600, 72);
+    }
+    QVERIFY(w.scan(folder, false));
+    QCOMPARE(w->table().rowCount(), 3);
+}
+
+void QuoteCommandsTest::saveClearImportGivesTheSameList()
+{
+    Window w;
+    scanThree(w);
+    w.child<QLineEdit>("unitPriceBox")->setText("35.5");
+    w->runCommand(Command::ApplyToAllRows);
+    w->resultList()->setColumnWidthOf(ColumnPixelSize, 0);
+    w->customerBox()->setCustomerText("  A-Photo ");
+    QList<ResultRow> before;
+    for (int row = 0; row < 3; ++row)
+        before << w->table().row(row);
+    const Totals totals = w->table().totals();
+    const ColumnWidths widths = w->resultList()->columnWidths();
+
+    const QString path = out_.filePath("A-Photo[2026-12-13_101500].vlf");
+    w.prompter->fileAnswers.enqueue(path);
+    w.choose("saveButton", "保存清单");
+    QVERIFY(QFile::exists(path));
+    QVERIFY(w.prompter->shown.last().endsWith("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。"));
+    // The proposed name is the trimmed customer and the time.
+    QVERIFY(w.prompter->shown.at(w.prompter->shown.size() - 2).contains("|A-Photo["));
+
+    w->runCommand(Command::ClearTable);
+    w.child<QLineEdit>("unitPriceBox")->setText("1");
+    w->resultList()->setColumnWidthOf(ColumnPixelSize, 90);
+    w->customerBox()->setCustomerText("someone else");
+
+    w.prompter->fileAnswers.enqueue(path);
+    w.choose("saveButton", "导入清单");
+    QCOMPARE(w->table().rowCount(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(w->table().row(row), before[row]);
+    QCOMPARE(w->table().totals(), totals);
+    QCOMPARE(w.totals(), totals.files + "|" + totals.area + "|" + totals.amount);
+    QCOMPARE(w->resultList()->columnWidths(), widths);
+    QVERIFY(w->resultList()->isColumnHidden(ColumnPixelSize));
+    QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("35.5"));
+    QCOMPARE(w->customerBox()->customerText(), QStringLiteral("A-Photo"));
+}
+
+void QuoteCommandsTest::saveRefusals_data()
+{
+    QTest::addColumn<bool>("rows");
+    QTest::addColumn<QString>("customer");
+    QTest::addColumn<QString>("expectedLast");
+    QTest::newRow("nothing to save") << false << "A"
+                                     << "提示|没有需要保存的数据！";
+    QTest::newRow("no customer, declined") << true << "   "
+                                           << "确认|未设置客户名，是否以没有客户名保存当前清单？";
+}
+
+void QuoteCommandsTest::saveRefusals()
+{
+    QFETCH(bool, rows);
+    QFETCH(QString, customer);
+    QFETCH(QString, expectedLast);
+    Window w;
+    if (rows)
+        scanThree(w);
+    w->customerBox()->setCustomerText(customer);
+    w.prompter->yesNoAnswers.enqueue(false);
+    w.prompter->fileAnswers.enqueue(out_.filePath("never.vlf"));
+    w.prompter->shown.clear();
+    w.choose("saveButton", "保存清单");
+    QCOMPARE(w.prompter->shown, QStringList{expectedLast});
+    QVERIFY(!QFile::exists(out_.filePath("never.vlf")));
+}
+
+void QuoteCommandsTest::saveAddsTheExtension_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::addColumn<QString>("written");
+    QTest::newRow("upper-case extension is not ours") << "job.VLF"
+                                                      << "job.VLF.vlf";
+    QTest::newRow(".vlf inside the name") << "job.vlf.bak"
+                                          << "job.vlf.bak";
+    QTest::newRow("no extension") << "job"
+                                  << "job.vlf";
+}
+
+void QuoteCommandsTest::saveAddsTheExtension()
+{
+    QFETCH(QString, chosen);
+    QFETCH(QString, written);
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    QTemporaryDir dir;
+    w.prompter->fileAnswers.enqueue(dir.filePath(chosen));
+    w.choose("saveButton", "保存清单");
+    QVERIFY(QFile::exists(dir.filePath(written)));
+
+    // Saving again over it asks first; No leaves the file as it was.
+    const QByteArray first = bytes(dir.filePath(written));
+    w->runCommand(Command::DeleteRows);
+    w->table().setCell(0, ColumnFileName, "changed.png");
+    w.prompter->fileAnswers.enqueue(dir.filePath(chosen));
+    w.prompter->yesNoAnswers.enqueue(false);
+    w.choose("saveButton", "保存清单");
+    QCOMPARE(w.prompter->shown.last(), "文件覆盖询问|" + dir.filePath(written) + " 已经存在，要替换它吗？");
+    QCOMPARE(bytes(dir.filePath(written)), first);
+}
+
+void QuoteCommandsTest::unreadableImportChangesNothing()
+{
+    Window w;
+    scanThree(w);
+    const ResultRow first = w->table().row(0);
+    // A folder where the list should be: it cannot be read as a file.
+    QTemporaryDir dir;
+    w.prompter->fileAnswers.enqueue(dir.path());
+    w.prompter->yesNoAnswers.enqueue(true);
+    w.choose("saveButton", "导入清单");
+    QVERIFY(w.prompter->shown.last().startsWith("error:提示|"));
+    QVERIFY(w.prompter->shown.last().contains(dir.path()));
+    QCOMPARE(w->table().rowCount(), 3);
+    QCOMPARE(w->table().row(0), first);
+}
+
+void QuoteCommandsTest::declinedImportChangesNothing()
+{
+    Window w;
+    scanThree(w);
+    const QString path = WriteBytes(out_.filePath("other.vlf"), "9\r\n1\r\n0.1\r\n9\r\n");
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->yesNoAnswers.enqueue(false);
+    w.choose("saveButton", "导入清单");
+    QCOMPARE(w.prompter->shown.last(),
+             "提示|当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
+    QCOMPARE(w->table().rowCount(), 3);
+}
+
+void QuoteCommandsTest::textExportNamesTheCustomer()
+{
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("王先生");
+    w->resultList()->setColumnWidthOf(ColumnFolderPath, 0);
+    const QString path = out_.filePath("quote.txt");
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->yesNoAnswers.enqueue(false); // do not open it
+    w.choose("exportButton", "导出数据为txt文件");
+    const QByteArray raw = bytes(path);
+    QVERIFY(raw.startsWith(
+        QByteArray("\xbf\xcd\xbb\xa7\xc3\xfb\xb3\xc6\xa3\xba\xcd\xf5\xcf\xc8\xc9\xfa\r\n\r\n")));
+    QVERIFY(!raw.contains(photos_.filePath("job").toUtf8()));
+    QCOMPARE(w.prompter->shown.last(), QStringLiteral("提示|导出成功，是否现在查看导出内容？"));
+}
+
+void QuoteCommandsTest::workbookExport()
+{
+    if (QStandardPaths::findExecutable("unzip").isEmpty())
+        QSKIP("unzip (scripts/setup) reads the workbook back");
+    Window w;
+    scanThree(w);
+    const QString path = out_.filePath("quote.xlsx");
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->yesNoAnswers.enqueue(false);
+    w.choose("exportButton", "导出数据为Excel文件");
+    QCOMPARE(w.prompter->shown.last(), QStringLiteral("提示|数据已成功导出到Excel表格中！是否现在查看?"));
+    QProcess unzip;
+    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
+    QVERIFY(unzip.waitForFinished(20000));
+    const QByteArray sheet = unzip.readAllStandardOutput();
+    // Three list rows after the headings, then the totals row.
+    QVERIFY(sheet.contains("<row r=\"5\""));
+    QVERIFY(!sheet.contains("<row r=\"6\""));
+}
+
+void QuoteCommandsTest::failedExportsSaySo_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    QTest::newRow("list") << "saveButton"
+                          << "保存清单";
+    QTest::newRow("text") << "exportButton"
+                          << "导出数据为txt文件";
+    QTest::newRow("workbook") << "exportButton"
+                              << "导出数据为Excel文件";
+}
+
+void QuoteCommandsTest::failedExportsSaySo()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    const QString path = out_.filePath("missing-folder/quote");
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->shown.clear();
+    w.choose(button.toLatin1().constData(), item);
+    QVERIFY(!w.prompter->shown.isEmpty());
+    QVERIFY2(w.prompter->shown.last().startsWith("error:提示|"), qPrintable(w.prompter->shown.last()));
+    QVERIFY(w.prompter->shown.last().contains(out_.filePath("missing-folder")));
+    QVERIFY(!w.prompter->shown.join('\n').contains("成功"));
+}
+
+void QuoteCommandsTest::pickingACustomerPricesAllRows()
+{
+    WriteBytes(home_->file("CustomInfo.dat"), "A-Photo\r\n30.00\r\nB\r\n12\r\n");
+    Window w;
+    scanThree(w);
+    CustomerBox *box = w->customerBox();
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    QCOMPARE(items, (QStringList{"A-Photo", "B", "添加新客户..."}));
+    QCOMPARE(box->currentIndex(), -1);
+
+    Q_EMIT box->textActivated("B");
+    QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("12"));
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(w->table().cell(row, ColumnUnitPrice), QStringLiteral("12"));
+}
+
+void QuoteCommandsTest::addCustomerItemOpensTheDialog()
+{
+    Window w;
+    bool opened = false;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<CustomerDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        opened = true;
+        dialog->findChild<QLineEdit *>("nameBox")->setText("新客户");
+        dialog->findChild<QLineEdit *>("priceBox")->setText("25");
+        dialog->add();
+        dialog->reject(); // Escape: still stored
+    });
+    Q_EMIT w->customerBox()->textActivated("添加新客户...");
+    QVERIFY(opened);
+    QCOMPARE(w->customerBox()->itemText(0), QStringLiteral("新客户"));
+    QCOMPARE(CustomerStore().findPrice("新客户").value_or(QString()), QStringLiteral("25.00"));
+}
+
+QTEST_MAIN(QuoteCommandsTest)
+#include "tst_quote_commands.moc"
