@@ -3,6 +3,11 @@
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
+#include "cli/tsv_output.h"
+#include "output/text_export.h"
+#include "output/xlsx_export.h"
+#include "pricing/customer_store.h"
+#include "results/list_file.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
 #include "settings/settings_store.h"
@@ -18,38 +23,6 @@
 namespace pixtally::cli {
 
 namespace {
-
-QString TsvCell(QString text)
-{
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
-    return text;
-}
-
-void PrintLine(const QStringList &cells)
-{
-    QStringList clean;
-    clean.reserve(cells.size());
-    for (const QString &cell : cells)
-        clean << TsvCell(cell);
-    const QByteArray line = clean.join(QLatin1Char('\t')).toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
-}
-
-void PrintTable(const ResultTable &table)
-{
-    QStringList headings;
-    for (int column = 0; column < kColumnCount; ++column)
-        headings << table.columnHeading(column);
-    PrintLine(headings);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const ResultRow &cells = table.row(row);
-        PrintLine(QStringList(cells.begin(), cells.end()));
-    }
-    const Totals &totals = table.totals();
-    PrintLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount});
-}
 
 // A one-line progress bar on standard error, redrawn in place.
 class ProgressBar
@@ -79,6 +52,34 @@ private:
     bool drawn_ = false;
 };
 
+// The table in the chosen format: TSV on standard output (all fifteen
+// columns), or the bytes the window writes for the same table, its hidden
+// columns left out as Config.dat says. Returns the exit status.
+int WriteTable(const QString &format, const QString &outputPath, const ResultTable &table,
+               const ColumnWidths &widths, const QString &unitPrice, const QString &customerText)
+{
+    std::optional<QString> error;
+    if (format == QLatin1String("tsv")) {
+        PrintTsvTable(table, table.totals());
+    } else if (format == QLatin1String("txt")) {
+        if (outputPath.isEmpty()) {
+            const QByteArray bytes = BuildTextExport(table, widths, customerText, table.totals());
+            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
+        } else {
+            error = WriteTextExport(outputPath, table, widths, customerText, table.totals());
+        }
+    } else if (format == QLatin1String("vlf")) {
+        error = SaveListFile(outputPath, table, widths, unitPrice, table.totals());
+    } else {
+        error = WriteXlsxExport(outputPath, table, widths, table.totals());
+    }
+    if (error) {
+        std::fprintf(stderr, "pixtally-cli scan: %s\n", qPrintable(*error));
+        return 1;
+    }
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
 bool ParseDecimals(const QString &text, int &value)
 {
     bool ok = false;
@@ -105,9 +106,11 @@ int RunScan(const QByteArrayList &rawArguments)
     const QCommandLineOption alertBelow(QStringLiteral("alert-below"), QString(), QStringLiteral("ppi"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"),
                                     QStringLiteral("tsv"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
+    const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions(
-        {recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format, help});
+    parser.addOptions({recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format,
+                       output, customer, help});
 
     const auto fail = [](const QString &message) {
         std::fprintf(stderr, "pixtally-cli scan: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
@@ -123,8 +126,23 @@ int RunScan(const QByteArrayList &rawArguments)
     }
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
         return fail(QStringLiteral("give exactly one folder"));
-    if (parser.value(format) != QLatin1String("tsv"))
-        return fail(QStringLiteral("unknown format: %1").arg(parser.value(format)));
+    const QString outputFormat = parser.value(format);
+    if (!QStringList{QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("vlf"),
+                     QStringLiteral("xlsx")}
+             .contains(outputFormat))
+        return fail(QStringLiteral("unknown format: %1").arg(outputFormat));
+    const bool needsOutput = outputFormat == QLatin1String("vlf") || outputFormat == QLatin1String("xlsx");
+    if (needsOutput && !parser.isSet(output))
+        return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
+    if (outputFormat == QLatin1String("tsv") && parser.isSet(output))
+        return fail(QStringLiteral("--output is for txt, vlf and xlsx"));
+    const QString customerText = parser.value(customer);
+    // A known customer's price is the unit price unless one is given.
+    QString unitPrice = parser.value(price);
+    if (parser.isSet(customer) && !parser.isSet(price)) {
+        if (const std::optional<QString> stored = CustomerStore().findPrice(customerText))
+            unitPrice = *stored;
+    }
 
     Settings settings = LoadSettings();
     if (parser.isSet(unit)) {
@@ -175,12 +193,14 @@ int RunScan(const QByteArrayList &rawArguments)
     QObject::connect(&scan, &FolderScan::progressChanged, &scan,
                      [&](const ScanProgress &progress, int rows) { progressBar.show(progress, rows); });
     QObject::connect(&scan, &FolderScan::finished, &loop, &QEventLoop::quit);
-    if (scan.startScan(parser.positionalArguments().first(), parser.isSet(recursive), parser.value(price),
-                       QString()))
+    if (scan.startScan(parser.positionalArguments().first(), parser.isSet(recursive), unitPrice, QString()))
         loop.exec();
     progressBar.finish();
 
-    PrintTable(table);
+    const int written =
+        WriteTable(outputFormat, parser.value(output), table, settings.columnWidths, unitPrice, customerText);
+    if (written != 0)
+        return written;
     if (settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
@@ -198,7 +218,10 @@ const CliCommand kScanCommand{
     "Scans FOLDER as the scan page does and prints the result table as\n"
     "tab-separated UTF-8: a line with the fifteen headings, one line per row,\n"
     "then \"\xE5\x90\x88\xE8\xAE\xA1\", the file count, the total area and the total amount.\n"
-    "A tab or line break inside a cell is written as a space. Settings come\n"
+    "A tab or line break inside a cell is written as a space. Other formats\n"
+    "write exactly the bytes the window writes for the same table: txt (the\n"
+    "text export; standard output without --output), vlf (a list file) and\n"
+    "xlsx (a workbook); they leave out the columns Config.dat hides. Settings come\n"
     "from Config.dat in the data folder ($PIXTALLY_HOME, else ~/.config/pixtally);\n"
     "these options override them for this run only:\n"
     "  -r, --recursive          include sub-folders\n"
@@ -209,7 +232,11 @@ const CliCommand kScanCommand{
     "  --merge off|size|folder  fold rows of equal printed size\n"
     "  --alert-below PPI        mark rows whose resolution is below PPI and\n"
     "                           report how many there are on standard error\n"
-    "  --format tsv             output format (tsv is the default)\n"
+    "  --format tsv|txt|vlf|xlsx  output format (tsv is the default)\n"
+    "  --output FILE            where txt, vlf and xlsx go (needed for vlf, xlsx)\n"
+    "  --customer NAME          the customer of the quote: heads the text\n"
+    "                           export; without --price a customer of\n"
+    "                           CustomInfo.dat brings their price\n"
     "A progress bar is drawn on standard error when it is a terminal.",
     &RunScan,
 };

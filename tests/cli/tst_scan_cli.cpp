@@ -259,6 +259,9 @@ void ScanCliTest::badOptions_data()
     QTest::newRow("no folder") << QStringList{"scan", "-r"} << "folder";
     QTest::newRow("two folders") << QStringList{"scan", f, f} << "folder";
     QTest::newRow("empty folder text") << QStringList{"scan", ""} << "folder";
+    QTest::newRow("list without a file") << QStringList{"scan", "--format", "vlf", f} << "--output";
+    QTest::newRow("workbook without a file") << QStringList{"scan", "--format", "xlsx", f} << "--output";
+    QTest::newRow("machine format to a file") << QStringList{"scan", "--output", "x.tsv", f} << "--output";
 }
 
 void ScanCliTest::badOptions()

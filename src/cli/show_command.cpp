@@ -1,0 +1,47 @@
+#include "cli/show_command.h"
+
+#include "cli/tsv_output.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+#include "settings/settings_store.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace pixtally::cli {
+
+namespace {
+
+int RunShow(const QByteArrayList &arguments)
+{
+    if (arguments.size() != 1 || arguments.first().isEmpty() || arguments.first().startsWith('-')) {
+        std::fprintf(stderr, "Usage: pixtally-cli %s\n", kShowCommand.synopsis);
+        return kUsageError;
+    }
+    ListFileReading reading = ReadListFile(QFile::decodeName(arguments.first()));
+    if (!reading.list) {
+        std::fprintf(stderr, "pixtally-cli show: %s\n", qPrintable(reading.error));
+        return 1;
+    }
+    // A list does not store its unit: the headings follow Config.dat.
+    const Settings settings = LoadSettings();
+    ResultTable table(settings);
+    table.applyUnitHeadings();
+    ShowListFile(table, std::move(*reading.list));
+    PrintTsvTable(table, table.totals());
+    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
+}
+
+} // namespace
+
+const CliCommand kShowCommand{
+    "show",
+    "show LIST.vlf",
+    "Prints a list file as `scan --format tsv` prints a scan: the fifteen\n"
+    "headings (columns 3 and 4 named after the unit in Config.dat, as a list\n"
+    "does not store it), the rows as stored and the stored totals.",
+    &RunShow,
+};
+
+} // namespace pixtally::cli
