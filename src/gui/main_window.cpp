@@ -2,6 +2,7 @@
 
 #include "acquire/scanned_rows.h"
 #include "gui/about_dialog.h"
+#include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
 #include "gui/controls/tab_host.h"
@@ -10,6 +11,7 @@
 #include "gui/preview_widget.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "gui/settings_dialog.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -50,6 +52,7 @@ QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 
 // The tab captions keep their trailing blanks: they widen the tabs.
 const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
+const QString kCalculatorTabCaption = QStringLiteral("尺寸价格计算器         ");
 
 } // namespace
 
@@ -76,6 +79,10 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
             [this](const QString &status) { statusLabel_->setText(status); });
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
+    calculatorPage_ = new CalculatorPage(tabHost_);
+    calculatorPage_->setObjectName(QStringLiteral("calculatorPage"));
+    tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
+                     ThemeIcon("accessories-calculator", QStyle::SP_FileDialogInfoView, this));
 
     list_ = new ResultListView(this);
     list_->setObjectName(QStringLiteral("resultList"));
@@ -158,6 +165,11 @@ QWidget *MainWindow::buildToolbar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
 
+    settingsButton_ = new FlatButton(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, this),
+                                     QStringLiteral("设置"), bar);
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    connect(settingsButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Settings); });
+
     mergeButton_ = new MenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this),
                                   QStringLiteral("合并"), bar);
     mergeButton_->setObjectName(QStringLiteral("mergeButton"));
@@ -180,6 +192,7 @@ QWidget *MainWindow::buildToolbar()
     helpButton_->setDropDownMenu(commandMenu(
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
 
+    row->addWidget(settingsButton_);
     row->addWidget(mergeButton_);
     row->addSpacing(8);
     row->addWidget(noteLabel);
@@ -376,9 +389,22 @@ void MainWindow::runCommand(Command command)
     case Command::ApplyToAllRows:
         ApplyPriceToAllRows(*table_, unitPriceText());
         break;
+    case Command::Settings:
+        showSettingsDialog();
+        break;
     default:
         break;
     }
+}
+
+void MainWindow::showSettingsDialog()
+{
+    // The dialog recomputes rows, headings and widths while it is open; the
+    // alert marks follow its switch and threshold once it has closed.
+    SettingsDialog dialog(settings_, *table_, *list_, QCoreApplication::applicationFilePath(), this);
+    dialog.setObjectName(QStringLiteral("settingsDialog"));
+    dialog.exec();
+    table_->updateAlertMarks();
 }
 
 void MainWindow::onRowClicked(int row)
@@ -417,8 +443,9 @@ void MainWindow::setPreviewOn(bool on)
 
 void MainWindow::onScanningChanged(bool scanning)
 {
-    for (QWidget *control : {static_cast<QWidget *>(applyButton_), static_cast<QWidget *>(blankRowButton_),
-                             static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_)})
+    for (QWidget *control : {static_cast<QWidget *>(settingsButton_), static_cast<QWidget *>(applyButton_),
+                             static_cast<QWidget *>(blankRowButton_), static_cast<QWidget *>(deleteButton_),
+                             static_cast<QWidget *>(clearButton_)})
         control->setEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)

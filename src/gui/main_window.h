@@ -18,6 +18,7 @@ class QProgressBar;
 
 namespace pixtally {
 
+class CalculatorPage;
 class FlatButton;
 class MenuButton;
 class PreviewWidget;
@@ -47,6 +48,7 @@ public:
     const Settings &settings() const { return settings_; }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
+    CalculatorPage *calculatorPage() const { return calculatorPage_; }
     TabHost *tabHost() const { return tabHost_; }
     QString unitPriceText() const;
     QString statusText() const;
@@ -75,6 +77,7 @@ private:
     // A menu of commands for a menu button: each action carries its command.
     QMenu *commandMenu(const QList<std::pair<Command, QString>> &items);
     void showMergeOptions();
+    void showSettingsDialog();
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
@@ -84,6 +87,7 @@ private:
 
     TabHost *tabHost_ = nullptr;
     ScanPage *scanPage_ = nullptr;
+    CalculatorPage *calculatorPage_ = nullptr;
     ResultListView *list_ = nullptr;
     PreviewWidget *preview_ = nullptr;
     QLineEdit *noteBox_ = nullptr;
@@ -95,6 +99,7 @@ private:
     QLabel *statusLabel_ = nullptr;
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
+    FlatButton *settingsButton_ = nullptr;
     MenuButton *mergeButton_ = nullptr;
     QAction *mergeSameSizeAction_ = nullptr;
     QAction *mergeWithinFolderAction_ = nullptr;
