@@ -251,10 +251,14 @@ QComboBox *SettingsDialog::choiceBox(const char *objectName, const QStringList &
     box->setEditable(true);
     box->addItems(items);
     // Typed text is kept as typed and counts from the next start; only an
-    // item chosen from the list acts at once. No completion, so typing never
-    // chooses an item by itself.
+    // item chosen from the list (or with the arrow keys) acts at once. The
+    // box would otherwise choose the item that matches the typed text when
+    // editing finishes (Enter, which also closes the dialog) and complete
+    // what is typed.
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setCompleter(nullptr);
+    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
+    QObject::disconnect(box->lineEdit(), &QLineEdit::returnPressed, box, nullptr);
     box->setCurrentIndex(-1);
     box->setEditText(text);
     qsizetype longest = 0;

@@ -334,14 +334,13 @@ void SettingsDialogTest::typedTextCountsFromNextStart_data()
     QTest::addColumn<QString>("combo");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("enter"); // leaves with Enter, else with Tab
 
-    QTest::newRow("amount decimals 1") << "amountDecimalsBox"
-                                       << "1"
-                                       << "je";
-    QTest::newRow("area decimals 9") << "areaDecimalsBox"
-                                     << "9"
-                                     << "mj";
-    QTest::newRow("unit 米(m)") << "unitBox" << QStringLiteral("米(m)") << "dw";
+    QTest::newRow("amount decimals 1") << "amountDecimalsBox" << QStringLiteral("1") << "je" << false;
+    QTest::newRow("amount decimals 1, Enter") << "amountDecimalsBox" << QStringLiteral("1") << "je" << true;
+    QTest::newRow("area decimals 9") << "areaDecimalsBox" << QStringLiteral("9") << "mj" << false;
+    QTest::newRow("unit 米(m)") << "unitBox" << QStringLiteral("米(m)") << "dw" << false;
+    QTest::newRow("unit 米(m), Enter") << "unitBox" << QStringLiteral("米(m)") << "dw" << true;
 }
 
 void SettingsDialogTest::typedTextCountsFromNextStart()
@@ -349,6 +348,7 @@ void SettingsDialogTest::typedTextCountsFromNextStart()
     QFETCH(QString, combo);
     QFETCH(QString, typed);
     QFETCH(QString, key);
+    QFETCH(bool, enter);
     Window w;
     const ResultRow before = w.table.row(0);
     const Settings recordBefore = w.record;
@@ -360,7 +360,14 @@ void SettingsDialogTest::typedTextCountsFromNextStart()
         box->lineEdit()->selectAll();
         test::TypeText(box->lineEdit(), typed);
         QCOMPARE(box->currentText(), typed);
-        QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        if (enter) {
+            // Enter in the box reaches 关闭, as in any box of the dialog;
+            // it chooses no item.
+            QTest::keyClick(box->lineEdit(), Qt::Key_Return);
+            QVERIFY(!dialog.isVisible());
+        } else {
+            QTest::keyClick(box->lineEdit(), Qt::Key_Tab);
+        }
         QCOMPARE(w.table.row(0), before);
         dialog.close();
     }
