@@ -13,10 +13,10 @@ inline const QString kEntryId = QStringLiteral("pixtally-scan-folder");
 // takes a file somebody else put under the same name.
 inline const QString kEntryMarker = QStringLiteral("X-Pixtally-Entry=scan-folder");
 
-// One argument of a desktop entry's Exec key, quoted as the desktop entry
-// specification asks when it holds a reserved character (double quotes,
-// with ", `, $ and \ escaped), "%" doubled, then escaped as a string value
-// (\ as \\, line breaks and tabs as \n, \r, \t).
+// One argument of a desktop entry's Exec key, quoted by the freedesktop
+// rules for Exec when it holds a reserved character (double quotes, with ",
+// `, $ and \ escaped), "%" doubled, then escaped as a string value (\ as
+// \\, line breaks and tabs as \n, \r, \t).
 QString DesktopExecArgument(const QString &argument);
 
 // Single-quoted for the Bourne shell and GLib's shell-like command parser:
