@@ -2,6 +2,7 @@
 
 #include "acquire/scanned_rows.h"
 #include "gui/about_dialog.h"
+#include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
 #include "gui/controls/tab_host.h"
@@ -13,6 +14,7 @@
 #include "gui/quote_commands.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "gui/settings_dialog.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -53,6 +55,7 @@ QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 
 // The tab captions keep their trailing blanks: they widen the tabs.
 const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
+const QString kCalculatorTabCaption = QStringLiteral("尺寸价格计算器         ");
 
 } // namespace
 
@@ -79,6 +82,10 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
             [this](const QString &status) { statusLabel_->setText(status); });
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
+    calculatorPage_ = new CalculatorPage(tabHost_);
+    calculatorPage_->setObjectName(QStringLiteral("calculatorPage"));
+    tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
+                     ThemeIcon("accessories-calculator", QStyle::SP_FileDialogInfoView, this));
 
     list_ = new ResultListView(this);
     list_->setObjectName(QStringLiteral("resultList"));
@@ -162,6 +169,11 @@ QWidget *MainWindow::buildToolbar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
 
+    settingsButton_ = new FlatButton(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, this),
+                                     QStringLiteral("设置"), bar);
+    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
+    connect(settingsButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Settings); });
+
     exportButton_ = new MenuButton(ThemeIcon("document-export", QStyle::SP_DialogSaveButton, this),
                                    QStringLiteral("导出"), bar);
     exportButton_->setObjectName(QStringLiteral("exportButton"));
@@ -204,6 +216,7 @@ QWidget *MainWindow::buildToolbar()
     helpButton_->setDropDownMenu(commandMenu(
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
 
+    row->addWidget(settingsButton_);
     row->addWidget(exportButton_);
     row->addWidget(mergeButton_);
     row->addSpacing(8);
@@ -423,6 +436,9 @@ void MainWindow::runCommand(Command command)
     case Command::ExportExcel:
         ExportExcel(quoteWindow());
         break;
+    case Command::Settings:
+        showSettingsDialog();
+        break;
     default:
         break;
     }
@@ -439,6 +455,16 @@ void MainWindow::editCustomers()
     dialog.setObjectName(QStringLiteral("customerDialog"));
     dialog.exec();
     customerBox_->fill();
+}
+
+void MainWindow::showSettingsDialog()
+{
+    // The dialog recomputes rows, headings and widths while it is open; the
+    // alert marks follow its switch and threshold once it has closed.
+    SettingsDialog dialog(settings_, *table_, *list_, QCoreApplication::applicationFilePath(), this);
+    dialog.setObjectName(QStringLiteral("settingsDialog"));
+    dialog.exec();
+    table_->updateAlertMarks();
 }
 
 void MainWindow::onRowClicked(int row)
@@ -479,8 +505,8 @@ void MainWindow::onScanningChanged(bool scanning)
 {
     // Everything that changes or reads the whole list waits for the scan.
     for (QWidget *control :
-         std::initializer_list<QWidget *>{applyButton_, blankRowButton_, deleteButton_, clearButton_,
-                                          exportButton_, saveButton_, customerBox_})
+         std::initializer_list<QWidget *>{settingsButton_, applyButton_, blankRowButton_, deleteButton_,
+                                          clearButton_, exportButton_, saveButton_, customerBox_})
         control->setEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)

@@ -19,6 +19,7 @@ class QProgressBar;
 namespace pixtally {
 
 class CustomerBox;
+class CalculatorPage;
 class FlatButton;
 class MenuButton;
 class PreviewWidget;
@@ -49,6 +50,7 @@ public:
     const Settings &settings() const { return settings_; }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
+    CalculatorPage *calculatorPage() const { return calculatorPage_; }
     TabHost *tabHost() const { return tabHost_; }
     QString unitPriceText() const;
     CustomerBox *customerBox() const { return customerBox_; }
@@ -81,6 +83,7 @@ private:
     QuoteWindow quoteWindow();
     // "添加新客户...": the customer dialog, then the customer box afresh.
     void editCustomers();
+    void showSettingsDialog();
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
@@ -90,6 +93,7 @@ private:
 
     TabHost *tabHost_ = nullptr;
     ScanPage *scanPage_ = nullptr;
+    CalculatorPage *calculatorPage_ = nullptr;
     ResultListView *list_ = nullptr;
     PreviewWidget *preview_ = nullptr;
     QLineEdit *noteBox_ = nullptr;
@@ -102,6 +106,7 @@ private:
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     MenuButton *exportButton_ = nullptr;
+    FlatButton *settingsButton_ = nullptr;
     MenuButton *mergeButton_ = nullptr;
     QAction *mergeSameSizeAction_ = nullptr;
     QAction *mergeWithinFolderAction_ = nullptr;

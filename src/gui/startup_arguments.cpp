@@ -1,12 +1,21 @@
 #include "gui/startup_arguments.h"
 
+#include <QUrl>
+
 namespace pixtally {
 
 QString StartupPathFromArguments(const QStringList &arguments)
 {
     for (qsizetype i = 1; i < arguments.size(); ++i) {
-        if (!arguments[i].startsWith(QLatin1Char('-')))
-            return arguments[i];
+        const QString &argument = arguments[i];
+        if (argument.startsWith(QLatin1Char('-')))
+            continue;
+        if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
+            const QUrl url(argument, QUrl::StrictMode);
+            if (url.isValid() && url.isLocalFile())
+                return url.toLocalFile();
+        }
+        return argument;
     }
     return {};
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+namespace pixtally {
+
+// What the file managers show on a folder, and the name every file of ours
+// carries (file names, Thunar's action id).
+inline const QString kEntryCaption = QStringLiteral("用Velmor图片尺寸工具扫描...");
+inline const QString kEntryId = QStringLiteral("pixtally-scan-folder");
+// Written into every desktop-format file of ours, so that removing never
+// takes a file somebody else put under the same name.
+inline const QString kEntryMarker = QStringLiteral("X-Pixtally-Entry=scan-folder");
+
+// One argument of a desktop entry's Exec key, quoted by the freedesktop
+// rules for Exec when it holds a reserved character (double quotes, with ",
+// `, $ and \ escaped), "%" doubled, then escaped as a string value (\ as
+// \\, line breaks and tabs as \n, \r, \t).
+QString DesktopExecArgument(const QString &argument);
+
+// Single-quoted for the Bourne shell and GLib's shell-like command parser:
+// ' becomes '\''.
+QString ShellQuoted(const QString &text);
+
+// The "Open with" entry for folders ($XDG_DATA_HOME/applications): hidden
+// from the application menus, offered for inode/directory. The type list
+// ends without the usual ";": every reader of desktop entries takes a last
+// item without one, but xdg-mime, outside a desktop session and with no
+// folder opener installed, picks the first desktop file that contains
+// "inode/directory;" and would answer ours.
+QString OpenWithEntry(const QString &programPath);
+
+// Dolphin's service menu ($XDG_DATA_HOME/kio/servicemenus).
+QString DolphinServiceMenu(const QString &programPath);
+
+// Nemo's action ($XDG_DATA_HOME/nemo/actions). Nemo substitutes its tokens
+// wherever a "%" stands and has no escape for it, so a program path with a
+// "%" cannot be written: the result is then empty. Nemo hands the folder
+// over as a file URI in double quotes, which stays one argument whatever the
+// folder's name holds; the program takes the URI for its path.
+QString NemoAction(const QString &programPath);
+
+// Thunar's custom action, one <action> element of uca.xml. Thunar runs the
+// command with /bin/sh and quotes the folder it puts for %f itself.
+QByteArray ThunarAction(const QString &programPath);
+
+} // namespace pixtally
