@@ -13,7 +13,11 @@ PageMetrics PageMetricsOf(const QPagedPaintDevice &device)
     PageMetrics metrics;
     metrics.dotsPerInchX = device.logicalDpiX();
     metrics.dotsPerInchY = device.logicalDpiY();
-    metrics.paperDots = device.pageLayout().fullRectPixels(metrics.dotsPerInchY).size();
+    // From millimetres: Qt's own pixel sizes start from whole points, which
+    // would make A4 a tenth of a millimetre narrow.
+    const QSizeF millimetres = device.pageLayout().fullRect(QPageLayout::Millimeter).size();
+    metrics.paperDots = QSize(qRound(millimetres.width() / 25.4 * metrics.dotsPerInchX),
+                              qRound(millimetres.height() / 25.4 * metrics.dotsPerInchY));
     return metrics;
 }
 

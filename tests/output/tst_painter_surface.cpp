@@ -1,8 +1,10 @@
 #include "output/painter_surface.h"
 
+#include <QBuffer>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QtTest>
 
 using namespace pixtally;
@@ -62,6 +64,8 @@ private Q_SLOTS:
     void textIsCutAtItsRectangle_data();
     void textIsCutAtItsRectangle();
     void fontsAreSelectedAndRestored();
+    void pageMetricsOfAWriter_data();
+    void pageMetricsOfAWriter();
 };
 
 void PainterSurfaceTest::fontsOnPaper_data()
@@ -157,6 +161,35 @@ void PainterSurfaceTest::fontsAreSelectedAndRestored()
     const PrintFont heading{QStringLiteral("黑体"), 220};
     QCOMPARE(surface.selectFont(heading), PainterSurface::defaultFont());
     QCOMPARE(surface.currentFont(), heading);
+}
+
+void PainterSurfaceTest::pageMetricsOfAWriter_data()
+{
+    QTest::addColumn<QPageSize>("page");
+    QTest::addColumn<int>("dpi");
+    QTest::addColumn<QSize>("dots");
+
+    QTest::newRow("A4 at 600 dpi") << QPageSize(QPageSize::A4) << 600 << QSize(4961, 7016);
+    QTest::newRow("A4 at 1200 dpi") << QPageSize(QPageSize::A4) << 1200 << QSize(9921, 14031);
+    QTest::newRow("Letter at 300 dpi") << QPageSize(QPageSize::Letter) << 300 << QSize(2550, 3300);
+}
+
+// The whole sheet in dots, from its size in millimetres: A4 at 600 dpi is
+// 2100 by 2970 tenths of a millimetre again, not a tenth narrower.
+void PainterSurfaceTest::pageMetricsOfAWriter()
+{
+    QFETCH(QPageSize, page);
+    QFETCH(int, dpi);
+
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    QPdfWriter writer(&buffer);
+    writer.setResolution(dpi);
+    writer.setPageLayout(QPageLayout(page, QPageLayout::Portrait, QMarginsF()));
+    const PageMetrics metrics = PageMetricsOf(writer);
+    QCOMPARE(metrics.dotsPerInchX, dpi);
+    QCOMPARE(metrics.dotsPerInchY, dpi);
+    QTEST(metrics.paperDots, "dots");
 }
 
 QTEST_MAIN(PainterSurfaceTest)
