@@ -18,6 +18,7 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
 };
 
 } // namespace pixtally::cli

@@ -20,6 +20,12 @@ public:
 
     // The folder chooser; an empty result means the operator cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
+
+    // The file chooser for saving, proposing `defaultName` and offering the
+    // file types of `filter` ("PDF文件 (*.pdf)"); an empty result means the
+    // operator cancelled. Replacing an existing file has been confirmed.
+    virtual QString chooseSaveFile(const QString &title, const QString &defaultName,
+                                   const QString &filter) = 0;
 };
 
 } // namespace pixtally

@@ -15,8 +15,13 @@ public:
     bool askYesNo(const QString &title, const QString &text) override;
     void inform(const QString &title, const QString &text) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
+    QString chooseSaveFile(const QString &title, const QString &defaultName, const QString &filter) override;
 
 private:
+    // Over the main window, or over the window in use while it is hidden
+    // (the print preview).
+    QWidget *dialogParent() const;
+
     QWidget *parent_;
 };
 

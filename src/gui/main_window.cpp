@@ -8,8 +8,10 @@
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
 #include "gui/preview_widget.h"
+#include "gui/print_preview_frame.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "output/print_job_builder.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -123,6 +125,10 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    if (printPreview_) {
+        printPreview_->forgetMainWindow();
+        delete printPreview_;
+    }
     // Also when the program ends without the window being closed (the
     // session ends, the application is told to quit).
     saveWindowSettings();
@@ -169,6 +175,11 @@ QWidget *MainWindow::buildToolbar()
     mergeWithinFolderAction_->setCheckable(true);
     mergeButton_->setDropDownMenu(mergeMenu);
 
+    printButton_ =
+        new FlatButton(ThemeIcon("document-print", QStyle::SP_FileIcon, this), QStringLiteral("打印"), bar);
+    printButton_->setObjectName(QStringLiteral("printButton"));
+    connect(printButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Print); });
+
     auto *noteLabel = new QLabel(QStringLiteral(" 备注"), bar);
     noteBox_ = new QLineEdit(bar);
     noteBox_->setObjectName(QStringLiteral("noteBox"));
@@ -181,6 +192,7 @@ QWidget *MainWindow::buildToolbar()
         {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
 
     row->addWidget(mergeButton_);
+    row->addWidget(printButton_);
     row->addSpacing(8);
     row->addWidget(noteLabel);
     row->addWidget(noteBox_, 1);
@@ -302,6 +314,11 @@ QString MainWindow::statusText() const
     return statusLabel_->text();
 }
 
+PrintPreviewFrame *MainWindow::printPreview() const
+{
+    return printPreview_.data();
+}
+
 bool MainWindow::isPreviewOn() const
 {
     return previewSwitch_->isChecked();
@@ -376,9 +393,24 @@ void MainWindow::runCommand(Command command)
     case Command::ApplyToAllRows:
         ApplyPriceToAllRows(*table_, unitPriceText());
         break;
+    case Command::Print:
+        openPrintPreview();
+        break;
     default:
         break;
     }
+}
+
+// The quote on paper, through a preview that hides this window while it is
+// open. The customer's name is not chosen in this window yet: the line
+// prints without one.
+void MainWindow::openPrintPreview()
+{
+    if (printPreview_)
+        return;
+    printPreview_ = new PrintPreviewFrame(
+        BuildPrintJob(*table_, list_->columnWidths(), QString(), noteBox_->text()), this, *prompter_);
+    printPreview_->open();
 }
 
 void MainWindow::onRowClicked(int row)
@@ -418,7 +450,8 @@ void MainWindow::setPreviewOn(bool on)
 void MainWindow::onScanningChanged(bool scanning)
 {
     for (QWidget *control : {static_cast<QWidget *>(applyButton_), static_cast<QWidget *>(blankRowButton_),
-                             static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_)})
+                             static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_),
+                             static_cast<QWidget *>(printButton_)})
         control->setEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)

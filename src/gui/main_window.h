@@ -5,6 +5,7 @@
 #include "results/result_table.h"
 #include "settings/settings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -21,6 +22,7 @@ namespace pixtally {
 class FlatButton;
 class MenuButton;
 class PreviewWidget;
+class PrintPreviewFrame;
 class ResultListView;
 class ScanPage;
 class TabHost;
@@ -52,6 +54,8 @@ public:
     QString statusText() const;
     QString previewPath() const { return previewPath_; }
     bool isPreviewOn() const;
+    // The print preview while one is open.
+    PrintPreviewFrame *printPreview() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -75,6 +79,7 @@ private:
     // A menu of commands for a menu button: each action carries its command.
     QMenu *commandMenu(const QList<std::pair<Command, QString>> &items);
     void showMergeOptions();
+    void openPrintPreview();
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
@@ -96,6 +101,8 @@ private:
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     MenuButton *mergeButton_ = nullptr;
+    FlatButton *printButton_ = nullptr;
+    QPointer<PrintPreviewFrame> printPreview_;
     QAction *mergeSameSizeAction_ = nullptr;
     QAction *mergeWithinFolderAction_ = nullptr;
     MenuButton *applyButton_ = nullptr;

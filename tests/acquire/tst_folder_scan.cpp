@@ -84,6 +84,7 @@ public:
     }
     void inform(const QString &, const QString &text) override { informed << text; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
 
     QQueue<bool> answers;
     int questions = 0;

@@ -14,6 +14,7 @@ class ScriptedPrompter : public Prompter
 public:
     QQueue<bool> yesNoAnswers;
     QQueue<QString> folderAnswers;
+    QQueue<QString> saveFileAnswers;
     QStringList shown; // "title|text" in the order shown
 
     bool askYesNo(const QString &title, const QString &text) override
@@ -29,6 +30,11 @@ public:
     {
         shown << title;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+    QString chooseSaveFile(const QString &title, const QString &, const QString &) override
+    {
+        shown << title;
+        return saveFileAnswers.isEmpty() ? QString() : saveFileAnswers.dequeue();
     }
 };
 
