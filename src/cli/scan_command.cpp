@@ -3,6 +3,7 @@
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
+#include "cli/pdf_output.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
 #include "settings/settings_store.h"
@@ -105,9 +106,12 @@ int RunScan(const QByteArrayList &rawArguments)
     const QCommandLineOption alertBelow(QStringLiteral("alert-below"), QString(), QStringLiteral("ppi"));
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"),
                                     QStringLiteral("tsv"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
+    const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions(
-        {recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format, help});
+    parser.addOptions({recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format,
+                       output, customer, note, help});
 
     const auto fail = [](const QString &message) {
         std::fprintf(stderr, "pixtally-cli scan: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
@@ -123,8 +127,11 @@ int RunScan(const QByteArrayList &rawArguments)
     }
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
         return fail(QStringLiteral("give exactly one folder"));
-    if (parser.value(format) != QLatin1String("tsv"))
+    const bool pdf = parser.value(format) == QLatin1String("pdf");
+    if (!pdf && parser.value(format) != QLatin1String("tsv"))
         return fail(QStringLiteral("unknown format: %1").arg(parser.value(format)));
+    if (pdf && parser.value(output).isEmpty())
+        return fail(QStringLiteral("--format pdf needs --output FILE"));
 
     Settings settings = LoadSettings();
     if (parser.isSet(unit)) {
@@ -180,13 +187,16 @@ int RunScan(const QByteArrayList &rawArguments)
         loop.exec();
     progressBar.finish();
 
-    PrintTable(table);
+    if (!pdf)
+        PrintTable(table);
     if (settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
             marked += table.rowColour(row).isValid() ? 1 : 0;
         std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
+    if (pdf)
+        return WritePdfOutput(table, parser.value(output), parser.value(customer), parser.value(note));
     return 0;
 }
 
@@ -209,7 +219,11 @@ const CliCommand kScanCommand{
     "  --merge off|size|folder  fold rows of equal printed size\n"
     "  --alert-below PPI        mark rows whose resolution is below PPI and\n"
     "                           report how many there are on standard error\n"
-    "  --format tsv             output format (tsv is the default)\n"
+    "  --format tsv|pdf         output format (tsv is the default); pdf writes\n"
+    "                           the printed quote on A4 to the --output file\n"
+    "  --output FILE            file to write\n"
+    "  --customer NAME          customer's name on the printed quote\n"
+    "  --note TEXT              note printed under the totals\n"
     "A progress bar is drawn on standard error when it is a terminal.",
     &RunScan,
 };
