@@ -128,7 +128,10 @@ void PrintPreviewFrame::print()
         // Laid out again for the printer chosen, which may count other pages.
         const QPageRanges ranges =
             printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();
-        PaintPrintJob(job_, *printer_, [&](int page) { return ranges.isEmpty() || ranges.contains(page); });
+        const int printed = PaintPrintJob(
+            job_, *printer_, [&](int page) { return ranges.isEmpty() || ranges.contains(page); });
+        if (printed == 0)
+            prompter_.inform(QStringLiteral("提示"), QStringLiteral("无法打印到所选的打印机或文件。"));
     }
     close();
 }

@@ -174,10 +174,12 @@ void PrintPreviewTest::printsWhatTheWindowShows()
 void PrintPreviewTest::closingBringsTheWindowBack_data()
 {
     QTest::addColumn<QString>("how");
-    QTest::newRow("close box") << "close box";
-    QTest::newRow("关闭") << "closeAction";
-    QTest::newRow("print dialog cancelled") << "cancel";
-    QTest::newRow("printed") << "print";
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("close box") << "close box" << QStringList();
+    QTest::newRow("关闭") << "closeAction" << QStringList();
+    QTest::newRow("print dialog cancelled") << "cancel" << QStringList();
+    QTest::newRow("printed") << "print" << QStringList();
+    QTest::newRow("printing failed") << "fail" << QStringList{"提示|无法打印到所选的打印机或文件。"};
 }
 
 void PrintPreviewTest::closingBringsTheWindowBack()
@@ -191,10 +193,14 @@ void PrintPreviewTest::closingBringsTheWindowBack()
     } else if (how == QLatin1String("closeAction")) {
         Action(frame, "closeAction")->trigger();
     } else {
-        frame->setPrintDialog(
-            Answer(how == QLatin1String("print"), dir_.filePath(QStringLiteral("closing.pdf"))));
+        const QString pdf = dir_.filePath(how == QLatin1String("fail") ? QStringLiteral("missing/closing.pdf")
+                                                                       : QStringLiteral("closing.pdf"));
+        frame->setPrintDialog(Answer(how != QLatin1String("cancel"), pdf));
         Action(frame, "printAction")->trigger();
+        QCOMPARE(QFile::exists(pdf), how == QLatin1String("print"));
+        QFile::remove(pdf);
     }
+    QTEST(w.prompter->shown, "shown");
     QVERIFY(w->isVisible());
     Settle();
     QVERIFY(frame.isNull());
@@ -232,7 +238,7 @@ void PrintPreviewTest::exportPdf_data()
 {
     QTest::addColumn<QString>("answer"); // relative to the test folder; empty cancels
     QTest::addColumn<QString>("written");
-    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<QStringList>("shown"); // how each text shown begins
 
     const QString done = QStringLiteral("提示|导出成功，是否现在查看导出内容？");
     QTest::newRow("named .pdf") << "报价.pdf"
@@ -243,6 +249,9 @@ void PrintPreviewTest::exportPdf_data()
                                   << "报价.pdf" << QStringList{"导出PDF", done};
     QTest::newRow("cancelled") << ""
                                << "" << QStringList{"导出PDF"};
+    // The reason follows the text (the system's words for it).
+    QTest::newRow("folder missing") << "无此文件夹/报价.pdf"
+                                    << "" << QStringList{"导出PDF", "提示|导出PDF失败："};
 }
 
 // 导出PDF writes the pages to the file the operator names and leaves the
@@ -257,7 +266,10 @@ void PrintPreviewTest::exportPdf()
     PrintPreviewFrame *frame = w.print();
     w.prompter->saveFileAnswers.enqueue(answer.isEmpty() ? QString() : folder.filePath(answer));
     Action(frame, "exportPdfAction")->trigger();
-    QTEST(w.prompter->shown, "shown");
+    QFETCH(QStringList, shown);
+    QCOMPARE(w.prompter->shown.size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(w.prompter->shown[i].startsWith(shown[i]), qPrintable(w.prompter->shown[i]));
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              written.isEmpty() ? QStringList() : QStringList{written});
     if (!written.isEmpty())
