@@ -71,14 +71,14 @@ void ScanPdfTest::initTestCase()
 
 void ScanPdfTest::quote_data()
 {
-    QTest::addColumn<QStringList>("options");
-    QTest::addColumn<QStringList>("config"); // lines of Config.dat after [Setting]
+    QTest::addColumn<QStringList>("options"); // with --format pdf in either spelling
+    QTest::addColumn<QStringList>("config");  // lines of Config.dat after [Setting]
     QTest::addColumn<QStringList>("present");
     QTest::addColumn<QStringList>("absent");
 
     const QStringList rows = {"a.jpg", "c.jpg", "d.jpg", "合计:", "3", "0.0960", "4.80", "婚纱/sub"};
     QTest::newRow("customer, note, title and footer")
-        << QStringList{"--customer", "张三影楼", "--note", "周五取件"}
+        << QStringList{"--format", "pdf", "--customer", "张三影楼", "--note", "周五取件"}
         << kNarrowColumns + QStringList{"PrintTile=照片冲印报价单", "PrintName=谢谢惠顾[回车]电话：123"}
         << rows + QStringList{"照片冲印报价单", "客户名称：张三影楼",
                               "备注:周五取件",  "谢谢惠顾",
@@ -89,13 +89,13 @@ void ScanPdfTest::quote_data()
         << QStringList{"像素尺寸", "文件路径", "[回车]"};
     // A fresh window's columns are 337.5 mm wide together: what lies past the
     // edge of A4 (the right-aligned times among it) is not on the page.
-    QTest::newRow("defaults") << QStringList() << QStringList()
+    QTest::newRow("defaults") << QStringList{"--format", "pdf"} << QStringList()
                               << QStringList{"a.jpg",    "c.jpg",      "d.jpg", "合计:",
                                              "婚纱/sub", "客户名称：", "数量"}
                               << QStringList{"备注:"};
-    QTest::newRow("times off") << QStringList{"--customer", "李四"}
-                               << kNarrowColumns + QStringList{"blPrintTime=0"}
-                               << rows + QStringList{"客户名称：李四"} << QStringList{"扫描：", "打印："};
+    QTest::newRow("times off, format written with =")
+        << QStringList{"--customer", "李四", "--format=pdf"} << kNarrowColumns + QStringList{"blPrintTime=0"}
+        << rows + QStringList{"客户名称：李四"} << QStringList{"扫描：", "打印："};
 }
 
 // The quote on A4 as the preview shows it, every text and digit readable
@@ -111,7 +111,7 @@ void ScanPdfTest::quote()
     if (!config.isEmpty())
         QVERIFY(pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config));
     const QString pdf = dir_.filePath(QStringLiteral("报价 %1.pdf").arg(QTest::currentDataTag()));
-    const Run run = RunCli(QStringList{"scan", "-r", folder_, "--format", "pdf", "--output", pdf} + options);
+    const Run run = RunCli(QStringList{"scan", "-r", folder_, "--output", pdf} + options);
     QCOMPARE(run.exitCode, 0);
     QCOMPARE(run.out, QByteArray());
     QCOMPARE(Errors(run.err), QString());
