@@ -2,13 +2,16 @@
 
 #include "cli/cli_command.h"
 #include "cli/measure_command.h"
+#include "cli/pdf_output.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -50,8 +53,16 @@ int main(int argc, char **argv)
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
 
-    // Qt's image plugins, the measuring route of last resort, need an application object.
-    QCoreApplication app(argc, argv);
+    // Qt's image plugins, the measuring route of last resort, need an application
+    // object; drawing PDF pages needs the GUI one, which starts slower and is
+    // made only then, on a platform without a display.
+    std::unique_ptr<QCoreApplication> app;
+    if (pixtally::cli::AsksForPdf(arguments)) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        app = std::make_unique<QGuiApplication>(argc, argv);
+    } else {
+        app = std::make_unique<QCoreApplication>(argc, argv);
+    }
 
     if (arguments.isEmpty()) {
         PrintHelp(stderr);

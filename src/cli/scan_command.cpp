@@ -3,6 +3,7 @@
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
+#include "cli/pdf_output.h"
 #include "cli/tsv_output.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
@@ -108,9 +109,10 @@ int RunScan(const QByteArrayList &rawArguments)
                                     QStringLiteral("tsv"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
     parser.addOptions({recursive, unit, price, areaDecimals, amountDecimals, merge, alertBelow, format,
-                       output, customer, help});
+                       output, customer, note, help});
 
     const auto fail = [](const QString &message) {
         std::fprintf(stderr, "pixtally-cli scan: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
@@ -128,14 +130,16 @@ int RunScan(const QByteArrayList &rawArguments)
         return fail(QStringLiteral("give exactly one folder"));
     const QString outputFormat = parser.value(format);
     if (!QStringList{QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("vlf"),
-                     QStringLiteral("xlsx")}
+                     QStringLiteral("xlsx"), QStringLiteral("pdf")}
              .contains(outputFormat))
         return fail(QStringLiteral("unknown format: %1").arg(outputFormat));
-    const bool needsOutput = outputFormat == QLatin1String("vlf") || outputFormat == QLatin1String("xlsx");
+    const bool pdf = outputFormat == QLatin1String("pdf");
+    const bool needsOutput =
+        pdf || outputFormat == QLatin1String("vlf") || outputFormat == QLatin1String("xlsx");
     if (needsOutput && !parser.isSet(output))
         return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
     if (outputFormat == QLatin1String("tsv") && parser.isSet(output))
-        return fail(QStringLiteral("--output is for txt, vlf and xlsx"));
+        return fail(QStringLiteral("--output is for txt, vlf, xlsx and pdf"));
     const QString customerText = parser.value(customer);
     // A known customer's price is the unit price unless one is given.
     QString unitPrice = parser.value(price);
@@ -197,16 +201,20 @@ int RunScan(const QByteArrayList &rawArguments)
         loop.exec();
     progressBar.finish();
 
-    const int written =
-        WriteTable(outputFormat, parser.value(output), table, settings.columnWidths, unitPrice, customerText);
-    if (written != 0)
-        return written;
+    if (!pdf) {
+        const int written = WriteTable(outputFormat, parser.value(output), table, settings.columnWidths,
+                                       unitPrice, customerText);
+        if (written != 0)
+            return written;
+    }
     if (settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
             marked += table.rowColour(row).isValid() ? 1 : 0;
         std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
+    if (pdf)
+        return WritePdfOutput(table, parser.value(output), parser.value(customer), parser.value(note));
     return 0;
 }
 
@@ -232,11 +240,14 @@ const CliCommand kScanCommand{
     "  --merge off|size|folder  fold rows of equal printed size\n"
     "  --alert-below PPI        mark rows whose resolution is below PPI and\n"
     "                           report how many there are on standard error\n"
-    "  --format tsv|txt|vlf|xlsx  output format (tsv is the default)\n"
-    "  --output FILE            where txt, vlf and xlsx go (needed for vlf, xlsx)\n"
-    "  --customer NAME          the customer of the quote: heads the text\n"
-    "                           export; without --price a customer of\n"
-    "                           CustomInfo.dat brings their price\n"
+    "  --format tsv|txt|vlf|xlsx|pdf  output format (tsv is the default); pdf\n"
+    "                           writes the printed quote on A4\n"
+    "  --output FILE            where txt, vlf, xlsx and pdf go (needed but for\n"
+    "                           tsv and txt)\n"
+    "  --customer NAME          the customer of the quote: heads the text export\n"
+    "                           and the printed quote; without --price a\n"
+    "                           customer of CustomInfo.dat brings their price\n"
+    "  --note TEXT              note printed under the totals\n"
     "A progress bar is drawn on standard error when it is a terminal.",
     &RunScan,
 };

@@ -21,6 +21,10 @@ public:
     QString chooseOpenFile(const QString &title, const QString &filter) override;
 
 private:
+    // Over the main window, or over the window in use while it is hidden
+    // (the print preview).
+    QWidget *dialogParent() const;
+
     QWidget *parent_;
 };
 

@@ -11,10 +11,12 @@
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
 #include "gui/preview_widget.h"
+#include "gui/print_preview_frame.h"
 #include "gui/quote_commands.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
+#include "output/print_job_builder.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -134,6 +136,10 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 MainWindow::~MainWindow()
 {
     qApp->removeEventFilter(this);
+    if (printPreview_) {
+        printPreview_->forgetMainWindow();
+        delete printPreview_;
+    }
     // Also when the program ends without the window being closed (the
     // session ends, the application is told to quit).
     saveWindowSettings();
@@ -192,6 +198,11 @@ QWidget *MainWindow::buildToolbar()
     mergeWithinFolderAction_->setCheckable(true);
     mergeButton_->setDropDownMenu(mergeMenu);
 
+    printButton_ =
+        new FlatButton(ThemeIcon("document-print", QStyle::SP_FileIcon, this), QStringLiteral("打印"), bar);
+    printButton_->setObjectName(QStringLiteral("printButton"));
+    connect(printButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Print); });
+
     auto *noteLabel = new QLabel(QStringLiteral(" 备注"), bar);
     noteBox_ = new QLineEdit(bar);
     noteBox_->setObjectName(QStringLiteral("noteBox"));
@@ -219,6 +230,7 @@ QWidget *MainWindow::buildToolbar()
     row->addWidget(settingsButton_);
     row->addWidget(exportButton_);
     row->addWidget(mergeButton_);
+    row->addWidget(printButton_);
     row->addSpacing(8);
     row->addWidget(noteLabel);
     row->addWidget(noteBox_, 1);
@@ -350,6 +362,11 @@ QString MainWindow::statusText() const
     return statusLabel_->text();
 }
 
+PrintPreviewFrame *MainWindow::printPreview() const
+{
+    return printPreview_.data();
+}
+
 bool MainWindow::isPreviewOn() const
 {
     return previewSwitch_->isChecked();
@@ -439,6 +456,9 @@ void MainWindow::runCommand(Command command)
     case Command::Settings:
         showSettingsDialog();
         break;
+    case Command::Print:
+        openPrintPreview();
+        break;
     default:
         break;
     }
@@ -465,6 +485,18 @@ void MainWindow::showSettingsDialog()
     dialog.setObjectName(QStringLiteral("settingsDialog"));
     dialog.exec();
     table_->updateAlertMarks();
+}
+
+// The quote on paper, through a preview that hides this window while it is
+// open.
+void MainWindow::openPrintPreview()
+{
+    if (printPreview_)
+        return;
+    printPreview_ = new PrintPreviewFrame(
+        BuildPrintJob(*table_, list_->columnWidths(), customerBox_->customerText(), noteBox_->text()), this,
+        *prompter_);
+    printPreview_->open();
 }
 
 void MainWindow::onRowClicked(int row)
@@ -504,9 +536,9 @@ void MainWindow::setPreviewOn(bool on)
 void MainWindow::onScanningChanged(bool scanning)
 {
     // Everything that changes or reads the whole list waits for the scan.
-    for (QWidget *control :
-         std::initializer_list<QWidget *>{settingsButton_, applyButton_, blankRowButton_, deleteButton_,
-                                          clearButton_, exportButton_, saveButton_, customerBox_})
+    for (QWidget *control : std::initializer_list<QWidget *>{settingsButton_, applyButton_, blankRowButton_,
+                                                             deleteButton_, clearButton_, exportButton_,
+                                                             saveButton_, customerBox_, printButton_})
         control->setEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)

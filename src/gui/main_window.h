@@ -5,6 +5,7 @@
 #include "results/result_table.h"
 #include "settings/settings.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <memory>
@@ -23,6 +24,7 @@ class CalculatorPage;
 class FlatButton;
 class MenuButton;
 class PreviewWidget;
+class PrintPreviewFrame;
 class ResultListView;
 class ScanPage;
 class TabHost;
@@ -57,6 +59,8 @@ public:
     QString statusText() const;
     QString previewPath() const { return previewPath_; }
     bool isPreviewOn() const;
+    // The print preview while one is open.
+    PrintPreviewFrame *printPreview() const;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -84,6 +88,7 @@ private:
     // "添加新客户...": the customer dialog, then the customer box afresh.
     void editCustomers();
     void showSettingsDialog();
+    void openPrintPreview();
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
@@ -108,6 +113,8 @@ private:
     MenuButton *exportButton_ = nullptr;
     FlatButton *settingsButton_ = nullptr;
     MenuButton *mergeButton_ = nullptr;
+    FlatButton *printButton_ = nullptr;
+    QPointer<PrintPreviewFrame> printPreview_;
     QAction *mergeSameSizeAction_ = nullptr;
     QAction *mergeWithinFolderAction_ = nullptr;
     MenuButton *applyButton_ = nullptr;

@@ -19,6 +19,8 @@ private Q_SLOTS:
     void questionDefaultsToYes_data();
     void questionDefaultsToYes();
     void messageSaysOkInChinese();
+    void boxesSitOverTheWindowInUse_data();
+    void boxesSitOverTheWindowInUse();
 };
 
 namespace {
@@ -82,6 +84,35 @@ void DialogPrompterTest::messageSaysOkInChinese()
     });
     prompter.inform(QStringLiteral("提示"), QStringLiteral("请先输入或选择要扫描的文件夹。"));
     QCOMPARE(ok, QStringLiteral("确定"));
+}
+
+void DialogPrompterTest::boxesSitOverTheWindowInUse_data()
+{
+    QTest::addColumn<bool>("ownerShown");
+    QTest::newRow("over the main window") << true;
+    QTest::newRow("main window hidden: over the preview") << false;
+}
+
+// While the main window is hidden (a print preview stands in for it), the
+// boxes belong to the window the operator is using.
+void DialogPrompterTest::boxesSitOverTheWindowInUse()
+{
+    QFETCH(bool, ownerShown);
+    QWidget owner;
+    QWidget inUse;
+    if (ownerShown)
+        owner.show();
+    inUse.show();
+    QApplication::setActiveWindow(&inUse);
+    QVERIFY(QTest::qWaitForWindowActive(&inUse));
+    DialogPrompter prompter(&owner);
+    QWidget *parent = nullptr;
+    WhenBoxOpens([&](QMessageBox *box) {
+        parent = box->parentWidget();
+        box->button(QMessageBox::Ok)->click();
+    });
+    prompter.inform(QStringLiteral("提示"), QStringLiteral("导出PDF失败"));
+    QCOMPARE(parent, ownerShown ? &owner : &inUse);
 }
 
 QTEST_MAIN(DialogPrompterTest)

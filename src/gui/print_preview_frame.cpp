@@ -1,0 +1,172 @@
+#include "gui/print_preview_frame.h"
+
+#include "common/prompter.h"
+#include "gui/desktop_actions.h"
+#include "gui/print_page_view.h"
+#include "output/pdf_export.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPageRanges>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QToolBar>
+
+namespace pixtally {
+
+std::unique_ptr<QPrinter> PreviewPrinter()
+{
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setResolution(kPdfDotsPerInch);
+        printer->setPageSize(QPageSize(QPageSize::A4));
+        printer->setPageOrientation(QPageLayout::Portrait);
+    }
+    printer->setFullPage(true);
+    return printer;
+}
+
+bool RunPrintDialog(QPrinter &printer, int pageCount, QWidget *parent)
+{
+    QPrintDialog dialog(&printer, parent);
+    dialog.setOption(QAbstractPrintDialog::PrintPageRange, true);
+    dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+    dialog.setMinMax(1, pageCount);
+    return dialog.exec() == QDialog::Accepted;
+}
+
+PrintPreviewFrame::PrintPreviewFrame(PrintJob job, QWidget *mainWindow, Prompter &prompter)
+    : job_(std::move(job)), mainWindow_(mainWindow), prompter_(prompter), printer_(PreviewPrinter()),
+      printDialog_(&RunPrintDialog)
+{
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("预览"));
+    setObjectName(QStringLiteral("printPreview"));
+    if (mainWindow_)
+        setWindowIcon(mainWindow_->windowIcon());
+
+    // Laid out once for the printer the pages are shown for; drawn page by
+    // page as they come into sight.
+    metrics_ = PageMetricsOf(*printer_);
+    PainterSurface measuring(nullptr, metrics_);
+    job_.beginPrinting(measuring);
+
+    view_ = new PrintPageView(this);
+    view_->setObjectName(QStringLiteral("printPages"));
+    setCentralWidget(view_);
+    buildToolBar();
+    connect(view_, &PrintPageView::currentPageChanged, this, &PrintPreviewFrame::showPageNumber);
+    view_->setPages(job_.pageCount(), metrics_.paperDots, [this](QPainter &painter, int page) {
+        PainterSurface surface(&painter, metrics_);
+        job_.printPage(surface, page);
+    });
+}
+
+PrintPreviewFrame::~PrintPreviewFrame()
+{
+    restoreMainWindow();
+}
+
+void PrintPreviewFrame::buildToolBar()
+{
+    QToolBar *bar = addToolBar(QStringLiteral("预览"));
+    bar->setObjectName(QStringLiteral("previewToolBar"));
+    bar->setMovable(false);
+    bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+
+    const auto add = [&](const char *name, const QString &text, const QKeySequence &key, auto slot) {
+        QAction *action = bar->addAction(text);
+        action->setObjectName(QLatin1String(name));
+        if (!key.isEmpty())
+            action->setShortcut(key);
+        connect(action, &QAction::triggered, this, slot);
+        return action;
+    };
+    add("printAction", QStringLiteral("打印..."), QKeySequence::Print, [this] { print(); });
+    add("exportPdfAction", QStringLiteral("导出PDF..."), QKeySequence(), [this] { exportPdf(); });
+    bar->addSeparator();
+    add("nextPageAction", QStringLiteral("下一页"), QKeySequence(Qt::Key_PageDown),
+        [this] { view_->nextPage(); });
+    add("previousPageAction", QStringLiteral("上一页"), QKeySequence(Qt::Key_PageUp),
+        [this] { view_->previousPage(); });
+    twoPagesAction_ = add("twoPagesAction", QStringLiteral("两页"), QKeySequence(), [this] {
+        view_->setPagesAcross(view_->pagesAcross() == 1 ? 2 : 1);
+        twoPagesAction_->setText(view_->pagesAcross() == 1 ? QStringLiteral("两页") : QStringLiteral("一页"));
+    });
+    twoPagesAction_->setEnabled(job_.pageCount() > 1);
+    add("zoomInAction", QStringLiteral("放大"), QKeySequence::ZoomIn, [this] { view_->zoomIn(); });
+    add("zoomOutAction", QStringLiteral("缩小"), QKeySequence::ZoomOut, [this] { view_->zoomOut(); });
+    bar->addSeparator();
+    add("closeAction", QStringLiteral("关闭"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+    bar->addSeparator();
+    pageLabel_ = new QLabel(bar);
+    pageLabel_->setObjectName(QStringLiteral("pageLabel"));
+    pageLabel_->setContentsMargins(8, 0, 8, 0);
+    bar->addWidget(pageLabel_);
+}
+
+void PrintPreviewFrame::showPageNumber(int page)
+{
+    pageLabel_->setText(QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(job_.pageCount()));
+}
+
+void PrintPreviewFrame::open()
+{
+    setGeometry(112, 84, 800, 600);
+    showMaximized();
+    if (mainWindow_)
+        mainWindow_->hide();
+}
+
+void PrintPreviewFrame::print()
+{
+    if (printDialog_(*printer_, job_.pageCount(), this)) {
+        // Laid out again for the printer chosen, which may count other pages.
+        const QPageRanges ranges =
+            printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();
+        const int printed = PaintPrintJob(
+            job_, *printer_, [&](int page) { return ranges.isEmpty() || ranges.contains(page); });
+        if (printed == 0)
+            prompter_.inform(QStringLiteral("提示"), QStringLiteral("无法打印到所选的打印机或文件。"));
+    }
+    close();
+}
+
+void PrintPreviewFrame::exportPdf()
+{
+    QString path = prompter_.chooseSaveFile(QStringLiteral("导出PDF"), QStringLiteral("导出内容.pdf"),
+                                            QStringLiteral("PDF文件 (*.pdf)"), true);
+    if (path.isEmpty())
+        return;
+    if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
+        path += QStringLiteral(".pdf");
+    // A copy, laid out for A4: the preview keeps the layout of its printer.
+    PrintJob copy = job_;
+    const PdfExportResult result = ExportPrintJobPdf(copy, path);
+    if (!result.ok) {
+        prompter_.inform(QStringLiteral("提示"), QStringLiteral("导出PDF失败：%1").arg(result.error));
+        return;
+    }
+    if (prompter_.askYesNo(QStringLiteral("提示"), QStringLiteral("导出成功，是否现在查看导出内容？")))
+        OpenWithDesktop(path);
+}
+
+void PrintPreviewFrame::closeEvent(QCloseEvent *event)
+{
+    // Back before this window goes, so the program never finds itself
+    // without a window.
+    restoreMainWindow();
+    QMainWindow::closeEvent(event);
+}
+
+void PrintPreviewFrame::restoreMainWindow()
+{
+    if (mainWindow_ && !mainWindow_->isVisible())
+        mainWindow_->show();
+}
+
+} // namespace pixtally

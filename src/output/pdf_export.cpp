@@ -1,0 +1,63 @@
+#include "output/pdf_export.h"
+
+#include "output/painter_surface.h"
+
+#include <QPageLayout>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSaveFile>
+
+namespace pixtally {
+
+int PaintPrintJob(PrintJob &job, QPagedPaintDevice &device, const std::function<bool(int page)> &wanted)
+{
+    QPainter painter;
+    if (!painter.begin(&device))
+        return 0;
+    PainterSurface surface(&painter, PageMetricsOf(device));
+    const int pages = job.beginPrinting(surface);
+    int painted = 0;
+    for (int page = 1; page <= pages; ++page) {
+        if (wanted && !wanted(page))
+            continue;
+        if (painted > 0)
+            device.newPage();
+        job.printPage(surface, page);
+        ++painted;
+    }
+    painter.end();
+    return painted;
+}
+
+PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
+{
+    PdfExportResult result;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        result.error = file.errorString();
+        return result;
+    }
+    {
+        QPdfWriter writer(&file);
+        writer.setResolution(kPdfDotsPerInch);
+        writer.setCreator(QStringLiteral("Pixtally"));
+        QPageLayout layout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF());
+        layout.setMode(QPageLayout::FullPageMode);
+        writer.setPageLayout(layout);
+        result.pages = PaintPrintJob(job, writer);
+    }
+    if (result.pages == 0) {
+        file.cancelWriting();
+        result.error = QStringLiteral("the PDF could not be drawn");
+        return result;
+    }
+    if (!file.commit()) {
+        result.error = file.errorString();
+        result.pages = 0;
+        return result;
+    }
+    result.ok = true;
+    return result;
+}
+
+} // namespace pixtally

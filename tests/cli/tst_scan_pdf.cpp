@@ -1,0 +1,156 @@
+#include "common/text_file.h"
+#include "support/cli_run.h"
+#include "support/image_fixtures.h"
+#include "support/test_support.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace pixtally::test;
+
+namespace {
+
+QString PdfText(const QString &path)
+{
+    QProcess process;
+    process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0)
+        return QStringLiteral("<pdftotext failed>");
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+// Standard error without what Qt's GUI start-up says about the machine
+// (no XDG_RUNTIME_DIR on a build server).
+QString Errors(const QByteArray &err)
+{
+    QStringList lines = QString::fromUtf8(err).split(QLatin1Char('\n'));
+    lines.removeIf([](const QString &line) { return line.startsWith(QLatin1String("QStandardPaths: ")); });
+    return lines.join(QLatin1Char('\n'));
+}
+
+// Column widths that fit A4: the pixel size, resolution, depth and folder
+// path hidden, the rest narrowed (167.5 mm with 序号).
+const QStringList kNarrowColumns = {
+    "blFloderName=80", "blFileName=160", "blWidth=60", "blHeight=60", "blNum=40",     "blPixWH=0",
+    "blPixPer=0",      "blColorBit=0",   "blArea=70",  "blPrice=80",  "blFilePath=0", "blMoney=70",
+};
+
+} // namespace
+
+class ScanPdfTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase();
+    void quote_data();
+    void quote();
+    void failures_data();
+    void failures();
+
+private:
+    QTemporaryDir dir_;
+    QTemporaryDir outputs_; // of the failures: stays empty
+    QString folder_;
+};
+
+void ScanPdfTest::initTestCase()
+{
+    QVERIFY2(!qEnvironmentVariable("PIXTALLY_CLI").isEmpty(), "PIXTALLY_CLI names the built tool");
+    folder_ = dir_.filePath(QStringLiteral("婚纱"));
+    JpegFixture header;
+    header.xDensity = header.yDensity = 300;
+    header.width = 3000;
+    header.height = 2000;
+    MakeJpeg(folder_ + "/a.jpg", header);
+    MakeJpeg(folder_ + "/sub/c.jpg", header);
+    header.width = header.height = 1181;
+    MakeJpeg(folder_ + "/d.jpg", header);
+}
+
+void ScanPdfTest::quote_data()
+{
+    QTest::addColumn<QStringList>("options"); // with --format pdf in either spelling
+    QTest::addColumn<QStringList>("config");  // lines of Config.dat after [Setting]
+    QTest::addColumn<QStringList>("present");
+    QTest::addColumn<QStringList>("absent");
+
+    const QStringList rows = {"a.jpg", "c.jpg", "d.jpg", "合计:", "3", "0.0960", "4.80", "婚纱/sub"};
+    QTest::newRow("customer, note, title and footer")
+        << QStringList{"--format", "pdf", "--customer", "张三影楼", "--note", "周五取件"}
+        << kNarrowColumns + QStringList{"PrintTile=照片冲印报价单", "PrintName=谢谢惠顾[回车]电话：123"}
+        << rows + QStringList{"照片冲印报价单", "客户名称：张三影楼",
+                              "备注:周五取件",  "谢谢惠顾",
+                              "电话：123",      "扫描：",
+                              "打印：",         "序号",
+                              "文件夹名",       "宽(cm)",
+                              "单价(元/㎡)"}
+        << QStringList{"像素尺寸", "文件路径", "[回车]"};
+    // A fresh window's columns are 337.5 mm wide together: what lies past the
+    // edge of A4 (the right-aligned times among it) is not on the page.
+    QTest::newRow("defaults") << QStringList{"--format", "pdf"} << QStringList()
+                              << QStringList{"a.jpg",    "c.jpg",      "d.jpg", "合计:",
+                                             "婚纱/sub", "客户名称：", "数量"}
+                              << QStringList{"备注:"};
+    QTest::newRow("times off, format written with =")
+        << QStringList{"--customer", "李四", "--format=pdf"} << kNarrowColumns + QStringList{"blPrintTime=0"}
+        << rows + QStringList{"客户名称：李四"} << QStringList{"扫描：", "打印："};
+}
+
+// The quote on A4 as the preview shows it, every text and digit readable
+// from the PDF; nothing on standard output.
+void ScanPdfTest::quote()
+{
+    QFETCH(QStringList, options);
+    QFETCH(QStringList, config);
+    QFETCH(QStringList, present);
+    QFETCH(QStringList, absent);
+
+    ScopedDataHome home;
+    if (!config.isEmpty())
+        QVERIFY(pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config));
+    const QString pdf = dir_.filePath(QStringLiteral("报价 %1.pdf").arg(QTest::currentDataTag()));
+    const Run run = RunCli(QStringList{"scan", "-r", folder_, "--output", pdf} + options);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(Errors(run.err), QString());
+
+    const QString text = PdfText(pdf);
+    for (const QString &expected : present)
+        QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
+    for (const QString &unexpected : absent)
+        QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + "\n" + text));
+}
+
+void ScanPdfTest::failures_data()
+{
+    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("no output file") << QStringList{"--format", "pdf"} << 2
+                                    << "pixtally-cli scan: --format pdf needs --output FILE";
+    QTest::newRow("folder of the output missing")
+        << QStringList{"--format", "pdf", "--output", outputs_.filePath("missing/报价.pdf")} << 1
+        << "pixtally-cli scan: cannot write " + outputs_.filePath("missing/报价.pdf");
+    QTest::newRow("unknown format") << QStringList{"--format", "png", "--output", outputs_.filePath("x.png")}
+                                    << 2 << "pixtally-cli scan: unknown format: png";
+}
+
+void ScanPdfTest::failures()
+{
+    QFETCH(QStringList, options);
+    QFETCH(int, exitCode);
+    QFETCH(QString, message);
+
+    ScopedDataHome home;
+    const Run run = RunCli(QStringList{"scan", folder_} + options);
+    QCOMPARE(run.exitCode, exitCode);
+    QVERIFY2(Errors(run.err).startsWith(message), run.err.constData());
+    QCOMPARE(run.out, QByteArray());
+    QCOMPARE(QDir(outputs_.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList());
+}
+
+QTEST_GUILESS_MAIN(ScanPdfTest)
+#include "tst_scan_pdf.moc"

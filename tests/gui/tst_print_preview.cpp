@@ -1,0 +1,349 @@
+#include "gui/main_window.h"
+#include "gui/print_page_view.h"
+#include "gui/print_preview_frame.h"
+#include "support/scripted_prompter.h"
+#include "support/test_support.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPrinter>
+#include <QPrinterInfo>
+#include <QProcess>
+#include <QtTest>
+
+using namespace pixtally;
+
+namespace {
+
+// A main window whose list holds `rows` rows; its prompter answers from a script.
+struct Window
+{
+    test::ScriptedPrompter *prompter;
+    std::unique_ptr<MainWindow> window;
+
+    explicit Window(int rows)
+    {
+        auto scripted = std::make_unique<test::ScriptedPrompter>();
+        prompter = scripted.get();
+        window = std::make_unique<MainWindow>(QString(), std::move(scripted));
+        std::vector<ResultRow> cells;
+        for (int i = 0; i < rows; ++i) {
+            ResultRow row;
+            row[ColumnNumber] = QString::number(i + 1);
+            row[ColumnFolderName] = QStringLiteral("婚纱");
+            row[ColumnFileName] = QStringLiteral("IMG_%1.jpg").arg(i + 1);
+            row[ColumnQuantity] = QStringLiteral("1");
+            row[ColumnArea] = QStringLiteral("0.0430");
+            row[ColumnAmount] = QStringLiteral("2.15");
+            cells.push_back(row);
+        }
+        window->table().appendRows(std::move(cells));
+        window->table().updateTotals();
+        window->show();
+    }
+    MainWindow *operator->() const { return window.get(); }
+
+    // Presses 打印 and returns the preview it opened.
+    PrintPreviewFrame *print()
+    {
+        window->runCommand(Command::Print);
+        return window->printPreview();
+    }
+};
+
+QAction *Action(PrintPreviewFrame *frame, const char *name)
+{
+    return frame->findChild<QAction *>(QLatin1String(name));
+}
+
+// The print dialog as the operator answers it: cancelled, or confirmed for
+// a PDF file and a page range (0, 0 for every page).
+PrintPreviewFrame::PrintDialog Answer(bool confirm, const QString &pdf = QString(), int from = 0, int to = 0,
+                                      int *offered = nullptr)
+{
+    return [=](QPrinter &printer, int pageCount, QWidget *) {
+        if (offered)
+            *offered = pageCount;
+        if (!confirm)
+            return false;
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        if (from > 0) {
+            printer.setPrintRange(QPrinter::PageRange);
+            printer.setFromTo(from, to);
+        }
+        return true;
+    };
+}
+
+int PdfPages(const QString &path)
+{
+    QProcess info;
+    info.start(QStringLiteral("pdfinfo"), {path});
+    if (!info.waitForFinished(30000) || info.exitCode() != 0)
+        return -1;
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("Pages:\\s+(\\d+)"))
+                                              .match(QString::fromUtf8(info.readAllStandardOutput()));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
+}
+
+// Runs the deferred deletes a closed window leaves.
+void Settle()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
+}
+
+} // namespace
+
+class PrintPreviewTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void opensWithoutPrinterInPlaceOfTheWindow();
+    void printsWhatTheWindowShows();
+    void closingBringsTheWindowBack_data();
+    void closingBringsTheWindowBack();
+    void printsTheChosenPages_data();
+    void printsTheChosenPages();
+    void exportPdf_data();
+    void exportPdf();
+    void secondPrintIsAFreshJob();
+    void pageSteppingAndZoom();
+    void largeListsPaintOnlyPagesInSight();
+
+private:
+    std::unique_ptr<test::ScopedDataHome> home_;
+    QTemporaryDir dir_;
+};
+
+void PrintPreviewTest::init()
+{
+    home_.reset();
+    home_ = std::make_unique<test::ScopedDataHome>();
+}
+
+// The preview is a window of its own in place of the main window, laid out
+// for A4 at 600 dots per inch when there is no printer.
+void PrintPreviewTest::opensWithoutPrinterInPlaceOfTheWindow()
+{
+    Window w(60);
+    PrintPreviewFrame *frame = w.print();
+    QVERIFY(frame);
+    QVERIFY(frame->isWindow());
+    QVERIFY(!frame->parentWidget());
+    QCOMPARE(frame->windowTitle(), QStringLiteral("预览"));
+    QVERIFY(frame->isVisible());
+    QVERIFY(frame->isMaximized());
+    QVERIFY(!w->isVisible());
+    QCOMPARE(frame->pageCount(), 2);
+    QCOMPARE(frame->pageView()->pageCount(), 2);
+    QCOMPARE(frame->findChild<QLabel *>(QStringLiteral("pageLabel"))->text(),
+             QStringLiteral("第 1 页，共 2 页"));
+    if (QPrinterInfo::defaultPrinter().isNull()) {
+        QCOMPARE(frame->printer().outputFormat(), QPrinter::PdfFormat);
+        QCOMPARE(frame->printer().resolution(), 600);
+        QCOMPARE(frame->job().geometry().paperWidth, 2100);
+        QCOMPARE(frame->job().geometry().paperHeight, 2970);
+    }
+    // Pressing 打印 again while the preview is open opens no second one.
+    w->runCommand(Command::Print);
+    QCOMPARE(w->printPreview(), frame);
+}
+
+// The job holds the list's shown columns and rows, the totals, the note box
+// and an empty customer line.
+void PrintPreviewTest::printsWhatTheWindowShows()
+{
+    Window w(3);
+    w->findChild<QLineEdit *>(QStringLiteral("noteBox"))->setText(QStringLiteral("周五取件"));
+    const PrintJob &job = w.print()->job();
+    const PrintTable &table = job.table();
+    QCOMPARE(job.customerLine(), QStringLiteral("客户名称："));
+    QCOMPARE(table.column(2).heading, QStringLiteral("文件名"));
+    QCOMPARE(table.column(2).width, 500);
+    QCOMPARE(table.cell(2, 2), QStringLiteral("IMG_3.jpg"));
+    QCOMPARE(table.firstCell(3), QStringLiteral("合计:"));
+    QCOMPARE(table.cell(3, 5), QStringLiteral("3"));
+    QCOMPARE(table.firstCell(4), QStringLiteral("备注:周五取件"));
+    QCOMPARE(job.footerRowCount(), 2);
+}
+
+void PrintPreviewTest::closingBringsTheWindowBack_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<QStringList>("shown");
+    QTest::newRow("close box") << "close box" << QStringList();
+    QTest::newRow("关闭") << "closeAction" << QStringList();
+    QTest::newRow("print dialog cancelled") << "cancel" << QStringList();
+    QTest::newRow("printed") << "print" << QStringList();
+    QTest::newRow("printing failed") << "fail" << QStringList{"提示|无法打印到所选的打印机或文件。"};
+}
+
+void PrintPreviewTest::closingBringsTheWindowBack()
+{
+    QFETCH(QString, how);
+    Window w(10);
+    QPointer<PrintPreviewFrame> frame = w.print();
+    QVERIFY(!w->isVisible());
+    if (how == QLatin1String("close box")) {
+        QVERIFY(frame->close());
+    } else if (how == QLatin1String("closeAction")) {
+        Action(frame, "closeAction")->trigger();
+    } else {
+        const QString pdf = dir_.filePath(how == QLatin1String("fail") ? QStringLiteral("missing/closing.pdf")
+                                                                       : QStringLiteral("closing.pdf"));
+        frame->setPrintDialog(Answer(how != QLatin1String("cancel"), pdf));
+        Action(frame, "printAction")->trigger();
+        QCOMPARE(QFile::exists(pdf), how == QLatin1String("print"));
+        QFile::remove(pdf);
+    }
+    QTEST(w.prompter->shown, "shown");
+    QVERIFY(w->isVisible());
+    Settle();
+    QVERIFY(frame.isNull());
+    QVERIFY(!w->printPreview());
+}
+
+void PrintPreviewTest::printsTheChosenPages_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("to");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("all pages") << 0 << 0 << 3;
+    QTest::newRow("page 2") << 2 << 2 << 1;
+    QTest::newRow("pages 2 to 3") << 2 << 3 << 2;
+}
+
+// The dialog offers the preview's pages; the chosen ones are printed.
+void PrintPreviewTest::printsTheChosenPages()
+{
+    QFETCH(int, from);
+    QFETCH(int, to);
+
+    Window w(120);
+    PrintPreviewFrame *frame = w.print();
+    QCOMPARE(frame->pageCount(), 3);
+    const QString pdf = dir_.filePath(QStringLiteral("printed-%1-%2.pdf").arg(from).arg(to));
+    int offered = 0;
+    frame->setPrintDialog(Answer(true, pdf, from, to, &offered));
+    Action(frame, "printAction")->trigger();
+    QCOMPARE(offered, 3);
+    QTEST(PdfPages(pdf), "pages");
+}
+
+void PrintPreviewTest::exportPdf_data()
+{
+    QTest::addColumn<QString>("answer"); // relative to the test folder; empty cancels
+    QTest::addColumn<QString>("written");
+    QTest::addColumn<QStringList>("shown"); // how each text shown begins
+
+    const QString done = QStringLiteral("提示|导出成功，是否现在查看导出内容？");
+    QTest::newRow("named .pdf") << "报价.pdf"
+                                << "报价.pdf" << QStringList{"导出PDF", done};
+    QTest::newRow("upper-case suffix") << "报价.PDF"
+                                       << "报价.PDF" << QStringList{"导出PDF", done};
+    QTest::newRow("suffix added") << "报价"
+                                  << "报价.pdf" << QStringList{"导出PDF", done};
+    QTest::newRow("cancelled") << ""
+                               << "" << QStringList{"导出PDF"};
+    // The reason follows the text (the system's words for it).
+    QTest::newRow("folder missing") << "无此文件夹/报价.pdf"
+                                    << "" << QStringList{"导出PDF", "提示|导出PDF失败："};
+}
+
+// 导出PDF writes the pages to the file the operator names and leaves the
+// preview open.
+void PrintPreviewTest::exportPdf()
+{
+    QFETCH(QString, answer);
+    QFETCH(QString, written);
+
+    QTemporaryDir folder;
+    Window w(120);
+    PrintPreviewFrame *frame = w.print();
+    w.prompter->fileAnswers.enqueue(answer.isEmpty() ? QString() : folder.filePath(answer));
+    Action(frame, "exportPdfAction")->trigger();
+    QFETCH(QStringList, shown);
+    QCOMPARE(w.prompter->shown.size(), shown.size());
+    for (int i = 0; i < shown.size(); ++i)
+        QVERIFY2(w.prompter->shown[i].startsWith(shown[i]), qPrintable(w.prompter->shown[i]));
+    QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
+             written.isEmpty() ? QStringList() : QStringList{written});
+    if (!written.isEmpty())
+        QCOMPARE(PdfPages(folder.filePath(written)), 3);
+    QVERIFY(frame->isVisible());
+    QVERIFY(!w->isVisible());
+}
+
+// Every 打印 builds its job afresh from the list.
+void PrintPreviewTest::secondPrintIsAFreshJob()
+{
+    Window w(5);
+    PrintPreviewFrame *first = w.print();
+    const int rows = first->job().table().rowCount();
+    first->close();
+    Settle();
+    PrintPreviewFrame *second = w.print();
+    QVERIFY(second);
+    QCOMPARE(second->job().table().rowCount(), rows);
+    QVERIFY(!w->isVisible());
+}
+
+void PrintPreviewTest::pageSteppingAndZoom()
+{
+    Window w(120);
+    PrintPreviewFrame *frame = w.print();
+    PrintPageView *view = frame->pageView();
+    QLabel *label = frame->findChild<QLabel *>(QStringLiteral("pageLabel"));
+    QCOMPARE(view->currentPage(), 1);
+
+    Action(frame, "nextPageAction")->trigger();
+    QCOMPARE(view->currentPage(), 2);
+    QCOMPARE(label->text(), QStringLiteral("第 2 页，共 3 页"));
+    Action(frame, "nextPageAction")->trigger();
+    Action(frame, "nextPageAction")->trigger();
+    QCOMPARE(view->currentPage(), 3);
+    Action(frame, "previousPageAction")->trigger();
+    QCOMPARE(view->currentPage(), 2);
+
+    QAction *across = Action(frame, "twoPagesAction");
+    QCOMPARE(across->text(), QStringLiteral("两页"));
+    across->trigger();
+    QCOMPARE(view->pagesAcross(), 2);
+    QCOMPARE(across->text(), QStringLiteral("一页"));
+    across->trigger();
+    QCOMPARE(view->pagesAcross(), 1);
+
+    const double fit = view->transform().m11();
+    Action(frame, "zoomInAction")->trigger();
+    QVERIFY(view->transform().m11() > fit * 1.2);
+    Action(frame, "zoomOutAction")->trigger();
+    Action(frame, "zoomOutAction")->trigger();
+    QVERIFY(view->transform().m11() < fit * 0.9);
+}
+
+// 10,000 rows make about 200 pages; only those in sight are ever painted,
+// and they show the table.
+void PrintPreviewTest::largeListsPaintOnlyPagesInSight()
+{
+    Window w(10000);
+    PrintPreviewFrame *frame = w.print();
+    QVERIFY(frame->pageCount() > 200);
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    const QImage shown = frame->pageView()->viewport()->grab().toImage();
+    QVERIFY(frame->pageView()->pagesPainted() >= 1);
+    QVERIFY2(frame->pageView()->pagesPainted() <= 4,
+             qPrintable(QString::number(frame->pageView()->pagesPainted())));
+    int ink = 0;
+    for (int y = 0; y < shown.height(); ++y) {
+        for (int x = 0; x < shown.width(); ++x)
+            ink += qGray(shown.pixel(x, y)) < 64 ? 1 : 0;
+    }
+    QVERIFY2(ink > 500, qPrintable(QString::number(ink)));
+}
+
+QTEST_MAIN(PrintPreviewTest)
+#include "tst_print_preview.moc"
