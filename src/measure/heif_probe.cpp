@@ -33,16 +33,17 @@ constexpr std::uint64_t kMaxUnknownBoxContent = 0x7FFFFFFF;
 constexpr std::uint64_t kMaxLargeBoxSize = 0x0FFFFFFFFFFFFFFF;
 constexpr std::uint64_t kMaxFilePosition = 0x007FFFFFFFFFFFFF;
 constexpr std::int32_t kMaxFractionValue = 0x10000;
-
-constexpr std::uint64_t kMaxInflatedBytes = 536870912; // deflated XMP
+constexpr std::uint64_t kMaxInflatedBytes = 512 * 1024 * 1024; // deflated XMP, inflated
 
 // Bounds of this reader's own, far beyond what any camera or phone writes:
 // top-level boxes walked (a file has three or four), Exif items tried for
-// the resolution (a file has one), bytes of one Exif block read (a block
-// carries a few KiB).
+// the resolution (a file has one), bytes of one Exif block's TIFF structure
+// read (a block carries a few KiB).
 constexpr int kMaxTopLevelBoxes = 4096;
 constexpr int kMaxExifBlocks = 16;
 constexpr std::uint64_t kMaxExifBytes = 1024 * 1024;
+// Read at once from an Exif block: the whole of a camera's.
+constexpr std::uint64_t kExifHeadBytes = 64 * 1024;
 
 constexpr std::size_t kWindowSize = 4096;
 
@@ -1240,20 +1241,32 @@ std::optional<ExifResolution> HeifReader::exifResolution(const Item &item)
     std::uint64_t total = 0;
     for (const Piece &piece : pieces)
         total += piece.length;
-    std::uint8_t field[4];
-    if (total < sizeof field || !readBlock(pieces, 0, field, sizeof field))
+    constexpr std::uint64_t kOffsetField = 4;
+    if (total < kOffsetField)
         return std::nullopt;
-    const std::uint64_t offset = std::uint64_t(field[0]) << 24 | std::uint64_t(field[1]) << 16 |
-                                 std::uint64_t(field[2]) << 8 | std::uint64_t(field[3]);
-    if (offset > total - sizeof field)
+    std::vector<std::uint8_t> head(std::size_t(std::min(total, kExifHeadBytes)));
+    if (!readBlock(pieces, 0, head.data(), head.size()))
         return std::nullopt;
-    std::uint64_t tiffAt = sizeof field + offset;
+    const std::uint64_t offset = std::uint64_t(head[0]) << 24 | std::uint64_t(head[1]) << 16 |
+                                 std::uint64_t(head[2]) << 8 | std::uint64_t(head[3]);
+    if (offset > total - kOffsetField)
+        return std::nullopt;
+    std::uint64_t tiffAt = kOffsetField + offset;
     static constexpr std::uint8_t kIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
     std::uint8_t identifier[sizeof kIdentifier];
-    if (total - tiffAt > sizeof identifier && readBlock(pieces, tiffAt, identifier, sizeof identifier) &&
-        std::memcmp(identifier, kIdentifier, sizeof identifier) == 0)
-        tiffAt += sizeof identifier;
-    std::vector<std::uint8_t> tiff(std::size_t(std::min(total - tiffAt, kMaxExifBytes)));
+    // The identifier is skipped when something follows it.
+    if (total - tiffAt > sizeof identifier) {
+        if (tiffAt + sizeof identifier <= head.size())
+            std::memcpy(identifier, head.data() + tiffAt, sizeof identifier);
+        else if (!readBlock(pieces, tiffAt, identifier, sizeof identifier))
+            return std::nullopt;
+        if (std::memcmp(identifier, kIdentifier, sizeof identifier) == 0)
+            tiffAt += sizeof identifier;
+    }
+    const std::uint64_t tiffLength = std::min(total - tiffAt, kMaxExifBytes);
+    if (tiffAt + tiffLength <= head.size())
+        return ParseExifResolution(std::span(head).subspan(std::size_t(tiffAt), std::size_t(tiffLength)));
+    std::vector<std::uint8_t> tiff(static_cast<std::size_t>(tiffLength));
     if (!readBlock(pieces, tiffAt, tiff.data(), tiff.size()))
         return std::nullopt;
     return ParseExifResolution(tiff);
