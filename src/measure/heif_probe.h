@@ -7,14 +7,17 @@
 
 namespace pixtally {
 
-// Reads the primary image of a HEIF file (HEIC, AVIF) with libheif, handed
-// a reader over the bytes; nothing is decoded. libheif reads the boxes and,
-// on opening, the stored data of every item (the Debian 12 version copies
-// each item's data, coded images included, into memory): a HEIF file costs
-// a read of the whole file. The size is the one the file declares for
-// display: a rotation by 90 or 270 degrees (irot) swaps width and height,
-// a clean aperture (clap) crops. The resolution comes from the image's EXIF
-// block when it has one, the colour depth is three times the luma bit depth.
+// Reads the primary image of a HEIF file (HEIC, AVIF) from its boxes;
+// nothing is decoded and the coded images are never read. The answer is the
+// one libheif 1.15 gives when it opens the file: the same boxes are required,
+// the same damage makes the file no image (every item's data must lie inside
+// the file, though only the Exif data is read), and the size is the one the
+// file declares for display: the primary image's ispe, cropped by a clean
+// aperture (clap) and turned by 90 or 270 degrees (irot) when those follow
+// the ispe among the image's properties. A grid is measured by its own ispe.
+// The resolution comes from the first Exif item describing the primary image
+// that holds one, the colour depth is three times the luma bit depth of the
+// coded image (a grid's first tile), 24 when it is unknown.
 std::optional<ProbedImage> ProbeHeif(const ByteSource &source);
 
 } // namespace pixtally

@@ -17,6 +17,7 @@
 #include "measure/tiff_probe.h"
 #include "measure/webp_probe.h"
 
+#include "support/heif_reference.h"
 #include "support/image_fixtures.h"
 
 #include <QCoreApplication>
@@ -75,6 +76,34 @@ void CheckJpegAgainstWholeBuffer(std::span<const uint8_t> bytes)
     }
 }
 
+// The HEIF header reader must give libheif's answer for any bytes, however
+// they are chunked.
+void CheckHeifAgainstLibheif(std::span<const uint8_t> bytes)
+{
+    const ByteSource whole(bytes);
+    const std::optional<ProbedImage> theirs = test::ProbeHeifWithLibheif(whole);
+    for (std::size_t chunk : {std::size_t(1), std::size_t(13), ByteSource::kDefaultChunkSize}) {
+        const ByteSource source(bytes, chunk);
+        const std::optional<ProbedImage> ours = ProbeHeif(source);
+        const bool same =
+            bool(ours) == bool(theirs) &&
+            (!ours ||
+             (ours->pixelWidth == theirs->pixelWidth && ours->pixelHeight == theirs->pixelHeight &&
+              ours->xPixelsPerInch == theirs->xPixelsPerInch &&
+              ours->yPixelsPerInch == theirs->yPixelsPerInch && ours->colorDepth == theirs->colorDepth));
+        if (!same) {
+            std::fprintf(stderr, "HEIF header (chunk %zu) differs from libheif: %s, libheif %s\n", chunk,
+                         ours ? "measured" : "rejected", theirs ? "measured" : "rejected");
+            if (ours && theirs)
+                std::fprintf(stderr, "  %gx%g %g/%g depth %g, libheif %gx%g %g/%g depth %g\n",
+                             ours->pixelWidth, ours->pixelHeight, ours->xPixelsPerInch, ours->yPixelsPerInch,
+                             ours->colorDepth, theirs->pixelWidth, theirs->pixelHeight,
+                             theirs->xPixelsPerInch, theirs->yPixelsPerInch, theirs->colorDepth);
+            std::abort();
+        }
+    }
+}
+
 bool SameMeasure(const ImageProperties &a, const ImageProperties &b)
 {
     const double left[] = {a.widthCm,    a.heightCm,   a.areaM2,    a.pixelHeight,
@@ -106,6 +135,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const std::span<const uint8_t> bytes(data, size);
 
     CheckJpegAgainstWholeBuffer(bytes);
+    CheckHeifAgainstLibheif(bytes);
     const ByteSource source(bytes);
     (void)SniffImageFormat(source.head());
     if (const auto header = ReadJpegHeader(source))

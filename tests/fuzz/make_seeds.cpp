@@ -105,6 +105,43 @@ int main(int argc, char **argv)
     heif.bitDepth = 12; // libaom of Debian 12 asserts on 10-bit AV1 as libheif sets it up
     seed("deep.avif", HeifBytes(heif));
 
+    // Hand-built boxes no encoder writes: a grid, a clean aperture, Exif in
+    // the idat box and in pieces, every iloc layout, 32-bit item ids.
+    HeifBoxFile grid;
+    grid.properties = {IspeBox(80, 30), IspeBox(40, 30), HvccBox(10), ClapBox(77, 2, 51, 2), IrotBox(1)};
+    grid.items = QList<HeifBoxItem>(4);
+    grid.items[0].type = "grid";
+    grid.items[0].properties = {1, 4, 5};
+    grid.items[0].data = QByteArray("\0\0\0\1\0\x50\0\x1E", 8);
+    grid.items[0].constructionMethod = 1;
+    for (int i : {1, 2}) {
+        grid.items[i].id = quint32(i + 1);
+        grid.items[i].properties = {2, 3};
+        grid.items[i].hidden = true;
+    }
+    grid.items[3].id = 4;
+    grid.items[3].type = "Exif";
+    grid.items[3].data = HeifExifItem(ExifPayload({}));
+    grid.items[3].constructionMethod = 1;
+    grid.items[3].extents = 2;
+    grid.references = {{"dimg", 1, {2, 3}}, {"cdsc", 4, {1}}};
+    seed("grid-clap-idat.heic", HeifBoxFileBytes(grid));
+    HeifBoxFile wide;
+    wide.items[0].id = 70000;
+    wide.primary = 70000;
+    wide.items.append(HeifBoxItem());
+    wide.items[1].id = 70001;
+    wide.items[1].type = "Exif";
+    wide.items[1].data = HeifExifItem(ExifPayload({}), 0);
+    wide.items[1].extents = 3;
+    wide.references = {{"cdsc", 70001, {70000}}};
+    wide.ilocVersion = 2;
+    wide.offsetSize = 8;
+    wide.baseOffsetSize = 8;
+    wide.indexSize = 4;
+    wide.wideIndices = true;
+    seed("wide-ids-iloc2.heic", HeifBoxFileBytes(wide));
+
     QImage image(16, 16, QImage::Format_ARGB32);
     image.fill(Qt::red);
     for (const char *format : {"ppm", "pbm", "pgm", "ico", "xpm", "xbm", "wbmp", "icns"})

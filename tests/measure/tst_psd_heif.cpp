@@ -55,8 +55,8 @@ HeifFixture Heif(bool avif)
 
 } // namespace
 
-// Photoshop documents read by our own header reader, HEIC and AVIF files
-// read through libheif: header only, with the resolution the file stores.
+// Photoshop documents, HEIC and AVIF files read by their header readers:
+// header only, with the resolution the file stores.
 class TestPsdHeif : public QObject
 {
     Q_OBJECT
@@ -436,7 +436,8 @@ void TestPsdHeif::rejects_data()
     QTest::newRow("heic whose primary item does not exist") << "x.heic" << noPrimary;
     QTest::newRow("text after a heic file type box")
         << "x.heic" << heic.left(meta) + QByteArray("prices for May, prices for June");
-    // libheif takes in the data of every item when it opens a file.
+    // Every item's data must lie in the file, as libheif requires (the
+    // measuring gives libheif's answers), though the image is never read.
     QTest::newRow("heic cut inside its coded image")
         << "x.heic" << heic.left(mdat + (heic.size() - mdat) / 2);
     HeifFixture withExif = Heif(false);

@@ -514,6 +514,238 @@ qsizetype HeifBoxOffset(const QByteArray &heif, const char *type)
     return at < 4 ? -1 : at - 4;
 }
 
+QByteArray BigEndian16(quint32 value)
+{
+    QByteArray out;
+    PutU16(out, value, true);
+    return out;
+}
+
+QByteArray BigEndian32(quint32 value)
+{
+    QByteArray out;
+    PutU32(out, value, true);
+    return out;
+}
+
+QByteArray BigEndian64(quint64 value)
+{
+    return BigEndian32(quint32(value >> 32)) + BigEndian32(quint32(value));
+}
+
+QByteArray BmffBox(const char *type, const QByteArray &content)
+{
+    return BigEndian32(quint32(8 + content.size())) + QByteArray(type, 4) + content;
+}
+
+QByteArray BmffFullBox(const char *type, int version, quint32 flags, const QByteArray &content)
+{
+    return BmffBox(type, BigEndian32(quint32(version) << 24 | (flags & 0xFFFFFF)) + content);
+}
+
+QByteArray IspeBox(quint32 width, quint32 height)
+{
+    return BmffFullBox("ispe", 0, 0, BigEndian32(width) + BigEndian32(height));
+}
+
+QByteArray HvccBox(int lumaBits)
+{
+    QByteArray content;
+    content.append(char(1));                     // configuration version
+    content.append(char(1));                     // Main profile
+    content.append(BigEndian32(0x60000000));     // compatibility flags
+    content.append(QByteArray(6, '\0'));         // constraint flags
+    content.append(char(90));                    // level 3
+    content.append(BigEndian16(0xF000));         // min spatial segmentation
+    content.append(char(0xFC));                  // parallelism
+    content.append(char(0xFD));                  // 4:2:0
+    content.append(char(0xF8 | (lumaBits - 8))); // luma bit depth
+    content.append(char(0xF8 | (lumaBits - 8))); // chroma bit depth
+    content.append(BigEndian16(0));              // frame rate
+    content.append(char(0x0F));                  // four-byte NAL lengths
+    content.append(char(1));                     // one array: a parameter set
+    content.append(char(0xA0));                  // VPS
+    content.append(BigEndian16(1));
+    content.append(BigEndian16(4));
+    content.append(QByteArray("\x40\x01\x0C\x01", 4));
+    return BmffBox("hvcC", content);
+}
+
+QByteArray Av1cBox(int bits)
+{
+    QByteArray content;
+    content.append(char(0x81));                                                   // marker, version 1
+    content.append(char(0x08));                                                   // profile 0, level 8
+    content.append(char((bits > 8 ? 0x40 : 0) | (bits == 12 ? 0x20 : 0) | 0x0C)); // 4:2:0
+    content.append(char(0));
+    return BmffBox("av1C", content);
+}
+
+QByteArray IrotBox(int quarterTurns)
+{
+    return BmffBox("irot", QByteArray(1, char(quarterTurns)));
+}
+
+QByteArray ImirBox(int axis)
+{
+    return BmffBox("imir", QByteArray(1, char(axis)));
+}
+
+QByteArray PixiBox(int bitsPerChannel)
+{
+    return BmffFullBox("pixi", 0, 0, QByteArray(1, char(3)) + QByteArray(3, char(bitsPerChannel)));
+}
+
+QByteArray ClapBox(quint32 widthN, quint32 widthD, quint32 heightN, quint32 heightD, qint32 horizontalN,
+                   quint32 horizontalD, qint32 verticalN, quint32 verticalD)
+{
+    return BmffBox("clap", BigEndian32(widthN) + BigEndian32(widthD) + BigEndian32(heightN) +
+                               BigEndian32(heightD) + BigEndian32(quint32(horizontalN)) +
+                               BigEndian32(horizontalD) + BigEndian32(quint32(verticalN)) +
+                               BigEndian32(verticalD));
+}
+
+QByteArray HeifExifItem(const QByteArray &exifPayload, quint32 offsetField)
+{
+    return BigEndian32(offsetField) + exifPayload;
+}
+
+namespace {
+
+QByteArray SizedField(quint64 value, int size)
+{
+    return size == 4 ? BigEndian32(quint32(value)) : size == 8 ? BigEndian64(value) : QByteArray();
+}
+
+// The meta box, with the item data of the file starting at `mdatData`.
+QByteArray HeifMeta(const HeifBoxFile &file, quint64 mdatData)
+{
+    const auto wide = [](quint32 id) { return id > 0xFFFF; };
+    QByteArray meta;
+    if (!file.handler.isEmpty()) {
+        meta += BmffFullBox("hdlr", 0, 0,
+                            BigEndian32(0) + file.handler + QByteArray(12, '\0') + QByteArray(1, '\0'));
+    }
+    meta += wide(file.primary) ? BmffFullBox("pitm", 1, 0, BigEndian32(file.primary))
+                               : BmffFullBox("pitm", 0, 0, BigEndian16(file.primary));
+
+    QByteArray infes;
+    for (const HeifBoxItem &item : file.items) {
+        if (item.type.isEmpty()) {
+            infes += BmffFullBox("infe", 0, 0, BigEndian16(item.id) + BigEndian16(0) + QByteArray(3, '\0'));
+            continue;
+        }
+        QByteArray content = wide(item.id) ? BigEndian32(item.id) : BigEndian16(item.id);
+        content += BigEndian16(0) + item.type.left(4) + QByteArray(1, '\0');
+        if (item.type == "mime")
+            content += QByteArray("application/rdf+xml", 20) + item.contentEncoding + QByteArray(1, '\0');
+        infes += BmffFullBox("infe", wide(item.id) ? 3 : 2, item.hidden ? 1 : 0, content);
+    }
+    meta += BmffFullBox("iinf", 0, 0, BigEndian16(quint32(file.items.size())) + infes);
+
+    // iloc: every located item, its data split into extents.
+    const bool wideIds = file.ilocVersion >= 2;
+    QByteArray iloc = BigEndian16(
+        quint32(file.offsetSize << 12 | file.lengthSize << 8 | file.baseOffsetSize << 4 | file.indexSize));
+    QList<const HeifBoxItem *> located;
+    for (const HeifBoxItem &item : file.items) {
+        if (item.located)
+            located.append(&item);
+    }
+    iloc += wideIds ? BigEndian32(quint32(located.size())) : BigEndian16(quint32(located.size()));
+    quint64 mdatAt = mdatData;
+    quint64 idatAt = 0;
+    for (const HeifBoxItem *item : located) {
+        iloc += wideIds ? BigEndian32(item->id) : BigEndian16(item->id);
+        if (file.ilocVersion >= 1)
+            iloc += BigEndian16(quint32(item->constructionMethod));
+        iloc += BigEndian16(0); // data reference: this file
+        quint64 &at = item->constructionMethod == 1 ? idatAt : mdatAt;
+        // With a base offset the extents count from the item's first byte.
+        const quint64 base = file.baseOffsetSize ? at : 0;
+        iloc += SizedField(base, file.baseOffsetSize);
+        iloc += BigEndian16(quint32(item->extents));
+        const qsizetype part = item->data.size() / item->extents;
+        for (int e = 0; e < item->extents; ++e) {
+            const qsizetype length = e + 1 == item->extents ? item->data.size() - part * e : part;
+            if (file.ilocVersion >= 1)
+                iloc += SizedField(e, file.indexSize);
+            iloc += SizedField(at + quint64(part * e) - base, file.offsetSize);
+            iloc += SizedField(quint64(length), file.lengthSize);
+        }
+        at += quint64(item->data.size());
+    }
+    meta += BmffFullBox("iloc", file.ilocVersion, 0, iloc);
+
+    QByteArray ipco;
+    for (const QByteArray &property : file.properties)
+        ipco += property;
+    QByteArray ipma;
+    quint32 entries = 0;
+    bool wideIpmaIds = false;
+    for (const HeifBoxItem &item : file.items) {
+        wideIpmaIds = wideIpmaIds || wide(item.id);
+        entries += item.properties.isEmpty() ? 0 : 1;
+    }
+    ipma += BigEndian32(entries);
+    for (const HeifBoxItem &item : file.items) {
+        if (item.properties.isEmpty())
+            continue;
+        ipma += wideIpmaIds ? BigEndian32(item.id) : BigEndian16(item.id);
+        ipma += char(item.properties.size());
+        for (int index : item.properties)
+            ipma += file.wideIndices ? BigEndian16(quint32(index)) : QByteArray(1, char(index));
+    }
+    meta += BmffBox("iprp", BmffBox("ipco", ipco) +
+                                BmffFullBox("ipma", wideIpmaIds ? 1 : 0, file.wideIndices ? 1 : 0, ipma));
+
+    if (!file.references.isEmpty()) {
+        bool wideRefs = false;
+        for (const HeifBoxReference &reference : file.references) {
+            wideRefs = wideRefs || wide(reference.from);
+            for (quint32 to : reference.to)
+                wideRefs = wideRefs || wide(to);
+        }
+        QByteArray iref;
+        for (const HeifBoxReference &reference : file.references) {
+            QByteArray content = wideRefs ? BigEndian32(reference.from) : BigEndian16(reference.from);
+            content += BigEndian16(quint32(reference.to.size()));
+            for (quint32 to : reference.to)
+                content += wideRefs ? BigEndian32(to) : BigEndian16(to);
+            iref += BmffBox(reference.type.constData(), content);
+        }
+        meta += BmffFullBox("iref", wideRefs ? 1 : 0, 0, iref);
+    }
+
+    QByteArray idat;
+    for (const HeifBoxItem &item : file.items) {
+        if (item.located && item.constructionMethod == 1)
+            idat += item.data;
+    }
+    if (!idat.isEmpty())
+        meta += BmffBox("idat", idat);
+    meta += file.metaTail;
+    return BmffFullBox("meta", 0, 0, meta);
+}
+
+} // namespace
+
+QByteArray HeifBoxFileBytes(const HeifBoxFile &file)
+{
+    QByteArray ftyp = file.majorBrand + BigEndian32(0);
+    for (const QByteArray &brand : file.compatibleBrands)
+        ftyp += brand;
+    ftyp = BmffBox("ftyp", ftyp);
+    QByteArray mdat;
+    for (const HeifBoxItem &item : file.items) {
+        if (item.located && item.constructionMethod != 1)
+            mdat += item.data;
+    }
+    // The meta box's size does not depend on the offsets written into it.
+    const quint64 mdatData = quint64(ftyp.size() + HeifMeta(file, 0).size() + 8);
+    return ftyp + HeifMeta(file, mdatData) + BmffBox("mdat", mdat) + file.fileTail;
+}
+
 QByteArray QtImageBytes(const QImage &image, const char *format)
 {
     QByteArray out;

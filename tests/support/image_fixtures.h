@@ -146,6 +146,77 @@ QByteArray HeifBytes(const HeifFixture &fixture);
 // found by scanning the bytes, or -1.
 qsizetype HeifBoxOffset(const QByteArray &heif, const char *type);
 
+// Hand-built HEIF files: the boxes laid out by the test itself, for what no
+// encoder writes (clean apertures, grids, item data in the idat box, every
+// iloc layout) and for damaged files. The bytes of an item are never decoded,
+// so any bytes stand in for a coded image.
+QByteArray BmffBox(const char *type, const QByteArray &content);
+QByteArray BmffFullBox(const char *type, int version, quint32 flags, const QByteArray &content);
+QByteArray BigEndian16(quint32 value);
+QByteArray BigEndian32(quint32 value);
+QByteArray BigEndian64(quint64 value);
+
+// Property boxes.
+QByteArray IspeBox(quint32 width, quint32 height);
+QByteArray HvccBox(int lumaBits);     // an HEVC configuration with one parameter set
+QByteArray Av1cBox(int bits);         // 8, 10 or 12
+QByteArray IrotBox(int quarterTurns); // anticlockwise; the byte as written
+QByteArray ImirBox(int axis);
+QByteArray PixiBox(int bitsPerChannel); // three channels
+// Width, height and the offsets as fractions (numerator, denominator).
+QByteArray ClapBox(quint32 widthN, quint32 widthD, quint32 heightN, quint32 heightD, qint32 horizontalN = 0,
+                   quint32 horizontalD = 1, qint32 verticalN = 0, quint32 verticalD = 1);
+
+// An Exif item's data: the offset field (from its end to the TIFF header)
+// and the APP1-style payload ("Exif\0\0" and the TIFF structure).
+QByteArray HeifExifItem(const QByteArray &exifPayload, quint32 offsetField = 6);
+
+struct HeifBoxItem
+{
+    quint32 id = 1;
+    QByteArray type = "hvc1"; // empty: an infe box of version 0, without a type
+    bool hidden = false;
+    QByteArray data = QByteArray(64, '\x5A');
+    int constructionMethod = 0; // 1: the data in the idat box (2 is written as it is, data in mdat)
+    QByteArray contentEncoding; // of a "mime" item
+    int extents = 1;            // the data split into this many extents
+    QList<int> properties;      // 1-based indices into HeifBoxFile::properties; 0 names none
+    bool located = true;        // false: no iloc entry
+};
+
+struct HeifBoxReference
+{
+    QByteArray type; // "thmb", "cdsc", "dimg", "auxl", ...
+    quint32 from = 0;
+    QList<quint32> to;
+};
+
+// ftyp, meta (hdlr, pitm, iinf, iloc, iprp with ipco and ipma, iref, idat),
+// then mdat with the data of every item not in the idat box.
+struct HeifBoxFile
+{
+    QByteArray majorBrand = "heic";
+    QList<QByteArray> compatibleBrands = {"mif1", "heic"};
+    QByteArray handler = "pict"; // empty: no hdlr box
+    quint32 primary = 1;
+    QList<HeifBoxItem> items = {[] {
+        HeifBoxItem image;
+        image.properties = {1, 2};
+        return image;
+    }()};
+    QList<QByteArray> properties = {IspeBox(40, 30), HvccBox(8)};
+    QList<HeifBoxReference> references;
+    int ilocVersion = 1;
+    int offsetSize = 4;
+    int lengthSize = 4;
+    int baseOffsetSize = 0; // 4 or 8: extents count from the start of the data
+    int indexSize = 0;      // written for iloc version 1 and 2
+    bool wideIndices = false;
+    QByteArray metaTail; // boxes appended to the meta box
+    QByteArray fileTail; // bytes after the mdat box
+};
+QByteArray HeifBoxFileBytes(const HeifBoxFile &file);
+
 // `image` written by Qt's plugin for `format` ("ppm", "pgm", "pbm", "ico", …).
 QByteArray QtImageBytes(const QImage &image, const char *format);
 
