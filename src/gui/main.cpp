@@ -10,6 +10,8 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("pixtally"));
     QApplication::setApplicationVersion(QStringLiteral(PIXTALLY_VERSION));
+    // Wayland shells match the window to the installed menu entry (and its icon) by this name.
+    QGuiApplication::setDesktopFileName(QStringLiteral("org.pixtally.Pixtally"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
     pixtally::InstallChineseTranslations(app);
 
