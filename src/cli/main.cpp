@@ -3,6 +3,7 @@
 #include "cli/cli_command.h"
 #include "cli/measure_command.h"
 #include "cli/scan_command.h"
+#include "cli/thumbnails_command.h"
 
 #include <QCoreApplication>
 
@@ -17,6 +18,7 @@ using pixtally::cli::CliCommand;
 const CliCommand *const kCommands[] = {
     &pixtally::cli::kMeasureCommand,
     &pixtally::cli::kScanCommand,
+    &pixtally::cli::kThumbnailsCommand,
 };
 
 void PrintHelp(std::FILE *to)

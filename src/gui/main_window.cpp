@@ -10,6 +10,7 @@
 #include "gui/preview_widget.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "gui/thumbnail_page.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -50,6 +51,7 @@ QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 
 // The tab captions keep their trailing blanks: they widen the tabs.
 const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
+const QString kThumbnailTabCaption = QStringLiteral("根据缩略图选择图片 ");
 
 } // namespace
 
@@ -76,6 +78,13 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
             [this](const QString &status) { statusLabel_->setText(status); });
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
+
+    thumbnailPage_ = new ThumbnailPage(*table_, *unitPriceBox_, tabHost_);
+    thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
+    tabHost_->addTab(thumbnailPage_, kThumbnailTabCaption,
+                     ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
+    connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
+            [this](bool show) { settings_.showThumbnails = show; });
 
     list_ = new ResultListView(this);
     list_->setObjectName(QStringLiteral("resultList"));
@@ -290,6 +299,7 @@ void MainWindow::loadSettings()
     list_->setColumnWidths(settings_.columnWidths);
     table_->applyUnitHeadings();
     showMergeOptions();
+    thumbnailPage_->setShowThumbnails(settings_.showThumbnails);
 }
 
 QString MainWindow::unitPriceText() const
@@ -386,6 +396,8 @@ void MainWindow::onRowClicked(int row)
     if (row < 0)
         return;
     previewPath_ = ImageFilePath(table_->row(row));
+    if (tabHost_->currentPage() == thumbnailPage_)
+        thumbnailPage_->selectFile(previewPath_);
     if (isPreviewOn())
         preview_->setImagePath(previewPath_);
 }
@@ -420,6 +432,7 @@ void MainWindow::onScanningChanged(bool scanning)
     for (QWidget *control : {static_cast<QWidget *>(applyButton_), static_cast<QWidget *>(blankRowButton_),
                              static_cast<QWidget *>(deleteButton_), static_cast<QWidget *>(clearButton_)})
         control->setEnabled(!scanning);
+    thumbnailPage_->setAddingEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)
         list_->commitCellEdit();

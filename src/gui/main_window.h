@@ -24,6 +24,7 @@ class PreviewWidget;
 class ResultListView;
 class ScanPage;
 class TabHost;
+class ThumbnailPage;
 struct ScanProgress;
 
 // The program's one window: the command buttons on top, the tab pages, the
@@ -47,6 +48,7 @@ public:
     const Settings &settings() const { return settings_; }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
+    ThumbnailPage *thumbnailPage() const { return thumbnailPage_; }
     TabHost *tabHost() const { return tabHost_; }
     QString unitPriceText() const;
     QString statusText() const;
@@ -84,6 +86,7 @@ private:
 
     TabHost *tabHost_ = nullptr;
     ScanPage *scanPage_ = nullptr;
+    ThumbnailPage *thumbnailPage_ = nullptr;
     ResultListView *list_ = nullptr;
     PreviewWidget *preview_ = nullptr;
     QLineEdit *noteBox_ = nullptr;
