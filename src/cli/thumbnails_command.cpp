@@ -18,6 +18,10 @@ namespace pixtally::cli {
 
 namespace {
 
+// zlib's level 3 for the cell files: they are written as fast as the cells
+// come, and level 6 would cost a third more for a few per cent of bytes.
+constexpr int kPngCompression = 3;
+
 int RunThumbnails(const QByteArrayList &rawArguments)
 {
     QStringList arguments;
@@ -79,6 +83,7 @@ int RunThumbnails(const QByteArrayList &rawArguments)
     QObject::connect(&loader, &ThumbnailLoader::cellReady, &loader, [&](int index, const QImage &image) {
         const QString path = JoinPath(output, names[index] + QStringLiteral(".png"));
         QImageWriter writer(path, "png");
+        writer.setCompression(kPngCompression);
         if (!writer.write(image)) {
             std::fprintf(stderr, "pixtally-cli thumbnails: cannot write %s: %s\n", qPrintable(path),
                          qPrintable(writer.errorString()));
