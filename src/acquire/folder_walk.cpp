@@ -81,6 +81,13 @@ void SortNamesForDisplay(QStringList &names)
         names[i] = keyed[size_t(i)].name;
 }
 
+bool ComesBeforeForDisplay(const QString &a, const QString &b)
+{
+    thread_local const QCollator collator = DisplayCollator();
+    const int order = collator.compare(a, b);
+    return order != 0 ? order < 0 : a < b;
+}
+
 QList<FolderEntry> ListFolder(const QString &folder)
 {
     QList<FolderEntry> entries;

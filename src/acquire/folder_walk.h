@@ -34,6 +34,10 @@ QList<FolderEntry> ListFolder(const QString &folder);
 // Sorts names the way ListFolder orders them.
 void SortNamesForDisplay(QStringList &names);
 
+// True when `a` comes before `b` in that order (the folder tree sorts its
+// folders by it, so they read as the listings do).
+bool ComesBeforeForDisplay(const QString &a, const QString &b);
+
 // Joins a folder and a name with one "/" between them.
 QString JoinPath(const QString &folder, const QString &name);
 

@@ -5,6 +5,7 @@
 #include "cli/pdf_output.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
+#include "cli/thumbnails_command.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -22,6 +23,7 @@ const CliCommand *const kCommands[] = {
     &pixtally::cli::kMeasureCommand,
     &pixtally::cli::kScanCommand,
     &pixtally::cli::kShowCommand,
+    &pixtally::cli::kThumbnailsCommand,
 };
 
 void PrintHelp(std::FILE *to)

@@ -16,6 +16,7 @@
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/thumbnail_page.h"
 #include "output/print_job_builder.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
@@ -57,6 +58,7 @@ QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 
 // The tab captions keep their trailing blanks: they widen the tabs.
 const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
+const QString kThumbnailTabCaption = QStringLiteral("根据缩略图选择图片 ");
 const QString kCalculatorTabCaption = QStringLiteral("尺寸价格计算器         ");
 
 } // namespace
@@ -84,6 +86,13 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
             [this](const QString &status) { statusLabel_->setText(status); });
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
+
+    thumbnailPage_ = new ThumbnailPage(*table_, *unitPriceBox_, tabHost_);
+    thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
+    tabHost_->addTab(thumbnailPage_, kThumbnailTabCaption,
+                     ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
+    connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
+            [this](bool show) { settings_.showThumbnails = show; });
     calculatorPage_ = new CalculatorPage(tabHost_);
     calculatorPage_->setObjectName(QStringLiteral("calculatorPage"));
     tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
@@ -350,6 +359,7 @@ void MainWindow::loadSettings()
     list_->setColumnWidths(settings_.columnWidths);
     table_->applyUnitHeadings();
     showMergeOptions();
+    thumbnailPage_->setShowThumbnails(settings_.showThumbnails);
 }
 
 QString MainWindow::unitPriceText() const
@@ -504,6 +514,8 @@ void MainWindow::onRowClicked(int row)
     if (row < 0)
         return;
     previewPath_ = ImageFilePath(table_->row(row));
+    if (tabHost_->currentPage() == thumbnailPage_)
+        thumbnailPage_->selectFile(previewPath_);
     if (isPreviewOn())
         preview_->setImagePath(previewPath_);
 }
@@ -540,6 +552,7 @@ void MainWindow::onScanningChanged(bool scanning)
                                                              deleteButton_, clearButton_, exportButton_,
                                                              saveButton_, customerBox_, printButton_})
         control->setEnabled(!scanning);
+    thumbnailPage_->setAddingEnabled(!scanning);
     list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
     if (scanning)
         list_->commitCellEdit();

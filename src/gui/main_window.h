@@ -29,6 +29,7 @@ class ResultListView;
 class ScanPage;
 class TabHost;
 struct QuoteWindow;
+class ThumbnailPage;
 struct ScanProgress;
 
 // The program's one window: the command buttons on top, the tab pages, the
@@ -53,6 +54,7 @@ public:
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
     CalculatorPage *calculatorPage() const { return calculatorPage_; }
+    ThumbnailPage *thumbnailPage() const { return thumbnailPage_; }
     TabHost *tabHost() const { return tabHost_; }
     QString unitPriceText() const;
     CustomerBox *customerBox() const { return customerBox_; }
@@ -99,6 +101,7 @@ private:
     TabHost *tabHost_ = nullptr;
     ScanPage *scanPage_ = nullptr;
     CalculatorPage *calculatorPage_ = nullptr;
+    ThumbnailPage *thumbnailPage_ = nullptr;
     ResultListView *list_ = nullptr;
     PreviewWidget *preview_ = nullptr;
     QLineEdit *noteBox_ = nullptr;

@@ -1,0 +1,121 @@
+// The thumbnail page on a folder, as the operator sees it: how long until every
+// cell is shown, how long the window went without handling an event, and the
+// process's peak memory with every cell held. The folder is listed twice: the
+// first time with the shared thumbnail cache as it is (empty, if the caller
+// points XDG_CACHE_HOME at a fresh folder), the second time with the entries
+// the first listing wrote.
+//
+//     bench_thumbnail_page [--cell 200x180|100x90|50x45] FOLDER
+//
+// Run it with QT_QPA_PLATFORM=offscreen (bench/thumbnails.sh does).
+
+#include "acquire/thumbnail_cell.h"
+#include "gui/thumbnail_model.h"
+#include "gui/thumbnail_page.h"
+#include "results/result_table.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QLineEdit>
+#include <QTimer>
+
+#include <cstdio>
+#include <sys/resource.h>
+
+using namespace pixtally;
+
+namespace {
+
+// The longest time between two ticks of a timer that asks for one every
+// 10 ms: how long the window could not react.
+class StallMeter : public QObject
+{
+public:
+    StallMeter()
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] {
+            const qint64 now = clock_.nsecsElapsed();
+            if (last_ >= 0)
+                longest_ = std::max(longest_, now - last_);
+            last_ = now;
+        });
+        timer_.setTimerType(Qt::PreciseTimer);
+    }
+    void start()
+    {
+        longest_ = 0;
+        last_ = -1;
+        clock_.start();
+        timer_.start(10);
+    }
+    double stop()
+    {
+        timer_.stop();
+        return longest_ / 1e6;
+    }
+
+private:
+    QTimer timer_;
+    QElapsedTimer clock_;
+    qint64 last_ = -1;
+    qint64 longest_ = 0;
+};
+
+long PeakMegabytes()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss / 1024;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    QStringList arguments = app.arguments().mid(1);
+    Command size = Command::LargeIcons;
+    if (arguments.size() == 3 && arguments[0] == QLatin1String("--cell")) {
+        const QString cell = arguments[1];
+        size = cell == QLatin1String("50x45")    ? Command::SmallIcons
+               : cell == QLatin1String("100x90") ? Command::MediumIcons
+                                                 : Command::LargeIcons;
+        arguments = arguments.mid(2);
+    }
+    if (arguments.size() != 1) {
+        std::fprintf(stderr, "usage: bench_thumbnail_page [--cell 200x180|100x90|50x45] FOLDER\n");
+        return 2;
+    }
+
+    Settings settings;
+    ResultTable table(settings);
+    QLineEdit priceBox(QStringLiteral("50.00"));
+    ThumbnailPage page(table, priceBox);
+    page.resize(1000, 700);
+    page.show();
+    page.runCommand(size);
+    StallMeter stalls;
+    const long before = PeakMegabytes();
+
+    for (const char *pass : {"first listing", "second listing"}) {
+        QEventLoop loop;
+        QObject::connect(&page, &ThumbnailPage::cellsFinished, &loop, &QEventLoop::quit);
+        QElapsedTimer clock;
+        stalls.start();
+        clock.start();
+        if (pass[0] == 'f')
+            page.listImageFiles(arguments[0]);
+        else
+            page.refresh();
+        const double namesShown = clock.nsecsElapsed() / 1e6;
+        loop.exec();
+        const double seconds = clock.nsecsElapsed() / 1e9;
+        const double stall = stalls.stop();
+        std::printf("%s: %d cells of %dx%d in %.3f s (names shown after %.1f ms); longest stall %.1f ms\n",
+                    pass, page.thumbnailModel()->cellsMade(), page.cellSize().width(),
+                    page.cellSize().height(), seconds, namesShown, stall);
+    }
+    std::printf("peak memory: %ld MB (%ld MB before listing)\n", PeakMegabytes(), before);
+    return 0;
+}

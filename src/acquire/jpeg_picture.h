@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+
+namespace pixtally {
+
+class ByteSource;
+
+// A JPEG decoded at reduced size by libjpeg-turbo's DCT scaling: the header
+// is read on opening, the pixels only when asked, at 1/8, 1/4 or 1/2 of the
+// full size — the smallest of them that still covers what the caller needs —
+// or whole. Colour, grey, CMYK and YCCK files come out as RGB32; no colour
+// profile is applied and the EXIF orientation is reported, never applied.
+class JpegPicture
+{
+public:
+    // Reads through `source`, which must outlive the picture.
+    explicit JpegPicture(const ByteSource &source);
+    ~JpegPicture();
+    JpegPicture(const JpegPicture &) = delete;
+    JpegPicture &operator=(const JpegPicture &) = delete;
+
+    // Reads the header; false when it is no JPEG libjpeg can read.
+    bool open();
+    // The stored pixel size, as the header declares it.
+    QSize size() const { return size_; }
+    // The EXIF orientation (1 to 8), 1 when the file has none.
+    int orientation() const { return orientation_; }
+
+    // Decodes once, at the smallest scale whose output is at least `atLeast`
+    // in both directions (the whole picture when none is). Null when libjpeg
+    // gives up; a file cut short is decoded as far as it goes.
+    QImage read(QSize atLeast);
+
+    // The denominator (8, 4, 2 or 1) read() uses for a picture of `full`
+    // pixels that must cover `atLeast`.
+    static int scaleDenominator(QSize full, QSize atLeast);
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    QSize size_;
+    int orientation_ = 1;
+};
+
+} // namespace pixtally

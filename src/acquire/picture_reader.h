@@ -1,0 +1,53 @@
+#pragma once
+
+#include "measure/byte_source.h"
+
+#include <QImage>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+namespace pixtally {
+
+class HeifPicture;
+class JpegPicture;
+class PsdPicture;
+
+// One image file opened for a decode at reduced size, whatever its format.
+// The format comes from the file's first bytes, as for measuring: JPEGs go
+// to libjpeg-turbo's DCT scaling, Photoshop documents and HEIF files to
+// readers of their own, everything else to Qt's image plugins with a scaled
+// size. EXIF orientation is never applied: the picture keeps the stored
+// pixel layout, which is what the measuring reports.
+class PictureReader
+{
+public:
+    explicit PictureReader(const QString &path);
+    ~PictureReader();
+    PictureReader(const PictureReader &) = delete;
+    PictureReader &operator=(const PictureReader &) = delete;
+
+    // Opens the file and reads the header; false when no reader takes it.
+    bool open();
+    // The full pixel size as the decoder sees it.
+    QSize size() const { return size_; }
+    // The EXIF orientation a JPEG or TIFF declares (1 to 8); 1 when none.
+    int orientation() const { return orientation_; }
+
+    // The picture, at least `atLeast` in both directions where the file is
+    // that large (smaller files come whole); null when it cannot be decoded.
+    // Read once.
+    QImage read(QSize atLeast);
+
+private:
+    QString path_;
+    ByteSource source_;
+    std::unique_ptr<JpegPicture> jpeg_;
+    std::unique_ptr<PsdPicture> psd_;
+    std::unique_ptr<HeifPicture> heif_;
+    QSize size_;
+    int orientation_ = 1;
+};
+
+} // namespace pixtally

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "acquire/scan_job.h"
+#include "acquire/thumbnail_cache.h"
+#include "acquire/thumbnail_loader.h"
+#include "gui/command.h"
+
+#include <QFutureWatcher>
+#include <QSize>
+#include <QThreadPool>
+#include <QTimer>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QListView;
+
+namespace pixtally {
+
+class FlatButton;
+class MenuButton;
+class ResultTable;
+class ShellFolderTree;
+class ThumbnailModel;
+
+// The second tab page: the folder tree on the left, the images of the chosen
+// folder as thumbnails on the right. The operator picks some (or all) and
+// adds them to the result table, each file one row exactly as a scan would
+// make it, the batch ending with the merge or totals step.
+//
+// Names appear at once; cells arrive as the workers make them, the visible
+// ones first. Changing the folder or the cell size drops the work under way:
+// no cell of an old listing lands in a new one.
+class ThumbnailPage : public QWidget
+{
+    Q_OBJECT
+
+public:
+    // Rows are added to `table`, priced with the text of `unitPriceBox` as it
+    // stands when they are added.
+    ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, QWidget *parent = nullptr);
+    ~ThumbnailPage() override;
+
+    // Makes `folder` current, lists its images and starts making their cells.
+    // An empty path lists nothing.
+    void listImageFiles(const QString &folder);
+    QString currentFolder() const { return currentFolder_; }
+    QStringList fileNames() const;
+    QSize cellSize() const { return cell_; }
+
+    // The icon-size commands (大图标, 中图标, 小图标); others are ignored.
+    void runCommand(Command command);
+    // 刷新: the current folder listed again.
+    void refresh();
+    // 全选: every item selected, the keyboard focus on the list.
+    void selectAll();
+    // 添加选中的图片 (also a double click): the selected files, in list order,
+    // measured off the user-interface thread and added as rows.
+    void addSelectedImages();
+    bool isAdding() const { return adding_.isRunning(); }
+
+    // The 缩略图 box: thumbnails, or a list of names.
+    void setShowThumbnails(bool show);
+    bool showsThumbnails() const;
+    // Adding is refused while a scan is filling the table.
+    void setAddingEnabled(bool enabled);
+
+    // Selects the item whose file is `path` (the folder, "/", the name, as a
+    // result row names its file) and shows it; nothing when none is.
+    void selectFile(const QString &path);
+
+    ShellFolderTree *folderTree() const { return tree_; }
+    QListView *thumbnailList() const { return list_; }
+    ThumbnailModel *thumbnailModel() const { return model_; }
+    ThumbnailLoader &loader() { return loader_; }
+    QString countText() const;
+
+Q_SIGNALS:
+    void showThumbnailsToggled(bool show);
+    // A selection was measured and its rows added.
+    void imagesAdded(int rows);
+    // Every cell of the current listing was made.
+    void cellsFinished();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setCellSize(QSize cell);
+    void applyViewMode();
+    void scheduleVisibleRange();
+    void updateVisibleRange();
+    void finishAdding();
+
+    ResultTable &table_;
+    const QLineEdit &unitPriceBox_;
+    ThumbnailCache cache_;
+    ThumbnailLoader loader_;
+    QString currentFolder_;
+    QSize cell_;
+    QTimer visibleTimer_;
+    QThreadPool addPool_;
+    QFutureWatcher<QList<ScannedImage>> adding_;
+    bool addingEnabled_ = true;
+
+    ShellFolderTree *tree_;
+    FlatButton *addButton_;
+    FlatButton *selectAllButton_;
+    FlatButton *refreshButton_;
+    MenuButton *sizeButton_;
+    QLabel *countLabel_;
+    QCheckBox *thumbnailsBox_;
+    QListView *list_;
+    ThumbnailModel *model_;
+};
+
+} // namespace pixtally

@@ -1,0 +1,306 @@
+#include "acquire/jpeg_picture.h"
+#include "acquire/thumbnail_cell.h"
+#include "picture_fixtures.h"
+#include "support/test_support.h"
+
+#include <QtTest>
+
+using namespace pixtally;
+using test::NearColour;
+
+namespace {
+
+const QColor kWhite(Qt::white);
+
+// Every pixel of the outermost ring is the border grey.
+bool HasBorder(const QImage &cell)
+{
+    for (int x = 0; x < cell.width(); ++x) {
+        if (cell.pixel(x, 0) != kThumbnailBorder || cell.pixel(x, cell.height() - 1) != kThumbnailBorder)
+            return false;
+    }
+    for (int y = 0; y < cell.height(); ++y) {
+        if (cell.pixel(0, y) != kThumbnailBorder || cell.pixel(cell.width() - 1, y) != kThumbnailBorder)
+            return false;
+    }
+    return true;
+}
+
+// Every pixel inside the border is white.
+bool BlankInside(const QImage &cell)
+{
+    for (int y = 1; y < cell.height() - 1; ++y)
+        for (int x = 1; x < cell.width() - 1; ++x)
+            if (cell.pixel(x, y) != qRgb(255, 255, 255))
+                return false;
+    return true;
+}
+
+} // namespace
+
+class ThumbnailCellTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void fitting_data();
+    void fitting();
+    void pictureDrawnIntoItsRectangle_data();
+    void pictureDrawnIntoItsRectangle();
+    void everyFormatDecodes_data();
+    void everyFormatDecodes();
+    void undecodableFileKeepsWhiteCell_data();
+    void undecodableFileKeepsWhiteCell();
+    void exifOrientationIsNotApplied();
+    void embeddedThumbnailWhenItCovers_data();
+    void embeddedThumbnailWhenItCovers();
+    void jpegScale_data();
+    void jpegScale();
+
+private:
+    QTemporaryDir dir_;
+};
+
+void ThumbnailCellTest::fitting_data()
+{
+    QTest::addColumn<double>("width");
+    QTest::addColumn<double>("height");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("400x200, wider than the cell")
+        << 400.0 << 200.0 << kMediumThumbnailCell << QRect(0, 20, 100, 50);
+    QTest::newRow("200x400, taller than the cell")
+        << 200.0 << 400.0 << kMediumThumbnailCell << QRect(27, 0, 45, 90);
+    QTest::newRow("square") << 100.0 << 100.0 << kMediumThumbnailCell << QRect(5, 0, 90, 90);
+    QTest::newRow("camera landscape, small cell")
+        << 4000.0 << 3000.0 << kSmallThumbnailCell << QRect(0, 4, 50, 37);
+    QTest::newRow("camera portrait, large cell")
+        << 3000.0 << 4000.0 << kLargeThumbnailCell << QRect(32, 0, 135, 180);
+    QTest::newRow("the cell's own shape") << 1000.0 << 900.0 << kMediumThumbnailCell << QRect(0, 0, 100, 90);
+    // The cell's ratio is taken in single precision (0.89999998): a picture a
+    // hair flatter than 0.9 counts as taller and fills the height; in double
+    // precision it would be drawn 100 x 89.
+    QTest::newRow("single-precision cell ratio")
+        << 100000000.0 << 89999999.0 << kMediumThumbnailCell << QRect(0, 0, 100, 90);
+    QTest::newRow("a sliver: drawn zero wide")
+        << 1.0 << 1000.0 << kMediumThumbnailCell << QRect(50, 0, 0, 90);
+    QTest::newRow("no width") << 0.0 << 100.0 << kMediumThumbnailCell << QRect();
+    QTest::newRow("no size at all") << 0.0 << 0.0 << kMediumThumbnailCell << QRect();
+}
+
+void ThumbnailCellTest::fitting()
+{
+    QFETCH(double, width);
+    QFETCH(double, height);
+    QFETCH(QSize, cell);
+    QFETCH(QRect, drawn);
+    QCOMPARE(FitPictureInCell(width, height, cell), drawn);
+}
+
+void ThumbnailCellTest::pictureDrawnIntoItsRectangle_data()
+{
+    QTest::addColumn<QSize>("picture");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QRect>("drawn");
+    QTest::newRow("400x200 in 100x90") << QSize(400, 200) << kMediumThumbnailCell << QRect(0, 20, 100, 50);
+    QTest::newRow("200x400 in 100x90") << QSize(200, 400) << kMediumThumbnailCell << QRect(27, 0, 45, 90);
+    QTest::newRow("400x200 in 200x180") << QSize(400, 200) << kLargeThumbnailCell << QRect(0, 40, 200, 100);
+    QTest::newRow("smaller than the cell is enlarged")
+        << QSize(20, 10) << kLargeThumbnailCell << QRect(0, 40, 200, 100);
+}
+
+void ThumbnailCellTest::pictureDrawnIntoItsRectangle()
+{
+    QFETCH(QSize, picture);
+    QFETCH(QSize, cell);
+    QFETCH(QRect, drawn);
+    const QString path = test::MakeSolidPicture(
+        dir_.filePath(QStringLiteral("%1x%2.png").arg(picture.width()).arg(picture.height())), picture,
+        Qt::red, "png");
+    const QImage out = RenderThumbnailCell(path, cell);
+    QCOMPARE(out.size(), cell);
+    QVERIFY(HasBorder(out));
+    // Inside the border: red exactly over the drawn rectangle, white elsewhere.
+    const QRect inside = QRect(QPoint(0, 0), cell).adjusted(1, 1, -1, -1);
+    for (int y = inside.top(); y <= inside.bottom(); ++y) {
+        for (int x = inside.left(); x <= inside.right(); ++x) {
+            const QColor expected = drawn.contains(x, y) ? QColor(Qt::red) : kWhite;
+            if (!NearColour(out.pixel(x, y), expected, 0))
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel %1,%2 is %3").arg(x).arg(y).arg(out.pixel(x, y), 8, 16)));
+        }
+    }
+}
+
+void ThumbnailCellTest::everyFormatDecodes_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QColor>("colour");
+    QTest::addColumn<int>("tolerance");
+    const QColor colour(30, 90, 200);
+    const auto encoded = [&](const char *format) {
+        QTemporaryDir scratch;
+        QFile file(test::MakeSolidPicture(scratch.filePath("x"), QSize(300, 200), colour, format));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    };
+    QTest::newRow("jpeg") << "a.jpg" << encoded("jpg") << colour << 6;
+    QTest::newRow("png") << "a.png" << encoded("png") << colour << 0;
+    QTest::newRow("bmp") << "a.bmp" << encoded("bmp") << colour << 0;
+    QTest::newRow("gif") << "a.gif" << encoded("gif") << colour << 8;
+    QTest::newRow("tiff") << "a.tif" << encoded("tiff") << colour << 0;
+    QTest::newRow("webp") << "a.webp" << encoded("webp") << colour << 8;
+    // The format comes from the bytes, not the name.
+    QTest::newRow("png named jpg") << "png.jpg" << encoded("png") << colour << 0;
+    QTest::newRow("jpeg named png") << "jpeg.png" << encoded("jpg") << colour << 6;
+
+    test::PsdPicture psd;
+    psd.size = QSize(300, 200);
+    psd.colour = colour;
+    QTest::newRow("psd rgb raw") << "a.psd" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.packBits = true;
+    QTest::newRow("psd rgb packbits") << "b.psd" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.depth = 16;
+    QTest::newRow("psd 16-bit rgb") << "c.psd" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.depth = 8;
+    psd.version = 2;
+    QTest::newRow("psb packbits") << "d.psb" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.version = 1;
+    psd.colorMode = 2;
+    QTest::newRow("psd indexed") << "e.psd" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.colorMode = 4;
+    psd.colour = Qt::red;
+    QTest::newRow("psd cmyk") << "f.psd" << test::PsdPictureBytes(psd) << QColor(Qt::red) << 0;
+    psd.colorMode = 1;
+    psd.colour = QColor(128, 128, 128);
+    QTest::newRow("psd grey") << "g.psd" << test::PsdPictureBytes(psd) << psd.colour << 0;
+
+    const QByteArray heic = test::HeifPictureBytes(QSize(320, 208), colour, false);
+    if (!heic.isEmpty())
+        QTest::newRow("heic") << "a.heic" << heic << colour << 12;
+    const QByteArray avif = test::HeifPictureBytes(QSize(320, 208), colour, true);
+    if (!avif.isEmpty())
+        QTest::newRow("avif") << "a.avif" << avif << colour << 12;
+}
+
+void ThumbnailCellTest::everyFormatDecodes()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QColor, colour);
+    QFETCH(int, tolerance);
+    QVERIFY(!bytes.isEmpty());
+    const QString path = test::WriteBytes(dir_.filePath(QStringLiteral("formats/") + name), bytes);
+    const QImage out = RenderThumbnailCell(path, kMediumThumbnailCell);
+    QVERIFY(HasBorder(out));
+    // 300 x 200 (and the HEIF's 320 x 208) fill the width: white above, the picture in the middle.
+    QVERIFY(NearColour(out.pixel(50, 3), kWhite, 0));
+    QVERIFY2(NearColour(out.pixel(50, 45), colour, tolerance),
+             qPrintable(QString::number(out.pixel(50, 45), 16)));
+}
+
+void ThumbnailCellTest::undecodableFileKeepsWhiteCell_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::newRow("text named jpg") << "text.jpg" << QByteArray("not a picture at all");
+    QTest::newRow("empty file") << "empty.png" << QByteArray();
+    QByteArray cut = test::PsdPictureBytes(test::PsdPicture());
+    QTest::newRow("psd without its pixels") << "cut.psd" << cut.left(cut.size() / 4);
+    QFile truncated(QStringLiteral(PIXTALLY_TEST_DATA_DIR "/truncated-before-frame.jpg"));
+    QVERIFY(truncated.open(QIODevice::ReadOnly));
+    QTest::newRow("jpeg cut before its frame") << "truncated.jpg" << truncated.readAll();
+    QTest::newRow("missing file") << "missing.jpg" << QByteArray("<none>");
+}
+
+void ThumbnailCellTest::undecodableFileKeepsWhiteCell()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QString path = dir_.filePath(QStringLiteral("bad/") + name);
+    if (bytes != "<none>")
+        test::WriteBytes(path, bytes);
+    for (const QSize cell : {kLargeThumbnailCell, kMediumThumbnailCell, kSmallThumbnailCell}) {
+        const QImage out = RenderThumbnailCell(path, cell);
+        QCOMPARE(out.size(), cell);
+        QVERIFY(HasBorder(out));
+        QVERIFY(BlankInside(out));
+    }
+}
+
+void ThumbnailCellTest::exifOrientationIsNotApplied()
+{
+    // Stored 400 x 200 and declared turned a quarter: the cell shows it as
+    // stored, matching the measured width and height.
+    const QString path = test::MakeOrientedJpeg(dir_.filePath("turned.jpg"), QSize(400, 200), Qt::red, 6);
+    const QImage out = RenderThumbnailCell(path, kMediumThumbnailCell);
+    QVERIFY(NearColour(out.pixel(50, 45), Qt::red, 6));
+    QVERIFY(NearColour(out.pixel(50, 10), kWhite, 0));
+    QVERIFY(NearColour(out.pixel(5, 25), Qt::red, 6));
+}
+
+void ThumbnailCellTest::embeddedThumbnailWhenItCovers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QColor>("seen");
+    // The document is red, its thumbnail (64 x 43) blue. A 50 x 45 cell draws
+    // 50 x 33, which the thumbnail covers; a 100 x 90 cell needs the document.
+    test::PsdPicture psd;
+    psd.thumbnailColour = Qt::blue;
+    const QByteArray withThumbnail = test::PsdPictureBytes(psd);
+    QTest::newRow("psd, small cell: its thumbnail")
+        << "a.psd" << withThumbnail << kSmallThumbnailCell << QColor(Qt::blue);
+    QTest::newRow("psd, medium cell: its merged image")
+        << "a.psd" << withThumbnail << kMediumThumbnailCell << QColor(Qt::red);
+    psd.thumbnailColour = QColor();
+    QTest::newRow("psd without a thumbnail")
+        << "b.psd" << test::PsdPictureBytes(psd) << kSmallThumbnailCell << QColor(Qt::red);
+    const QByteArray heic = test::HeifPictureBytes(QSize(240, 160), Qt::red, false, Qt::blue, 64);
+    if (!heic.isEmpty()) {
+        QTest::newRow("heic, small cell: its thumbnail")
+            << "a.heic" << heic << kSmallThumbnailCell << QColor(Qt::blue);
+        QTest::newRow("heic, medium cell: its primary image")
+            << "a.heic" << heic << kMediumThumbnailCell << QColor(Qt::red);
+    }
+}
+
+void ThumbnailCellTest::embeddedThumbnailWhenItCovers()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QSize, cell);
+    QFETCH(QColor, seen);
+    const QString path = test::WriteBytes(dir_.filePath(QStringLiteral("embedded/") + name), bytes);
+    const QImage out = RenderThumbnailCell(path, cell);
+    const QPoint centre(cell.width() / 2, cell.height() / 2);
+    QVERIFY2(NearColour(out.pixel(centre), seen, 40), qPrintable(QString::number(out.pixel(centre), 16)));
+}
+
+void ThumbnailCellTest::jpegScale_data()
+{
+    QTest::addColumn<QSize>("full");
+    QTest::addColumn<QSize>("atLeast");
+    QTest::addColumn<int>("denominator");
+    QTest::newRow("camera photo, large cell") << QSize(4000, 3000) << QSize(200, 150) << 8;
+    QTest::newRow("1/8 exactly covers") << QSize(1600, 1200) << QSize(200, 150) << 8;
+    QTest::newRow("1/8 rounds up to cover") << QSize(1593, 1200) << QSize(200, 150) << 8;
+    QTest::newRow("1/8 one pixel short: 1/4") << QSize(1592, 1200) << QSize(200, 150) << 4;
+    QTest::newRow("height decides") << QSize(4000, 1000) << QSize(200, 150) << 4;
+    QTest::newRow("half size") << QSize(500, 400) << QSize(200, 150) << 2;
+    QTest::newRow("small picture: whole") << QSize(300, 200) << QSize(200, 150) << 1;
+    QTest::newRow("cache entry size") << QSize(6000, 4000) << QSize(256, 171) << 8;
+}
+
+void ThumbnailCellTest::jpegScale()
+{
+    QFETCH(QSize, full);
+    QFETCH(QSize, atLeast);
+    QFETCH(int, denominator);
+    QCOMPARE(JpegPicture::scaleDenominator(full, atLeast), denominator);
+}
+
+QTEST_GUILESS_MAIN(ThumbnailCellTest)
+#include "tst_thumbnail_cell.moc"
