@@ -61,7 +61,7 @@ int WriteTable(const QString &format, const QString &outputPath, const ResultTab
 {
     std::optional<QString> error;
     if (format == QLatin1String("tsv")) {
-        PrintTsvTable(table, table.totals());
+        PrintTsvTable(table);
     } else if (format == QLatin1String("txt")) {
         if (outputPath.isEmpty()) {
             const QByteArray bytes = BuildTextExport(table, widths, customerText, table.totals());

@@ -29,7 +29,7 @@ int RunShow(const QByteArrayList &arguments)
     ResultTable table(settings);
     table.applyUnitHeadings();
     ShowListFile(table, std::move(*reading.list));
-    PrintTsvTable(table, table.totals());
+    PrintTsvTable(table);
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 

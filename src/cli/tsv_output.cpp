@@ -16,8 +16,6 @@ QString TsvCell(QString text)
     return text;
 }
 
-} // namespace
-
 void PrintTsvLine(const QStringList &cells)
 {
     QStringList clean;
@@ -28,7 +26,9 @@ void PrintTsvLine(const QStringList &cells)
     std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
 }
 
-void PrintTsvTable(const ResultTable &table, const Totals &totals)
+} // namespace
+
+void PrintTsvTable(const ResultTable &table)
 {
     QStringList headings;
     for (int column = 0; column < kColumnCount; ++column)
@@ -38,6 +38,7 @@ void PrintTsvTable(const ResultTable &table, const Totals &totals)
         const ResultRow &cells = table.row(row);
         PrintTsvLine(QStringList(cells.begin(), cells.end()));
     }
+    const Totals &totals = table.totals();
     PrintTsvLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount});
 }
 

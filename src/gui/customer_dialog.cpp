@@ -51,7 +51,7 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
         priceBox_->setText(list_.rows()[row].customer.price);
     });
 
-    struct ButtonSpec
+    struct DialogButton
     {
         const char *name;
         const char *icon;
@@ -59,7 +59,7 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
         QString text;
         void (CustomerDialog::*run)();
     };
-    const ButtonSpec specs[] = {
+    const DialogButton dialogButtons[] = {
         {"addButton", "list-add", QStyle::SP_FileDialogNewFolder, QStringLiteral("添加"),
          &CustomerDialog::add},
         {"modifyButton", "document-edit", QStyle::SP_FileDialogDetailedView, QStringLiteral("修改"),
@@ -72,10 +72,10 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
          &CustomerDialog::importBackup},
     };
     auto *buttons = new QHBoxLayout;
-    for (const ButtonSpec &spec : specs) {
-        auto *button = new FlatButton(ThemeIcon(spec.icon, spec.fallback, this), spec.text, this);
-        button->setObjectName(QLatin1String(spec.name));
-        connect(button, &FlatButton::clicked, this, spec.run);
+    for (const DialogButton &look : dialogButtons) {
+        auto *button = new FlatButton(ThemeIcon(look.icon, look.fallback, this), look.text, this);
+        button->setObjectName(QLatin1String(look.name));
+        connect(button, &FlatButton::clicked, this, look.run);
         buttons->addWidget(button);
     }
     buttons->addStretch(1);

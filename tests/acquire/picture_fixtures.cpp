@@ -1,5 +1,6 @@
 #include "picture_fixtures.h"
 
+#include "support/image_fixtures.h"
 #include "support/test_support.h"
 
 #include <QBuffer>
@@ -263,15 +264,8 @@ QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif, const Q
         error = heif_context_encode_thumbnail(context, thumbnail, handle, encoder, nullptr, thumbnailEdge,
                                               nullptr);
     }
-    if (error.code == heif_error_Ok) {
-        heif_writer writer;
-        writer.writer_api_version = 1;
-        writer.write = [](heif_context *, const void *data, size_t length, void *userdata) {
-            static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(length));
-            return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-        };
-        heif_context_write(context, &writer, &out);
-    }
+    if (error.code == heif_error_Ok)
+        out = HeifContextBytes(context);
     heif_image_handle_release(handle);
     if (thumbnail)
         heif_image_release(thumbnail);

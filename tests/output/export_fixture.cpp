@@ -4,30 +4,6 @@
 
 namespace pixtally::test {
 
-ResultRow Row(std::initializer_list<std::pair<int, QString>> cells)
-{
-    ResultRow row;
-    for (const auto &[column, text] : cells)
-        row[column] = text;
-    return row;
-}
-
-ColumnWidths WidthsHiding(std::initializer_list<int> hidden)
-{
-    ColumnWidths widths = DefaultColumnWidths();
-    for (int column : hidden)
-        widths[column] = 0;
-    return widths;
-}
-
-ColumnWidths WidthsShowing(std::initializer_list<int> shown)
-{
-    ColumnWidths widths{};
-    for (int column : shown)
-        widths[column] = 90;
-    return widths;
-}
-
 ExportTable::ExportTable(const QList<ResultRow> &rows) : table(settings)
 {
     table.appendRows(std::vector<ResultRow>(rows.cbegin(), rows.cend()));
@@ -35,36 +11,7 @@ ExportTable::ExportTable(const QList<ResultRow> &rows) : table(settings)
 
 QList<ResultRow> TwoScannedRows()
 {
-    return {Row({{0, "1"},
-                 {1, "婚纱照"},
-                 {2, "IMG_0001.JPG"},
-                 {3, "10.16"},
-                 {4, "15.24"},
-                 {5, "1"},
-                 {6, "1200×1800"},
-                 {7, "300"},
-                 {8, "24"},
-                 {9, "0.0155"},
-                 {10, "50.00"},
-                 {11, "/home/店/婚纱照"},
-                 {12, "0.77"},
-                 {13, "10.16"},
-                 {14, "15.24"}}),
-            Row({{0, "2"},
-                 {1, "婚纱照"},
-                 {2, "0815.png"},
-                 {3, "20.32"},
-                 {4, "25.40"},
-                 {5, "3"},
-                 {6, "2400×3000"},
-                 {7, "300"},
-                 {8, "32"},
-                 {9, "0.1548"},
-                 {10, "50.00"},
-                 {11, "/home/店/婚纱照"},
-                 {12, "7.74"},
-                 {13, "20.32"},
-                 {14, "25.40"}})};
+    return ScannedRows(QStringLiteral("0815.png"));
 }
 
 } // namespace pixtally::test

@@ -52,7 +52,7 @@ void TextExportTest::build_data()
     // Hidden columns in the middle leave no trace, the centimetre columns
     // never appear, empty cells keep their three spaces.
     QTest::newRow("hidden columns, empty cells")
-        << Rows{TwoScannedRows()[0], Row({{0, "2"}, {5, "1"}})}
+        << Rows{TwoScannedRows()[0], RowWith({{0, "2"}, {5, "1"}})}
         << WidthsHiding({ColumnFolderName, ColumnWidth, ColumnHeight, ColumnPixelSize, ColumnResolution,
                          ColumnColorDepth, ColumnFolderPath})
         << "A-Photo" << Totals{"2", "0.0155", "0.77"}
@@ -73,7 +73,7 @@ void TextExportTest::build_data()
 
     // Texts are copied, never read as patterns.
     QTest::newRow("texts with percent signs")
-        << Rows{Row({{0, "%1"}})} << WidthsShowing({ColumnNumber}) << "%s %1" << Totals{"%2", "%s", "%%"}
+        << Rows{RowWith({{0, "%1"}})} << WidthsShowing({ColumnNumber}) << "%s %1" << Totals{"%2", "%s", "%%"}
         << "客户名称：%s %1\r\n\r\n" + kHead +
                "共扫描%2个文件，总面积%s平方米，总金额%%元\r\n\r\n序号    \r\n\r\n%1   \r\n";
 

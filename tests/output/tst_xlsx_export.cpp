@@ -162,20 +162,20 @@ void XlsxExportTest::stringsAndNumbers()
 {
     // Texts that look like numbers but would not come back the same stay
     // strings; so does anything else, special characters and blanks kept.
-    const ResultRow row = Row({{0, "0815"},
-                               {1, "+5"},
-                               {2, " 3 "},
-                               {3, "1e5"},
-                               {4, "-0.00"},
-                               {5, "1234567890123456"},
-                               {6, "<&>\"'"},
-                               {7, "12元"},
-                               {8, "３"},
-                               {9, "-3.50"},
-                               {10, ""},
-                               {11, "a\tb\x01"},
-                               {12, "123456789012345"},
-                               {13, "_x0041_.jpg"}});
+    const ResultRow row = RowWith({{0, "0815"},
+                                   {1, "+5"},
+                                   {2, " 3 "},
+                                   {3, "1e5"},
+                                   {4, "-0.00"},
+                                   {5, "1234567890123456"},
+                                   {6, "<&>\"'"},
+                                   {7, "12元"},
+                                   {8, "３"},
+                                   {9, "-3.50"},
+                                   {10, ""},
+                                   {11, "a\tb\x01"},
+                                   {12, "123456789012345"},
+                                   {13, "_x0041_.jpg"}});
     const Workbook book = ExportAndRead({row}, WidthsShowing({0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13}),
                                         Totals{"", "x", "12.5"});
     QVERIFY2(book.error.isEmpty(), qPrintable(book.error));

@@ -4,14 +4,6 @@
 
 namespace pixtally::test {
 
-ResultRow RowWith(std::initializer_list<std::pair<int, QString>> cells)
-{
-    ResultRow row;
-    for (const auto &[column, text] : cells)
-        row[column] = text;
-    return row;
-}
-
 void AppendRows(ResultTable &table, const QList<ResultRow> &rows)
 {
     table.appendRows(std::vector<ResultRow>(rows.cbegin(), rows.cend()));

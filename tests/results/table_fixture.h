@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/result_table.h"
+#include "support/result_rows.h"
 
 #include <QList>
 #include <QStringList>
@@ -9,9 +10,6 @@
 #include <utility>
 
 namespace pixtally::test {
-
-// A row holding the given cells, every other cell empty.
-ResultRow RowWith(std::initializer_list<std::pair<int, QString>> cells);
 
 // Appends rows through the table's batch append.
 void AppendRows(ResultTable &table, const QList<ResultRow> &rows);

@@ -17,53 +17,15 @@ namespace {
 
 using Rows = QList<ResultRow>;
 
-// Two rows as a scan leaves them, names in Chinese, the centimetre columns
-// filled as the program keeps them.
+// Two rows as a scan leaves them; one name is outside GBK.
 Rows ScannedRows()
 {
-    return {RowWith({{0, "1"},
-                     {1, "婚纱照"},
-                     {2, "IMG_0001.JPG"},
-                     {3, "10.16"},
-                     {4, "15.24"},
-                     {5, "1"},
-                     {6, "1200×1800"},
-                     {7, "300"},
-                     {8, "24"},
-                     {9, "0.0155"},
-                     {10, "50.00"},
-                     {11, "/home/店/婚纱照"},
-                     {12, "0.77"},
-                     {13, "10.16"},
-                     {14, "15.24"}}),
-            RowWith({{0, "2"},
-                     {1, "婚纱照"},
-                     {2, "😀 合影.png"},
-                     {3, "20.32"},
-                     {4, "25.40"},
-                     {5, "3"},
-                     {6, "2400×3000"},
-                     {7, "300"},
-                     {8, "32"},
-                     {9, "0.1548"},
-                     {10, "50.00"},
-                     {11, "/home/店/婚纱照"},
-                     {12, "7.74"},
-                     {13, "20.32"},
-                     {14, "25.40"}})};
+    return test::ScannedRows(QStringLiteral("😀 合影.png"));
 }
 
 ColumnWidths ShownWidths()
 {
-    return {50, 200, 200, 90, 90, 90, 90, 90, 90, 90, 90, 90, 90, 0, 0};
-}
-
-ColumnWidths WidthsHiding(std::initializer_list<int> hidden)
-{
-    ColumnWidths widths = ShownWidths();
-    for (int column : hidden)
-        widths[column] = 0;
-    return widths;
+    return DefaultColumnWidths();
 }
 
 struct TableFixture

@@ -438,6 +438,19 @@ qsizetype PsdResourceSectionOffset(const QByteArray &psd)
     return 30 + colorModeLength;
 }
 
+QByteArray HeifContextBytes(heif_context *context)
+{
+    QByteArray out;
+    heif_writer writer;
+    writer.writer_api_version = 1;
+    writer.write = [](heif_context *, const void *data, size_t size, void *userdata) {
+        static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
+        return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
+    };
+    heif_context_write(context, &writer, &out);
+    return out;
+}
+
 QByteArray HeifBytes(const HeifFixture &fixture)
 {
     heif_context *context = heif_context_alloc();
@@ -491,15 +504,8 @@ QByteArray HeifBytes(const HeifFixture &fixture)
     if (error.code == heif_error_Ok && !fixture.exif.isEmpty())
         error = heif_context_add_exif_metadata(context, handle, fixture.exif.constData(),
                                                int(fixture.exif.size()));
-    if (error.code == heif_error_Ok) {
-        heif_writer writer;
-        writer.writer_api_version = 1;
-        writer.write = [](heif_context *, const void *data, size_t size, void *userdata) {
-            static_cast<QByteArray *>(userdata)->append(static_cast<const char *>(data), qsizetype(size));
-            return heif_error{heif_error_Ok, heif_suberror_Unspecified, ""};
-        };
-        heif_context_write(context, &writer, &out);
-    }
+    if (error.code == heif_error_Ok)
+        out = HeifContextBytes(context);
     heif_image_handle_release(handle);
     heif_encoding_options_free(options);
     heif_image_release(image);

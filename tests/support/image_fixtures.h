@@ -10,6 +10,8 @@
 // needs. Each maker returns the file's bytes; the Make* forms write them to a
 // path (creating its folders) and return the path.
 
+struct heif_context;
+
 namespace pixtally::test {
 
 // An EXIF APP1 payload: "Exif\0\0", a TIFF header and IFD0 holding the
@@ -127,6 +129,9 @@ struct PsdFixture
 QByteArray PsdBytes(const PsdFixture &fixture);
 // Offset of the image resource section's length field.
 qsizetype PsdResourceSectionOffset(const QByteArray &psd);
+
+// The bytes of a libheif context as its writer hands them over.
+QByteArray HeifContextBytes(heif_context *context);
 
 // A HEIC (HEVC, x265) or an AVIF (AV1, aom) encoded by libheif.
 struct HeifFixture
