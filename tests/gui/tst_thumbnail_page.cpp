@@ -371,16 +371,19 @@ void ThumbnailPageTest::thumbnailBoxSwitchesView()
     const QString folder = photos_.filePath("view");
     MakeFolder(folder, 2, Qt::red);
     Page p;
+    QListView *list = p.page.thumbnailList();
     p.page.listImageFiles(folder);
     QVERIFY(p.waitForCells());
     auto *box = p.page.findChild<QCheckBox *>(QStringLiteral("thumbnailsBox"));
     QSignalSpy toggled(&p.page, &ThumbnailPage::showThumbnailsToggled);
     box->click();
     QCOMPARE(toggled.count(), 1);
-    QCOMPARE(p.page.thumbnailList()->viewMode(), QListView::ListMode);
+    QCOMPARE(list->viewMode(), QListView::ListMode);
     QVERIFY(!p.model().data(p.model().index(0), Qt::DecorationRole).isValid());
     box->click();
-    QCOMPARE(p.page.thumbnailList()->viewMode(), QListView::IconMode);
+    QCOMPARE(list->viewMode(), QListView::IconMode);
+    // Laid out in rows again, as before the list of names.
+    QCOMPARE(list->flow(), QListView::LeftToRight);
     // The cells made before show again, without being made anew.
     QVERIFY(!p.page.loader().isRunning());
     QCOMPARE(qvariant_cast<QPixmap>(p.model().data(p.model().index(0), Qt::DecorationRole)).size(),
