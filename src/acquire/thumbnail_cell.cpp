@@ -93,6 +93,11 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
             return DrawThumbnailCell(AsEntry(entry), drawn, cell);
     }
 
+    // A thumbnail the file carries costs no decode, and so makes no entry.
+    const QImage embedded = reader.readEmbeddedThumbnail(drawn.size());
+    if (!embedded.isNull())
+        return DrawThumbnailCell(embedded, drawn, cell);
+
     if (!cached)
         return DrawThumbnailCell(reader.read(drawn.size()), drawn, cell);
     const QSize entrySize =
