@@ -184,6 +184,9 @@ void ThumbnailPage::listImageFiles(const QString &folder)
     const QStringList names = ListThumbnailImages(folder);
     model_->setNames(names, cell_);
     countLabel_->setText(QStringLiteral("共%1个文件").arg(names.size()));
+    // A new listing shows from its top; the view reports the exact range
+    // once it is laid out.
+    loader_.setVisibleRange(0, -1);
     loader_.start(folder, names, cell_);
 }
 

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -108,6 +109,7 @@ private Q_SLOTS:
     void emptyPathListsNothing();
     void iconSizeMenu_data();
     void iconSizeMenu();
+    void visibleCellsFirst();
     void sizeSwitchDuringRendering();
     void folderSwitchDuringRendering();
     void treeSelectionListsTheFolder();
@@ -203,6 +205,27 @@ void ThumbnailPageTest::iconSizeMenu()
     QCOMPARE(p.model().cell(0).size(), cell);
     QCOMPARE(p.page.thumbnailList()->iconSize(), cell);
     QCOMPARE(p.page.countText(), QStringLiteral("共1个文件"));
+}
+
+void ThumbnailPageTest::visibleCellsFirst()
+{
+    const QString folder = photos_.filePath("scrolled");
+    const QStringList names = MakeFolder(folder, 60, Qt::red);
+    Page p;
+    p.page.runCommand(Command::LargeIcons);
+    QList<int> order;
+    connect(&p.page.loader(), &ThumbnailLoader::cellReady, this, [&](int index) { order.append(index); });
+    p.page.listImageFiles(folder);
+    // Straight to the end of the list, as the operator drags the scroll bar.
+    QCoreApplication::processEvents(); // the view lays the names out
+    QListView *list = p.page.thumbnailList();
+    list->scrollToBottom();
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+    QVERIFY(p.waitForCells());
+    QCOMPARE(order.size(), names.size());
+    // The last cells, now in view, came long before the middle ones.
+    const qsizetype lastAt = order.indexOf(int(names.size()) - 1);
+    QVERIFY2(lastAt < names.size() / 3, qPrintable(QString::number(lastAt)));
 }
 
 void ThumbnailPageTest::sizeSwitchDuringRendering()
