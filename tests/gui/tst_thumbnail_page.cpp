@@ -75,9 +75,10 @@ struct Page
     }
     bool add()
     {
+        // The rows come when the measuring has finished, through the event loop.
         QSignalSpy added(&page, &ThumbnailPage::imagesAdded);
         page.addSelectedImages();
-        return page.isAdding() && added.wait(20000);
+        return added.wait(20000);
     }
 };
 
@@ -331,11 +332,9 @@ void ThumbnailPageTest::nothingSelectedChangesNothing()
     QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
     QTest::mouseClick(p.page.findChild<QAbstractButton *>(QStringLiteral("addSelectedButton")),
                       Qt::LeftButton);
-    QVERIFY(!p.page.isAdding());
-    QCoreApplication::processEvents();
+    QVERIFY(!added.wait(500));
     QCOMPARE(p.table.rowCount(), 0);
     QCOMPARE(totals.count(), 0);
-    QCOMPARE(added.count(), 0);
 }
 
 void ThumbnailPageTest::rootFolderNameText()
@@ -382,8 +381,10 @@ void ThumbnailPageTest::noAddingWhileScanning()
     p.page.listImageFiles(folder);
     p.select({0});
     p.page.setAddingEnabled(false);
+    QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
     p.page.addSelectedImages();
-    QVERIFY(!p.page.isAdding());
+    QVERIFY(!added.wait(500));
+    QCOMPARE(p.table.rowCount(), 0);
     p.page.setAddingEnabled(true);
     QVERIFY(p.add());
     QCOMPARE(p.table.rowCount(), 1);
