@@ -81,8 +81,10 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
     if (!opened || drawn.isEmpty())
         return DrawThumbnailCell({}, {}, cell);
 
-    const bool cached = cache && reader.orientation() == 1 && std::max(full.width(), full.height()) > 256 &&
-                        !cache->contains(path);
+    // A picture no larger than an entry decodes as fast as an entry would.
+    const int largeEdge = ThumbnailCache::edge(ThumbnailCache::Flavor::Large);
+    const bool cached = cache && reader.orientation() == 1 &&
+                        std::max(full.width(), full.height()) > largeEdge && !cache->contains(path);
     const FileStamp stamp{qint64(info.st_mtime), qint64(info.st_size)};
     if (cached) {
         QImage entry = cache->read(path, stamp, full, ThumbnailCache::Flavor::Large);
@@ -100,8 +102,7 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
 
     if (!cached)
         return DrawThumbnailCell(reader.read(drawn.size()), drawn, cell);
-    const QSize entrySize =
-        ThumbnailCache::entrySize(full, ThumbnailCache::edge(ThumbnailCache::Flavor::Large));
+    const QSize entrySize = ThumbnailCache::entrySize(full, largeEdge);
     const QImage picture = reader.read(entrySize.expandedTo(drawn.size()));
     if (picture.isNull())
         return DrawThumbnailCell({}, {}, cell);
