@@ -36,14 +36,23 @@ public:
     {
         connect(&timer_, &QTimer::timeout, this, [this] {
             const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0)
+            if (last_ >= 0) {
                 longest_ = std::max(longest_, now - last_);
+                if (now - last_ > kLongGap)
+                    ++longGaps_;
+                ++ticks_;
+            }
             last_ = now;
         });
         timer_.setTimerType(Qt::PreciseTimer);
     }
+    // A gap the operator would notice.
+    static constexpr qint64 kLongGap = 50'000'000;
+
     void start()
     {
+        longGaps_ = 0;
+        ticks_ = 0;
         longest_ = 0;
         last_ = -1;
         clock_.start();
@@ -54,12 +63,16 @@ public:
         timer_.stop();
         return longest_ / 1e6;
     }
+    int longGaps() const { return longGaps_; }
+    int ticks() const { return ticks_; }
 
 private:
     QTimer timer_;
     QElapsedTimer clock_;
     qint64 last_ = -1;
     qint64 longest_ = 0;
+    int longGaps_ = 0;
+    int ticks_ = 0;
 };
 
 long PeakMegabytes()
@@ -112,9 +125,10 @@ int main(int argc, char **argv)
         loop.exec();
         const double seconds = clock.nsecsElapsed() / 1e9;
         const double stall = stalls.stop();
-        std::printf("%s: %d cells of %dx%d in %.3f s (names shown after %.1f ms); longest stall %.1f ms\n",
+        std::printf("%s: %d cells of %dx%d in %.3f s (names shown after %.1f ms); longest stall %.1f ms, "
+                    "%d of %d timer ticks more than 50 ms apart\n",
                     pass, page.thumbnailModel()->cellsMade(), page.cellSize().width(),
-                    page.cellSize().height(), seconds, namesShown, stall);
+                    page.cellSize().height(), seconds, namesShown, stall, stalls.longGaps(), stalls.ticks());
     }
     std::printf("peak memory: %ld MB (%ld MB before listing)\n", PeakMegabytes(), before);
     return 0;

@@ -4,7 +4,7 @@
     make_thumbnail_corpus.py [--out DIR] [--photos N] [--many M] [--force]
 
 DIR/photos/ gets N distinct camera JPEGs (4000x3000, 3000x4000, 6000x4000, 5472x3648,
-4032x3024, 2.5 to 6 MB each, camera Exif with orientation 1 and an embedded thumbnail).
+4032x3024, 5 to 14 MB each, camera Exif with orientation 1 and an embedded thumbnail).
 DIR/many/ gets M names for the memory run, hard links to those N files in turn: the
 cells, not the disk, are what that run measures, and M copies of camera files would
 fill the disk for nothing. Every choice comes from fixed seeds; the corpus is built

@@ -97,6 +97,20 @@ QImage HeifPicture::read(QSize atLeast) const
 {
     if (!state_->primary)
         return {};
+    QImage thumbnail = readThumbnail(atLeast);
+    if (!thumbnail.isNull())
+        return thumbnail;
+    try {
+        return Decode(state_->primary.get());
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+QImage HeifPicture::readThumbnail(QSize atLeast) const
+{
+    if (!state_->primary)
+        return {};
     try {
         heif_image_handle *primary = state_->primary.get();
         const int count = heif_image_handle_get_number_of_thumbnails(primary);
@@ -119,10 +133,9 @@ QImage HeifPicture::read(QSize atLeast) const
                     return image;
             }
         }
-        return Decode(primary);
     } catch (const std::exception &) {
-        return {};
     }
+    return {};
 }
 
 } // namespace pixtally

@@ -29,6 +29,9 @@ public:
     // image, else the primary image; null when decoding fails.
     QImage read(QSize atLeast) const;
 
+    // That thumbnail alone; null when the file carries none that fits.
+    QImage readThumbnail(QSize atLeast) const;
+
 private:
     struct State;
     QString path_;

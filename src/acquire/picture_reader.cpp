@@ -94,6 +94,16 @@ bool PictureReader::open()
     }
 }
 
+QImage PictureReader::readEmbeddedThumbnail(QSize atLeast)
+{
+    atLeast = atLeast.expandedTo(QSize(1, 1));
+    if (psd_)
+        return psd_->readThumbnail(atLeast);
+    if (heif_)
+        return heif_->readThumbnail(atLeast);
+    return {};
+}
+
 QImage PictureReader::read(QSize atLeast)
 {
     atLeast = atLeast.expandedTo(QSize(1, 1));

@@ -40,6 +40,11 @@ public:
     // Read once.
     QImage read(QSize atLeast);
 
+    // The thumbnail a Photoshop document or a HEIF file carries, when it is
+    // at least `atLeast`: no decode of the picture itself. Null otherwise,
+    // and always for other formats.
+    QImage readEmbeddedThumbnail(QSize atLeast);
+
 private:
     QString path_;
     ByteSource source_;

@@ -139,17 +139,15 @@ QImage PsdPicture::read(QSize atLeast) const
     if (size_.isEmpty())
         return {};
     atLeast = atLeast.expandedTo(QSize(1, 1));
-    if (hasThumbnail() && thumbnailSize_.width() >= atLeast.width() &&
-        thumbnailSize_.height() >= atLeast.height()) {
-        QImage thumbnail = readThumbnail(atLeast);
-        if (!thumbnail.isNull())
-            return thumbnail;
-    }
-    return readMerged(atLeast);
+    QImage thumbnail = readThumbnail(atLeast);
+    return thumbnail.isNull() ? readMerged(atLeast) : thumbnail;
 }
 
 QImage PsdPicture::readThumbnail(QSize atLeast) const
 {
+    if (!hasThumbnail() || thumbnailSize_.width() < atLeast.width() ||
+        thumbnailSize_.height() < atLeast.height())
+        return {};
     std::vector<std::uint8_t> jpeg(thumbnailLength_);
     if (source_.readAt(thumbnailAt_, jpeg.data(), jpeg.size()) != jpeg.size())
         return {};

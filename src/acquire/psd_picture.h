@@ -33,8 +33,10 @@ public:
     // at most about twice that; null when nothing can be read.
     QImage read(QSize atLeast) const;
 
-private:
+    // The stored thumbnail when it is at least `atLeast`; null otherwise.
     QImage readThumbnail(QSize atLeast) const;
+
+private:
     QImage readMerged(QSize atLeast) const;
 
     const ByteSource &source_;

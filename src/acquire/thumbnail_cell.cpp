@@ -81,8 +81,10 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
     if (!opened || drawn.isEmpty())
         return DrawThumbnailCell({}, {}, cell);
 
-    const bool cached = cache && reader.orientation() == 1 && std::max(full.width(), full.height()) > 256 &&
-                        !cache->contains(path);
+    // A picture no larger than an entry decodes as fast as an entry would.
+    const int largeEdge = ThumbnailCache::edge(ThumbnailCache::Flavor::Large);
+    const bool cached = cache && reader.orientation() == 1 &&
+                        std::max(full.width(), full.height()) > largeEdge && !cache->contains(path);
     const FileStamp stamp{qint64(info.st_mtime), qint64(info.st_size)};
     if (cached) {
         QImage entry = cache->read(path, stamp, full, ThumbnailCache::Flavor::Large);
@@ -93,10 +95,14 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
             return DrawThumbnailCell(AsEntry(entry), drawn, cell);
     }
 
+    // A thumbnail the file carries costs no decode, and so makes no entry.
+    const QImage embedded = reader.readEmbeddedThumbnail(drawn.size());
+    if (!embedded.isNull())
+        return DrawThumbnailCell(embedded, drawn, cell);
+
     if (!cached)
         return DrawThumbnailCell(reader.read(drawn.size()), drawn, cell);
-    const QSize entrySize =
-        ThumbnailCache::entrySize(full, ThumbnailCache::edge(ThumbnailCache::Flavor::Large));
+    const QSize entrySize = ThumbnailCache::entrySize(full, largeEdge);
     const QImage picture = reader.read(entrySize.expandedTo(drawn.size()));
     if (picture.isNull())
         return DrawThumbnailCell({}, {}, cell);

@@ -36,9 +36,11 @@ QImage DrawThumbnailCell(const QImage &picture, const QRect &drawn, QSize cell);
 // cannot be decoded keeps a white cell with its border.
 //
 // With a cache, a valid entry stands in for the decode (large/, or normal/
-// as well for cells that fit in 128 pixels), and a decoded picture is first
-// made into a large/ entry, written back, and the cell drawn from that, so a
-// cell looks the same whether or not its entry was there. Files at most 256
+// as well for cells that fit in 128 pixels). Next comes the thumbnail a
+// Photoshop document or a HEIF photo carries, when it is large enough for
+// the cell. Otherwise the picture is decoded, made into a large/ entry,
+// written back, and the cell drawn from that, so a cell looks the same
+// whether or not its entry was there. Files at most 256
 // pixels on their long side, files with an EXIF orientation other than 1
 // (other programs store those turned; our cells are not) and files inside
 // the cache itself bypass it.

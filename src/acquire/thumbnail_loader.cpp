@@ -66,12 +66,14 @@ struct ThumbnailLoader::Job
         return next++;
     }
 
+    // An empty range (last before first, or nothing visible: -1, -1)
+    // leaves the order as it is.
     void prioritise(int first, int last)
     {
         const QMutexLocker lock(&mutex);
-        visibleFirst = first;
+        visibleFirst = std::max(first, 0);
         visibleLast = last;
-        visibleNext = first;
+        visibleNext = visibleFirst;
     }
 };
 

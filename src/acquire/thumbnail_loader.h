@@ -39,8 +39,6 @@ public:
     // they are made before the others. Kept for the next listing too.
     void setVisibleRange(int first, int last);
 
-    int threadCount() const { return pool_.maxThreadCount(); }
-
 Q_SIGNALS:
     void cellReady(int index, const QImage &cell);
     // Every cell of the listing was handed over.

@@ -3,6 +3,7 @@
 #include "acquire/folder_walk.h"
 
 #include <QDir>
+#include <QFileIconProvider>
 #include <QFileSystemModel>
 #include <QSortFilterProxyModel>
 
@@ -60,7 +61,8 @@ struct ShellFolderModel::PlaceBranch
 };
 
 ShellFolderModel::ShellFolderModel(const Place &root, const QList<Place> &places, QObject *parent)
-    : QAbstractItemModel(parent), root_(std::make_unique<Node>())
+    : QAbstractItemModel(parent), icons_(std::make_unique<QFileIconProvider>()),
+      root_(std::make_unique<Node>())
 {
     root_->kind = Node::Kind::Root;
     root_->label = root.label;
@@ -77,6 +79,7 @@ ShellFolderModel::ShellFolderModel(const Place &root, const QList<Place> &places
             branch->files = std::make_unique<QFileSystemModel>();
             branch->files->setFilter(QDir::AllDirs | QDir::NoDotAndDotDot | QDir::Drives);
             branch->files->setReadOnly(true);
+            branch->files->setIconProvider(icons_.get());
             branch->files->setRootPath(place.path);
             branch->sorted = std::make_unique<FolderOrder>(branch->files.get());
             branch->node.source = branch->sorted->mapFromSource(branch->files->index(place.path));

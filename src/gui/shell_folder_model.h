@@ -9,6 +9,7 @@
 #include <unordered_map>
 #include <vector>
 
+class QFileIconProvider;
 class QFileSystemModel;
 
 namespace pixtally {
@@ -63,6 +64,8 @@ private:
     void connectBranch(int place);
     void dropStaleNodes(int place);
 
+    // The icon theme's folder icons, else the style's; outlives the branches.
+    std::unique_ptr<QFileIconProvider> icons_;
     std::unique_ptr<Node> root_;
     std::vector<std::unique_ptr<PlaceBranch>> places_;
     QList<QPersistentModelIndex> layoutBefore_;

@@ -87,9 +87,4 @@ ShellFolderTree::ShellFolderTree(QWidget *parent) : QTreeView(parent)
 
 ShellFolderTree::~ShellFolderTree() = default;
 
-void ShellFolderTree::selectIndex(const QModelIndex &index)
-{
-    setCurrentIndex(index);
-}
-
 } // namespace pixtally

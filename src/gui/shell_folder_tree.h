@@ -24,8 +24,6 @@ public:
     ShellFolderModel *folderModel() const { return model_; }
     // The folder of the item selected last; empty at first.
     QString selectedPath() const { return selectedPath_; }
-    // Selects the item at `index` of the folder model (tests, keyboard).
-    void selectIndex(const QModelIndex &index);
 
     // The desktop's folder: the XDG desktop folder when it exists, else home.
     static QString desktopFolder();

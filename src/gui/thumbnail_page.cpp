@@ -19,12 +19,35 @@
 #include <QMenu>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QVBoxLayout>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 
 namespace pixtally {
+
+namespace {
+
+// Every item as large as its place in the grid: the cell and two lines of
+// its name. Items all have the size of the first one (which keeps laying out
+// a thousand of them quick), and a short first name would otherwise leave
+// every other name one line.
+class GridItemDelegate : public QStyledItemDelegate
+{
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void setItemSize(QSize size) { size_ = size; }
+    QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
+    {
+        return size_.isValid() ? size_ : QStyledItemDelegate::sizeHint(option, index);
+    }
+
+private:
+    QSize size_;
+};
+
+} // namespace
 
 ThumbnailPage::ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, QWidget *parent)
     : QWidget(parent), table_(table), unitPriceBox_(unitPriceBox), loader_(&cache_),
@@ -83,9 +106,9 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, 
     list_->setModel(model_);
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    list_->setUniformItemSizes(true);
     list_->setWordWrap(true);
     list_->setTextElideMode(Qt::ElideMiddle);
+    list_->setItemDelegate(new GridItemDelegate(list_));
     connect(list_, &QListView::doubleClicked, this, &ThumbnailPage::addSelectedImages);
 
     // The visible cells are made first; the view tells which they are after
@@ -161,6 +184,9 @@ void ThumbnailPage::listImageFiles(const QString &folder)
     const QStringList names = ListThumbnailImages(folder);
     model_->setNames(names, cell_);
     countLabel_->setText(QStringLiteral("共%1个文件").arg(names.size()));
+    // A new listing shows from its top; the view reports the exact range
+    // once it is laid out.
+    loader_.setVisibleRange(0, -1);
     loader_.start(folder, names, cell_);
 }
 
@@ -198,14 +224,22 @@ void ThumbnailPage::applyViewMode()
 {
     const bool pictures = thumbnailsBox_->isChecked();
     model_->setShowPictures(pictures);
+    // Cells all have one size; names in the list of names each their own.
+    list_->setUniformItemSizes(pictures);
     if (pictures) {
         list_->setViewMode(QListView::IconMode);
+        // Set each time: once set, the view keeps them through mode changes.
+        list_->setFlow(QListView::LeftToRight);
+        list_->setWrapping(true);
         list_->setMovement(QListView::Static);
         list_->setIconSize(cell_);
         // Room for the cell and two lines of its name.
         const int textHeight = list_->fontMetrics().height() * 2 + 6;
-        list_->setGridSize(QSize(std::max(cell_.width() + 16, 72), cell_.height() + textHeight));
+        const QSize grid(std::max(cell_.width() + 16, 100), cell_.height() + textHeight);
+        list_->setGridSize(grid);
+        static_cast<GridItemDelegate *>(list_->itemDelegate())->setItemSize(grid - QSize(4, 2));
     } else {
+        static_cast<GridItemDelegate *>(list_->itemDelegate())->setItemSize(QSize());
         list_->setViewMode(QListView::ListMode);
         list_->setFlow(QListView::TopToBottom);
         list_->setWrapping(true);

@@ -79,6 +79,8 @@ private Q_SLOTS:
     void renderingUsesAndFillsTheCache();
     void staleEntryIsReplaced();
     void normalEntryServesSmallCells();
+    void carriedThumbnailMakesNoEntry_data();
+    void carriedThumbnailMakesNoEntry();
     void bypassed_data();
     void bypassed();
     void unwritableCacheStillRenders();
@@ -259,6 +261,31 @@ void ThumbnailCacheTest::normalEntryServesSmallCells()
     // 128 pixels are too few for a 200 x 180 cell: decoded, and a large/ entry written.
     QCOMPARE(CentreOf(RenderThumbnailCell(picture_, kLargeThumbnailCell, cache_.get())), QColor(Qt::red));
     QVERIFY(QFile::exists(cache_->entryPath(picture_, ThumbnailCache::Flavor::Large)));
+}
+
+void ThumbnailCacheTest::carriedThumbnailMakesNoEntry_data()
+{
+    QTest::addColumn<QSize>("cell");
+    QTest::addColumn<QColor>("seen");
+    QTest::addColumn<bool>("entry");
+    // The document is red and 600 x 400, its thumbnail blue and 160 x 107.
+    QTest::newRow("100x90: the thumbnail covers 100 x 66")
+        << kMediumThumbnailCell << QColor(Qt::blue) << false;
+    QTest::newRow("200x180: it does not cover 200 x 133") << kLargeThumbnailCell << QColor(Qt::red) << true;
+}
+
+void ThumbnailCacheTest::carriedThumbnailMakesNoEntry()
+{
+    QFETCH(QSize, cell);
+    QFETCH(QColor, seen);
+    QFETCH(bool, entry);
+    test::PsdPicture psd;
+    psd.size = QSize(600, 400);
+    psd.thumbnailColour = Qt::blue;
+    psd.thumbnailSize = QSize(160, 107);
+    const QString path = test::WriteBytes(dir_->filePath("photos/poster.psd"), test::PsdPictureBytes(psd));
+    QVERIFY(NearColour(CentreOf(RenderThumbnailCell(path, cell, cache_.get())).rgb(), seen, 40));
+    QCOMPARE(QFile::exists(cache_->entryPath(path, ThumbnailCache::Flavor::Large)), entry);
 }
 
 void ThumbnailCacheTest::bypassed_data()

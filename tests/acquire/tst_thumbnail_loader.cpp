@@ -50,6 +50,7 @@ class ThumbnailLoaderTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
+    void everyCellOnce_data();
     void everyCellOnce();
     void visibleCellsFirst();
     void newListingDropsTheOld();
@@ -67,10 +68,24 @@ void ThumbnailLoaderTest::initTestCase()
     blue_ = MakeFolder(dir_.filePath("blue"), 12, Qt::blue);
 }
 
+void ThumbnailLoaderTest::everyCellOnce_data()
+{
+    QTest::addColumn<int>("visibleFirst");
+    QTest::addColumn<int>("visibleLast");
+    QTest::newRow("nothing told") << 0 << -1;
+    // What the page reports while nothing is laid out or visible.
+    QTest::newRow("nothing visible") << -1 << -1;
+    QTest::newRow("a range past the end") << 20 << 40;
+    QTest::newRow("a range from before the start") << -5 << 3;
+}
+
 void ThumbnailLoaderTest::everyCellOnce()
 {
+    QFETCH(int, visibleFirst);
+    QFETCH(int, visibleLast);
     ThumbnailLoader loader(nullptr);
     Recorder recorder(loader);
+    loader.setVisibleRange(visibleFirst, visibleLast);
     loader.start(dir_.filePath("red"), red_, kSmallThumbnailCell);
     QVERIFY(loader.isRunning());
     QTRY_COMPARE_WITH_TIMEOUT(recorder.finished, 1, 30000);

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
 
@@ -74,9 +75,10 @@ struct Page
     }
     bool add()
     {
+        // The rows come when the measuring has finished, through the event loop.
         QSignalSpy added(&page, &ThumbnailPage::imagesAdded);
         page.addSelectedImages();
-        return page.isAdding() && added.wait(20000);
+        return added.wait(20000);
     }
 };
 
@@ -108,6 +110,7 @@ private Q_SLOTS:
     void emptyPathListsNothing();
     void iconSizeMenu_data();
     void iconSizeMenu();
+    void visibleCellsFirst();
     void sizeSwitchDuringRendering();
     void folderSwitchDuringRendering();
     void treeSelectionListsTheFolder();
@@ -203,6 +206,27 @@ void ThumbnailPageTest::iconSizeMenu()
     QCOMPARE(p.model().cell(0).size(), cell);
     QCOMPARE(p.page.thumbnailList()->iconSize(), cell);
     QCOMPARE(p.page.countText(), QStringLiteral("共1个文件"));
+}
+
+void ThumbnailPageTest::visibleCellsFirst()
+{
+    const QString folder = photos_.filePath("scrolled");
+    const QStringList names = MakeFolder(folder, 60, Qt::red);
+    Page p;
+    p.page.runCommand(Command::LargeIcons);
+    QList<int> order;
+    connect(&p.page.loader(), &ThumbnailLoader::cellReady, this, [&](int index) { order.append(index); });
+    p.page.listImageFiles(folder);
+    // Straight to the end of the list, as the operator drags the scroll bar.
+    QCoreApplication::processEvents(); // the view lays the names out
+    QListView *list = p.page.thumbnailList();
+    list->scrollToBottom();
+    QVERIFY(list->verticalScrollBar()->value() > 0);
+    QVERIFY(p.waitForCells());
+    QCOMPARE(order.size(), names.size());
+    // The last cells, now in view, came long before the middle ones.
+    const qsizetype lastAt = order.indexOf(int(names.size()) - 1);
+    QVERIFY2(lastAt < names.size() / 3, qPrintable(QString::number(lastAt)));
 }
 
 void ThumbnailPageTest::sizeSwitchDuringRendering()
@@ -308,11 +332,9 @@ void ThumbnailPageTest::nothingSelectedChangesNothing()
     QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
     QTest::mouseClick(p.page.findChild<QAbstractButton *>(QStringLiteral("addSelectedButton")),
                       Qt::LeftButton);
-    QVERIFY(!p.page.isAdding());
-    QCoreApplication::processEvents();
+    QVERIFY(!added.wait(500));
     QCOMPARE(p.table.rowCount(), 0);
     QCOMPARE(totals.count(), 0);
-    QCOMPARE(added.count(), 0);
 }
 
 void ThumbnailPageTest::rootFolderNameText()
@@ -359,8 +381,10 @@ void ThumbnailPageTest::noAddingWhileScanning()
     p.page.listImageFiles(folder);
     p.select({0});
     p.page.setAddingEnabled(false);
+    QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
     p.page.addSelectedImages();
-    QVERIFY(!p.page.isAdding());
+    QVERIFY(!added.wait(500));
+    QCOMPARE(p.table.rowCount(), 0);
     p.page.setAddingEnabled(true);
     QVERIFY(p.add());
     QCOMPARE(p.table.rowCount(), 1);
@@ -371,16 +395,19 @@ void ThumbnailPageTest::thumbnailBoxSwitchesView()
     const QString folder = photos_.filePath("view");
     MakeFolder(folder, 2, Qt::red);
     Page p;
+    QListView *list = p.page.thumbnailList();
     p.page.listImageFiles(folder);
     QVERIFY(p.waitForCells());
     auto *box = p.page.findChild<QCheckBox *>(QStringLiteral("thumbnailsBox"));
     QSignalSpy toggled(&p.page, &ThumbnailPage::showThumbnailsToggled);
     box->click();
     QCOMPARE(toggled.count(), 1);
-    QCOMPARE(p.page.thumbnailList()->viewMode(), QListView::ListMode);
+    QCOMPARE(list->viewMode(), QListView::ListMode);
     QVERIFY(!p.model().data(p.model().index(0), Qt::DecorationRole).isValid());
     box->click();
-    QCOMPARE(p.page.thumbnailList()->viewMode(), QListView::IconMode);
+    QCOMPARE(list->viewMode(), QListView::IconMode);
+    // Laid out in rows again, as before the list of names.
+    QCOMPARE(list->flow(), QListView::LeftToRight);
     // The cells made before show again, without being made anew.
     QVERIFY(!p.page.loader().isRunning());
     QCOMPARE(qvariant_cast<QPixmap>(p.model().data(p.model().index(0), Qt::DecorationRole)).size(),
