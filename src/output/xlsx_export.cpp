@@ -14,8 +14,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <clocale>
+#include <cstdint>
 #include <cstring>
 #include <fcntl.h>
+#include <iterator>
 #include <locale.h>
 #include <unistd.h>
 
@@ -33,6 +35,10 @@ constexpr int kMaxSignificantDigits = 15;
 constexpr int kMaxDecimals = 30;
 constexpr qsizetype kMaxCellLength = 32767;
 constexpr double kMaxColumnWidth = 255;
+// The powers of ten a double holds exactly.
+constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                        1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
+                                        1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
 
 bool IsWide(char32_t c)
 {
@@ -272,32 +278,52 @@ std::optional<SheetNumber> ReadSheetNumber(const QString &text)
     auto isDigit = [&](qsizetype at) {
         return at < size && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
     };
+    // Every digit, the point left out: at most 15 significant digits fit
+    // an integer a double holds exactly.
+    std::int64_t digits = 0;
     int significant = 0;
-    auto countDigit = [&](qsizetype at) {
-        if (significant > 0 || text.at(at) != QLatin1Char('0'))
+    auto takeDigit = [&](qsizetype at) {
+        const int digit = text.at(at).unicode() - '0';
+        if (significant > 0 || digit != 0)
             ++significant;
+        if (significant <= kMaxSignificantDigits)
+            digits = digits * 10 + digit;
     };
     const qsizetype integerStart = i;
     while (isDigit(i))
-        countDigit(i++);
-    if (i == integerStart)
+        takeDigit(i++);
+    const qsizetype integerLength = i - integerStart;
+    if (integerLength == 0)
         return std::nullopt;
     int decimals = 0;
     if (i < size && text.at(i) == QLatin1Char('.')) {
         ++i;
         const qsizetype fractionStart = i;
         while (isDigit(i))
-            countDigit(i++);
+            takeDigit(i++);
         decimals = static_cast<int>(i - fractionStart);
         if (decimals == 0)
             return std::nullopt;
     }
     if (i != size || significant > kMaxSignificantDigits || decimals > kMaxDecimals)
         return std::nullopt;
-    const double value = ParseNumber(text);
-    // A sheet has no negative zero: "-0.00" would show as "0.00".
-    if (negative && value == 0)
+    // Printing never puts a zero before the first digit of the whole part.
+    if (integerLength > 1 && text.at(integerStart) == QLatin1Char('0'))
         return std::nullopt;
+    // A sheet has no negative zero: "-0.00" would show as "0.00".
+    if (negative && digits == 0)
+        return std::nullopt;
+    if (decimals < static_cast<int>(std::size(kExactPowersOfTen))) {
+        // The digits and the power of ten are exact doubles, so one division
+        // rounds to the double nearest the text, as reading it would. That
+        // double lies within a quarter of the last decimal of the text (15
+        // significant digits are fewer than a double's 15.95), so printing
+        // it with the text's decimals gives the text back.
+        const double magnitude = static_cast<double>(digits) / kExactPowersOfTen[decimals];
+        return SheetNumber{negative ? -magnitude : magnitude, decimals};
+    }
+    // Past 10^22 powers of ten are not exact: read and print.
+    const double value = ParseNumber(text);
     if (FormatFixed(value, decimals) != text)
         return std::nullopt;
     return SheetNumber{value, decimals};

@@ -1,3 +1,4 @@
+#include "common/numbers.h"
 #include "export_fixture.h"
 #include "output/xlsx_export.h"
 #include "support/test_support.h"
@@ -8,6 +9,7 @@
 #include <QtTest>
 
 #include <clocale>
+#include <cstring>
 
 using namespace pixtally;
 using namespace pixtally::test;
@@ -54,6 +56,7 @@ private Q_SLOTS:
     void stringsAndNumbers();
     void sheetNumber_data();
     void sheetNumber();
+    void sheetNumberAgreesWithReadingAndPrinting();
     void displayWidth_data();
     void displayWidth();
     void columnsFitTheirTexts();
@@ -241,6 +244,65 @@ void XlsxExportTest::sheetNumber()
     if (read) {
         QCOMPARE(read->value, value);
         QCOMPARE(read->decimals, decimals);
+    }
+}
+
+namespace {
+
+// The definition a sheet number follows, the slow way: a plain decimal of
+// at most 15 significant digits and 30 decimals that printing the number it
+// reads as, with its own decimals, gives back.
+std::optional<SheetNumber> ReadAndPrint(const QString &text)
+{
+    static const QRegularExpression plain(QStringLiteral("^-?([0-9]+)(?:\\.([0-9]+))?$"));
+    const QRegularExpressionMatch match = plain.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    QString digits = match.captured(1) + match.captured(2);
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    const int decimals = static_cast<int>(match.captured(2).size());
+    if (digits.size() > 15 || decimals > 30)
+        return std::nullopt;
+    const double value = ParseNumber(text);
+    if ((text.startsWith(QLatin1Char('-')) && value == 0) || FormatFixed(value, decimals) != text)
+        return std::nullopt;
+    return SheetNumber{value, decimals};
+}
+
+} // namespace
+
+void XlsxExportTest::sheetNumberAgreesWithReadingAndPrinting()
+{
+    // Random texts near the edges: up to 17 digits, leading zeros, a sign,
+    // up to 31 decimals, now and then a stray character.
+    QRandomGenerator random(20261213);
+    const QString alphabet = QStringLiteral("0123456789");
+    for (int n = 0; n < 200000; ++n) {
+        QString text;
+        if (random.bounded(8) == 0)
+            text += QLatin1Char('-');
+        const int whole = random.bounded(1, 18);
+        const bool zeros = random.bounded(4) == 0;
+        for (int k = 0; k < whole; ++k)
+            text += zeros && k < 2 ? QLatin1Char('0') : alphabet.at(random.bounded(10));
+        if (random.bounded(3) != 0) {
+            text += QLatin1Char('.');
+            const int decimals = random.bounded(4) == 0 ? random.bounded(32) : random.bounded(7);
+            for (int k = 0; k < decimals; ++k)
+                text += random.bounded(3) == 0 ? QLatin1Char('0') : alphabet.at(random.bounded(10));
+        }
+        if (random.bounded(50) == 0)
+            text.insert(random.bounded(text.size() + 1), QLatin1Char('x'));
+
+        const std::optional<SheetNumber> fast = ReadSheetNumber(text);
+        const std::optional<SheetNumber> slow = ReadAndPrint(text);
+        QVERIFY2(fast.has_value() == slow.has_value(), qPrintable(text));
+        if (fast) {
+            // The same double, bit for bit: a sheet shows what the list shows.
+            QVERIFY2(std::memcmp(&fast->value, &slow->value, sizeof(double)) == 0, qPrintable(text));
+            QCOMPARE(fast->decimals, slow->decimals);
+        }
     }
 }
 
