@@ -15,6 +15,10 @@ FolderScan::FolderScan(Prompter &prompter, QObject *parent) : QObject(parent), p
     // Header reads wait on the disk far more than on the processor; several
     // in flight keep a cold disk busy.
     measurePool_.setMaxThreadCount(std::max(4, QThread::idealThreadCount() * 2));
+    connect(&inbox_, &ScanInbox::imagesArrived, this, &FolderScan::addBatch);
+    connect(&inbox_, &ScanInbox::progressArrived, this,
+            [this](const ScanProgress &progress) { Q_EMIT progressChanged(progress, rowsAdded_); });
+    connect(&inbox_, &ScanInbox::closed, this, &FolderScan::finishScan);
 }
 
 FolderScan::~FolderScan()
@@ -66,20 +70,15 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
     request.rootPrefix = ScanRootPrefix(folderText);
     request.recursive = recursive;
 
+    inbox_.reopen();
     ScanJobSink sink;
-    sink.images = [this](QList<ScannedImage> batch) {
-        QMetaObject::invokeMethod(
-            this, [this, batch = std::move(batch)] { addBatch(batch); }, Qt::QueuedConnection);
-    };
-    sink.progress = [this](const ScanProgress &progress) {
-        QMetaObject::invokeMethod(
-            this, [this, progress] { Q_EMIT progressChanged(progress, rowsAdded_); }, Qt::QueuedConnection);
-    };
+    sink.images = [this](QList<ScannedImage> batch) { inbox_.put(std::move(batch)); };
+    sink.progress = [this](const ScanProgress &progress) { inbox_.putProgress(progress); };
 
     job_ = QtConcurrent::run(&walkPool_, [this, request, sink] {
         const int delivered = RunScanJob(request, measurePool_, cancelled_, sink);
-        // Queued after every batch, so it runs once they have all been added.
-        QMetaObject::invokeMethod(this, &FolderScan::finishScan, Qt::QueuedConnection);
+        // The scan ends once every image put before has been added.
+        inbox_.close();
         return delivered;
     });
     return true;

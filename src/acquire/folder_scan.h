@@ -1,5 +1,6 @@
 #pragma once
 
+#include "acquire/scan_inbox.h"
 #include "acquire/scan_job.h"
 
 #include <QFuture>
@@ -57,6 +58,7 @@ private:
     void finishScan();
 
     Prompter &prompter_;
+    ScanInbox inbox_;
     QThreadPool walkPool_;
     QThreadPool measurePool_;
     QFuture<int> job_;

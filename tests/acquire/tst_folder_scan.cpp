@@ -451,15 +451,16 @@ void FolderScanTest::depthFirstInDisplayOrder()
     add("", "IMG_1.jpg");
     add(".thumbs", "e.jpg");
     add("", ".hidden.jpg");
-    // Enough images in one sub-folder that its rows span several batches.
-    for (int i = 150; i >= 1; --i)
+    // Enough images in one sub-folder that its rows are measured in many
+    // chunks and handed to the table in more than one slice.
+    for (int i = 600; i >= 1; --i)
         add("IMG_5", QStringLiteral("p%1.jpg").arg(i));
 
     expect("order", ".hidden.jpg");
     expect("order/.thumbs", "e.jpg");
     expect("order", "IMG_1.jpg");
     expect("order", "IMG_2.jpg");
-    for (int i = 1; i <= 150; ++i)
+    for (int i = 1; i <= 600; ++i)
         expect("order/IMG_5", QStringLiteral("p%1.jpg").arg(i));
     expect("order", "IMG_10.jpg");
     expect("order/z", "d.jpg");

@@ -1,0 +1,233 @@
+// The main window under a load a busy shop reaches: a scan of 100,000 images,
+// then what an operator does with such a list, each step timed until the
+// window has handled every event it caused (the list repainted included):
+// select all, delete half, merge by size, change the length unit (every row
+// recomputed), apply the price to all rows, save the list, import it again.
+// During the scan a 10 ms timer tells how long the window could not react,
+// and the heap in use before and after gives the memory each row costs.
+//
+//     bench_window_load [ROWS] [WORK_FOLDER]     # defaults 100000 and /tmp
+//
+// The images are hard links to a few small JPEG and PNG files of different
+// sizes, made once in WORK_FOLDER/pixtally-load-ROWS and kept for the next
+// run. Run it with QT_QPA_PLATFORM=offscreen.
+
+#include "stall_meter.h"
+
+#include "gui/main_window.h"
+#include "gui/result_list_view.h"
+#include "gui/scan_page.h"
+#include "support/scripted_prompter.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cstdio>
+#include <functional>
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace pixtally;
+
+namespace {
+
+// A few picture sizes, so that merging folds the rows into some dozen.
+constexpr int kDistinctImages = 24;
+
+// A folder of `count` images: hard links to kDistinctImages small files.
+bool MakeCorpus(const QString &folder, int count)
+{
+    QDir dir(folder);
+    if (dir.exists() && dir.entryList(QDir::Files).size() == count)
+        return true;
+    dir.removeRecursively();
+    const QString originalsFolder = folder + QStringLiteral("-originals");
+    if (!QDir().mkpath(originalsFolder) || !QDir().mkpath(folder))
+        return false;
+    QStringList originals;
+    for (int i = 0; i < kDistinctImages; ++i) {
+        QImage image(40 + 8 * i, 30 + 6 * (i % 5), QImage::Format_RGB32);
+        image.fill(QColor::fromHsv(i * 15, 200, 220));
+        image.setDotsPerMeterX(11811); // 300 dpi
+        image.setDotsPerMeterY(11811);
+        const QString name =
+            originalsFolder + QStringLiteral("/original_%1.%2").arg(i).arg(i % 2 ? "png" : "jpg");
+        if (!image.save(name))
+            return false;
+        originals << name;
+    }
+    for (int n = 0; n < count; ++n) {
+        const QByteArray from = QFile::encodeName(originals[n % kDistinctImages]);
+        const QByteArray to = QFile::encodeName(QStringLiteral("%1/IMG_%2.%3")
+                                                    .arg(folder)
+                                                    .arg(n, 6, 10, QLatin1Char('0'))
+                                                    .arg(n % kDistinctImages % 2 ? "png" : "jpg"));
+        if (::link(from.constData(), to.constData()) != 0)
+            return false;
+    }
+    return true;
+}
+
+double HeapMegabytes()
+{
+    return mallinfo2().uordblks / 1e6;
+}
+
+// Runs `step` and waits until the window has handled everything it posted.
+double TimeStep(const std::function<void()> &step)
+{
+    QElapsedTimer clock;
+    clock.start();
+    step();
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    return clock.nsecsElapsed() / 1e6;
+}
+
+template <typename T> T *Child(QObject *parent, const char *name)
+{
+    return parent->findChild<T *>(QLatin1String(name));
+}
+
+// Scans `folder` as the operator does and returns when the scan is over.
+void Scan(MainWindow &window, const QString &folder)
+{
+    Child<QLineEdit>(&window, "folderBox")->setText(folder);
+    Child<QCheckBox>(&window, "recursiveBox")->setChecked(false);
+    QEventLoop loop;
+    QObject::connect(window.scanPage(), &ScanPage::scanningChanged, &loop, [&loop](bool scanning) {
+        if (!scanning)
+            loop.quit();
+    });
+    Child<QAbstractButton>(&window, "startButton")->click();
+    if (window.scanPage()->isScanning())
+        loop.exec();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
+    const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath();
+    const QString corpus = QStringLiteral("%1/pixtally-load-%2").arg(base).arg(rows);
+    if (!MakeCorpus(corpus, rows)) {
+        std::fprintf(stderr, "cannot make %s\n", qPrintable(corpus));
+        return 1;
+    }
+    QTemporaryDir work(base + QStringLiteral("/pixtally-load-XXXXXX"));
+    // The operator's settings and customers stay out of it.
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
+    const QString oneImage = work.filePath(QStringLiteral("one"));
+    QDir().mkpath(oneImage);
+    QFile::copy(corpus + QStringLiteral("-originals/original_0.jpg"), oneImage + QStringLiteral("/a.jpg"));
+
+    auto scripted = std::make_unique<test::ScriptedPrompter>();
+    test::ScriptedPrompter &prompter = *scripted;
+    MainWindow window(QString(), std::move(scripted));
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    ResultTable &table = window.table();
+    ResultListView &list = *window.resultList();
+
+    const double heapBefore = HeapMegabytes();
+    StallMeter stalls;
+    stalls.start();
+    const double scanMs = TimeStep([&] { Scan(window, corpus); });
+    const double longestGap = stalls.stop();
+    const int scanned = table.rowCount();
+    const double heapAfter = HeapMegabytes();
+    std::printf("%d rows (%d images of %d distinct sizes)\n", scanned, rows, kDistinctImages);
+    std::printf("scan               %8.1f ms  (%.1f us an image); longest gap between events %.1f ms, "
+                "%d of %d timer ticks more than 50 ms apart\n",
+                scanMs, scanMs * 1000 / std::max(scanned, 1), longestGap, stalls.longGaps(), stalls.ticks());
+    std::printf("memory             %8.0f bytes a row (heap %.1f MB before the scan, %.1f MB after)\n",
+                (heapAfter - heapBefore) * 1e6 / std::max(scanned, 1), heapBefore, heapAfter);
+
+    // Each step is timed first, then what it left is told.
+    const auto report = [](const char *name, double ms, const QString &after) {
+        std::printf("%-18s %8.1f ms  %s\n", name, ms, qPrintable(after));
+    };
+    const auto rowCount = [&] { return QStringLiteral("%1 rows").arg(table.rowCount()); };
+    double ms = 0;
+
+    ms = TimeStep([&] { list.selectAll(); });
+    report("select all", ms, QStringLiteral("%1 selected").arg(list.selectedRowPositions().size()));
+
+    list.clearSelection();
+    ms = TimeStep([&] {
+        const int half = table.rowCount() / 2;
+        list.selectionModel()->select(
+            QItemSelection(table.index(0, 0), table.index(half - 1, table.columnCount() - 1)),
+            QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        window.runCommand(Command::DeleteRows);
+    });
+    report("delete half", ms, rowCount());
+
+    // Merging happens where a scan ends, over the whole list: one more image.
+    window.runCommand(Command::MergeSameSize);
+    ms = TimeStep([&] { Scan(window, oneImage); });
+    report("merge by size", ms, rowCount());
+    window.runCommand(Command::MergeSameSize);
+
+    // A long list again for the remaining steps.
+    prompter.yesNoAnswers.enqueue(true); // scan the folder again
+    ms = TimeStep([&] { Scan(window, corpus); });
+    report("scan again", ms, rowCount());
+
+    // In the settings dialog, as the operator does it; the change itself is
+    // timed apart from opening and closing the dialog.
+    double unitChangeMs = 0;
+    ms = TimeStep([&] {
+        QTimer::singleShot(0, [&] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            QComboBox *unit = dialog ? Child<QComboBox>(dialog, "unitBox") : nullptr;
+            if (unit)
+                unitChangeMs = TimeStep([&] {
+                    // As when the operator picks the item from the list.
+                    unit->setCurrentIndex(2);
+                    Q_EMIT unit->activated(2);
+                });
+            if (dialog)
+                Child<QAbstractButton>(dialog, "closeButton")->click();
+        });
+        window.runCommand(Command::Settings);
+    });
+    report("unit to inches", unitChangeMs,
+           QStringLiteral("heading %1; with opening and closing the dialog %2 ms")
+               .arg(table.columnHeading(3))
+               .arg(ms, 0, 'f', 1));
+
+    Child<QLineEdit>(&window, "unitPriceBox")->setText(QStringLiteral("38.50"));
+    ms = TimeStep([&] { window.runCommand(Command::ApplyToAllRows); });
+    report("price to all rows", ms, QStringLiteral("total %1").arg(table.totals().amount));
+
+    const QString listPath = work.filePath(QStringLiteral("load.vlf"));
+    prompter.fileAnswers.enqueue(listPath);
+    prompter.yesNoAnswers.enqueue(true); // save without a customer name
+    ms = TimeStep([&] { window.runCommand(Command::SaveList); });
+    report("save list", ms, QStringLiteral("%1 MB").arg(QFileInfo(listPath).size() / 1e6, 0, 'f', 1));
+
+    prompter.fileAnswers.enqueue(listPath);
+    prompter.yesNoAnswers.enqueue(true); // the rows on screen are replaced
+    ms = TimeStep([&] { window.runCommand(Command::ImportList); });
+    report("import list", ms, rowCount());
+
+    if (!prompter.shown.isEmpty())
+        std::printf("messages: %s\n", qPrintable(prompter.shown.join(QStringLiteral(" / "))));
+    return 0;
+}
