@@ -11,8 +11,8 @@ namespace {
 
 // Rows appended in one go, and the time the owner's thread spends on a
 // slice before it lets the event loop run again.
-constexpr qsizetype kRowsAtATime = 512;
-constexpr qint64 kSliceNanoseconds = 15'000'000;
+constexpr qsizetype kRowsAtATime = 256;
+constexpr qint64 kSliceNanoseconds = 8'000'000;
 
 } // namespace
 

@@ -1,6 +1,7 @@
 #include "acquire/scan_job.h"
 
 #include "acquire/folder_walk.h"
+#include "acquire/worker_priority.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -23,6 +24,7 @@ using MeasuredChunk = QList<std::optional<ScannedImage>>;
 
 MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
 {
+    LowerThisWorkerThread();
     MeasuredChunk measured;
     measured.reserve(files.size());
     for (const PendingFile &file : files) {
@@ -160,6 +162,7 @@ QString FolderNameText(const QString &folderPath, const QString &rootPrefix)
 int RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool, const std::atomic_bool &cancelled,
                const ScanJobSink &sink)
 {
+    LowerThisWorkerThread();
     ChunkPipeline measurer(measurePool, cancelled, sink);
     ScanFolder(request.folder, request.rootPrefix, request.recursive, cancelled, measurer);
     measurer.finish();

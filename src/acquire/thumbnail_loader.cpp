@@ -2,6 +2,7 @@
 
 #include "acquire/folder_walk.h"
 #include "acquire/thumbnail_cell.h"
+#include "acquire/worker_priority.h"
 
 #include <QMutex>
 #include <QThread>
@@ -9,26 +10,7 @@
 #include <atomic>
 #include <vector>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 namespace pixtally {
-
-namespace {
-
-// Workers yield to the window's thread when the processors are short: on
-// Linux a thread has a niceness of its own. Qt's thread priorities do not
-// act under the normal scheduling policy.
-constexpr int kWorkerNiceness = 5;
-
-void LowerThisThread()
-{
-    const id_t thread = id_t(::gettid());
-    if (::getpriority(PRIO_PROCESS, thread) < kWorkerNiceness)
-        ::setpriority(PRIO_PROCESS, thread, kWorkerNiceness);
-}
-
-} // namespace
 
 // One listing's work, shared by its workers. They claim cells under the
 // mutex: the first unclaimed visible one, else the next unclaimed in order.
@@ -110,7 +92,7 @@ void ThumbnailLoader::start(const QString &folder, const QStringList &names, QSi
     const ThumbnailCache *cache = cache_;
     for (int worker = 0; worker < job->workers; ++worker) {
         pool_.start([this, job, cache] {
-            LowerThisThread();
+            LowerThisWorkerThread();
             for (int index = job->claim(); index >= 0 && !job->cancelled; index = job->claim()) {
                 QImage cell = RenderThumbnailCell(JoinPath(job->folder, job->names[index]), job->cell, cache);
                 if (job->cancelled)
