@@ -193,54 +193,67 @@ void LastListTest::closingWhenTheListCannotBeKept()
 
 void LastListTest::startupArgument_data()
 {
-    QTest::addColumn<QString>("name");     // made in a temporary folder
-    QTest::addColumn<bool>("asUri");       // handed over as a file manager does
-    QTest::addColumn<bool>("imported");    // else scanned
-    QTest::addColumn<QString>("customer"); // after an import
+    QTest::addColumn<QString>("name");  // in a temporary folder
+    QTest::addColumn<QString>("make");  // what is made there: list, folder, file or nothing
+    QTest::addColumn<bool>("asUri");    // handed over as a file manager does
+    QTest::addColumn<QString>("start"); // what the window does: import or scan
 
-    QTest::newRow("list file") << "王先生[2026-01-02_030405].vlf" << false << true << "王先生";
-    QTest::newRow("list file as URI") << "my job #1.vlf" << true << true << "";
-    QTest::newRow("folder") << "photos" << false << false << "";
-    QTest::newRow("folder as URI") << "照片 1" << true << false << "";
-    QTest::newRow("upper-case extension is not ours") << "job.VLF" << false << false << "";
-    QTest::newRow("folder named like a list") << "photos.vlf" << false << false << "";
+    QTest::newRow("list file") << "王先生[2026-01-02_030405].vlf"
+                               << "list" << false << "import";
+    QTest::newRow("list file as URI") << "my job #1.vlf"
+                                      << "list" << true << "import";
+    QTest::newRow("missing list file") << "gone.vlf"
+                                       << "nothing" << false << "import";
+    QTest::newRow("folder") << "photos"
+                            << "folder" << false << "scan";
+    QTest::newRow("folder as URI") << "照片 1"
+                                   << "folder" << true << "scan";
+    QTest::newRow("upper-case extension is not ours") << "job.VLF"
+                                                      << "file" << false << "scan";
+    QTest::newRow("folder named like a list") << "photos.vlf"
+                                              << "folder" << false << "scan";
 }
 
 void LastListTest::startupArgument()
 {
     QFETCH(QString, name);
+    QFETCH(QString, make);
     QFETCH(bool, asUri);
-    QFETCH(bool, imported);
-    QFETCH(QString, customer);
+    QFETCH(QString, start);
 
     QTemporaryDir dir;
     const QString path = dir.filePath(name);
-    if (name.endsWith(".vlf") && !name.startsWith("photos")) {
+    if (make == QLatin1String("list")) {
         Window saver;
         fill(saver);
         saver.prompter->fileAnswers.enqueue(path);
         saver.choose("saveButton", QStringLiteral("保存清单"));
-    } else if (name.endsWith(".VLF")) {
-        WriteBytes(path, "50.00\r\n1\r\n");
-    } else {
+        QVERIFY(QFileInfo::exists(path));
+    } else if (make == QLatin1String("folder")) {
         MakePng(path + "/a.png", 300, 300, 100);
+    } else if (make == QLatin1String("file")) {
+        WriteBytes(path, "50.00\r\n1\r\n");
     }
-    QVERIFY(QFileInfo::exists(path));
 
     const QString argument = asUri ? QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded) : path;
     Window w(StartupPathFromArguments({QStringLiteral("pixtally"), argument}));
-    if (imported) {
+    if (start == QLatin1String("import") && make == QLatin1String("nothing")) {
+        QTRY_COMPARE(w.prompter->shown, QStringList{"error:提示|无法打开清单文件：" + path});
+        QCOMPARE(w->table().rowCount(), 0);
+        QCOMPARE(w->scanPage()->logText(), QString());
+    } else if (start == QLatin1String("import")) {
         QTRY_COMPARE(w->table().rowCount(), 2);
         QCOMPARE(w->table().cell(1, ColumnFileName), QStringLiteral("IMG_0002.JPG"));
         QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("50.00"));
-        QCOMPARE(w->customerBox()->customerText(), customer);
+        // The customer comes from the file name, as 导入清单 takes it.
+        QCOMPARE(w->customerBox()->customerText(), CustomerFromListFileName(path));
         QCOMPARE(w.prompter->shown, QStringList());
         QCOMPARE(w->scanPage()->logText(), QString()); // nothing was scanned
     } else {
         QCOMPARE(w.child<QLineEdit>("folderBox")->text(), path);
         QTRY_VERIFY(w->scanPage()->logText().contains(path));
         QTRY_VERIFY_WITH_TIMEOUT(!w->scanPage()->isScanning(), 20000);
-        QCOMPARE(w->table().rowCount(), QFileInfo(path).isDir() ? 1 : 0);
+        QCOMPARE(w->table().rowCount(), make == QLatin1String("folder") ? 1 : 0);
     }
 }
 

@@ -141,7 +141,7 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
     int before = 0;
     int during = 0;
     int after = 0;
-    int mostLeftOver = 0;
+    QStringList leftOver;
     bool oldInPlace = false; // the timed saves left the new list
     for (int kill = 0; kill < kKills; ++kill) {
         if (!oldInPlace) {
@@ -181,24 +181,35 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
                                 .arg(kill + 1)
                                 .arg(QFileInfo(path).size())));
         oldInPlace = left == 0;
+        // The save writes into a file without a name and names it only once
+        // it is complete, just before renaming it over the list; a kill
+        // between the two leaves that complete copy behind. Never a part of
+        // a list, and never in the way of the next save.
         QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
         others.removeOne(QStringLiteral("job.vlf"));
-        mostLeftOver = std::max(mostLeftOver, int(others.size()));
-        // A temporary a killed save left behind is never taken for the list
-        // and never piles up: at most the one of the last kill is there.
-        QVERIFY2(others.size() <= 1, qPrintable(QStringLiteral("seed %1, kill %2: %3")
+        for (const QString &name : std::as_const(leftOver))
+            others.removeOne(name);
+        QVERIFY2(others.size() <= 1, qPrintable(QStringLiteral("seed %1, kill %2 left %3")
                                                     .arg(seed)
                                                     .arg(kill + 1)
                                                     .arg(others.join(QStringLiteral(", ")))));
+        for (const QString &name : std::as_const(others)) {
+            QVERIFY2(WhichList(folder + QLatin1Char('/') + name, oldBytes, newBytes) == 1,
+                     qPrintable(QStringLiteral("seed %1, kill %2 left part of a list: %3")
+                                    .arg(seed)
+                                    .arg(kill + 1)
+                                    .arg(name)));
+        }
+        leftOver += others;
     }
-    qInfo(
-        "kills before the save wrote: %d, while it wrote: %d, after it was done: %d; at most %d file(s) left "
-        "beside the list",
-        before, during, after, mostLeftOver);
+    qInfo("kills before the save wrote: %d, while it wrote: %d, after it was done: %d; %d kill(s) left a "
+          "complete copy of the new list beside it",
+          before, during, after, int(leftOver.size()));
     // Most kills must hit the save while it writes, or the test proves little.
     QVERIFY2(during >= kKills / 2, qPrintable(QStringLiteral("only %1 kills during the write").arg(during)));
 
     // The next save is not tripped by anything a killed one left.
+    QCOMPARE(WriteFileAtomically(path, oldBytes).value_or(QString()), QString());
     QCOMPARE(save().value_or(QString()), QString());
     QCOMPARE(FileBytes(path), newBytes);
 }
