@@ -5,12 +5,14 @@
 #include "acquire/thumbnail_cell.h"
 #include "acquire/thumbnail_listing.h"
 #include "acquire/thumbnail_loader.h"
+#include "common/save_file_commit.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
 #include <QFile>
 #include <QImageWriter>
+#include <QSaveFile>
 
 #include <cstdio>
 
@@ -82,11 +84,21 @@ int RunThumbnails(const QByteArrayList &rawArguments)
     QEventLoop loop;
     QObject::connect(&loader, &ThumbnailLoader::cellReady, &loader, [&](int index, const QImage &image) {
         const QString path = JoinPath(output, names[index] + QStringLiteral(".png"));
-        QImageWriter writer(path, "png");
+        // A cell from an earlier run is replaced only by a whole new one.
+        QSaveFile file(path);
+        QImageWriter writer(&file, "png");
         writer.setCompression(kPngCompression);
-        if (!writer.write(image)) {
+        std::optional<QString> error;
+        if (!file.open(QIODevice::WriteOnly))
+            error = file.errorString();
+        else if (!writer.write(image))
+            error = writer.errorString();
+        else
+            error = CommitSaveFile(file);
+        if (error) {
+            file.cancelWriting();
             std::fprintf(stderr, "pixtally-cli thumbnails: cannot write %s: %s\n", qPrintable(path),
-                         qPrintable(writer.errorString()));
+                         qPrintable(*error));
             ++failed;
         }
     });

@@ -1,5 +1,6 @@
 #include "common/gb18030_save_file.h"
 
+#include "common/save_file_commit.h"
 #include "common/text_file.h"
 
 namespace pixtally {
@@ -40,12 +41,16 @@ void Gb18030SaveFile::flush()
 std::optional<QString> Gb18030SaveFile::commit()
 {
     flush();
-    if (error_.isEmpty() && !file_.commit())
-        error_ = file_.errorString();
-    if (error_.isEmpty())
-        return std::nullopt;
-    file_.cancelWriting();
-    return QStringLiteral("无法写入文件：%1（%2）").arg(path_, error_);
+    if (!error_.isEmpty()) {
+        if (file_.isOpen()) {
+            file_.cancelWriting();
+            (void)file_.commit(); // cancelled: removes the temporary file
+        }
+        return CannotWriteMessage(path_, error_);
+    }
+    if (const std::optional<QString> reason = CommitSaveFile(file_))
+        return CannotWriteMessage(path_, *reason);
+    return std::nullopt;
 }
 
 } // namespace pixtally

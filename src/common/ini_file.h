@@ -47,7 +47,9 @@ public:
     const QStringList &lines() const { return lines_; }
 
     // Writes the lines with CR LF in GB18030, replacing the file atomically.
-    bool save(const QString &path) const;
+    // Returns the message naming the path when it could not be written; the
+    // old file is then untouched.
+    [[nodiscard]] std::optional<QString> save(const QString &path) const;
 
 private:
     explicit IniFile(QStringList lines) : lines_(std::move(lines)) {}

@@ -1,5 +1,7 @@
 #include "common/text_file.h"
 
+#include "common/save_file_commit.h"
+
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
@@ -47,7 +49,7 @@ std::optional<QStringList> ReadTextLines(const QString &path)
     return SplitLines(DecodeGb18030(file.readAll()));
 }
 
-bool WriteTextLines(const QString &path, const QStringList &lines)
+std::optional<QString> WriteTextLines(const QString &path, const QStringList &lines)
 {
     QString contents;
     for (const QString &line : lines) {
@@ -57,16 +59,24 @@ bool WriteTextLines(const QString &path, const QStringList &lines)
     return WriteFileAtomically(path, EncodeGb18030(contents));
 }
 
-bool WriteFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<QString> WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return false;
+        return CannotWriteMessage(path, file.errorString());
     if (file.write(bytes) != bytes.size()) {
+        const QString reason = file.errorString();
         file.cancelWriting();
-        return false;
+        return CannotWriteMessage(path, reason);
     }
-    return file.commit();
+    if (const std::optional<QString> reason = CommitSaveFile(file))
+        return CannotWriteMessage(path, *reason);
+    return std::nullopt;
+}
+
+QString CannotWriteMessage(const QString &path, const QString &reason)
+{
+    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
 }
 
 } // namespace pixtally

@@ -36,6 +36,7 @@ enum class Command : int {
     OpenFileFolder = 32784,
     SaveList = 32786,
     ImportList = 32787,
+    RestoreLastList = 32788,
 
     CellEditor = 50001,
 };

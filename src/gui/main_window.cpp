@@ -18,6 +18,7 @@
 #include "gui/settings_dialog.h"
 #include "gui/thumbnail_page.h"
 #include "output/print_job_builder.h"
+#include "results/list_file.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
@@ -134,9 +135,12 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     resize(1000, 640);
     qApp->installEventFilter(this);
 
-    // Scanned once the window is up, exactly as if the operator had typed
-    // the folder and pressed 开始扫描.
-    if (!startupPath.isEmpty()) {
+    // Once the window is up: a list file is imported as 导入清单 imports it;
+    // anything else is scanned, exactly as if the operator had typed the
+    // folder and pressed 开始扫描.
+    if (IsListFilePath(startupPath) && !QFileInfo(startupPath).isDir()) {
+        QTimer::singleShot(0, this, [this, startupPath] { ImportListFile(quoteWindow(), startupPath); });
+    } else if (!startupPath.isEmpty()) {
         scanPage_->setFolderText(startupPath);
         QTimer::singleShot(0, scanPage_, &ScanPage::startScan);
     }
@@ -291,7 +295,8 @@ QWidget *MainWindow::buildTotalsRow()
                                  QStringLiteral("保存"), bar);
     saveButton_->setObjectName(QStringLiteral("saveButton"));
     saveButton_->setDropDownMenu(commandMenu({{Command::SaveList, QStringLiteral("保存清单")},
-                                              {Command::ImportList, QStringLiteral("导入清单")}}));
+                                              {Command::ImportList, QStringLiteral("导入清单")},
+                                              {Command::RestoreLastList, QStringLiteral("恢复上次清单")}}));
 
     blankRowButton_ =
         new FlatButton(ThemeIcon("list-add", QStyle::SP_FileIcon, this), QStringLiteral("空行"), bar);
@@ -457,6 +462,9 @@ void MainWindow::runCommand(Command command)
     case Command::ImportList:
         ImportList(quoteWindow());
         break;
+    case Command::RestoreLastList:
+        RestoreLastList(quoteWindow());
+        break;
     case Command::ExportText:
         ExportText(quoteWindow());
         break;
@@ -576,6 +584,12 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     list_->commitCellEdit();
     saveWindowSettings();
+    // Closing asks nothing; the list is kept so the job can be restored.
+    if (!KeepLastList(quoteWindow())) {
+        windowSettingsSaved_ = false; // stored again when the window does close
+        event->ignore();
+        return;
+    }
     event->accept();
 }
 

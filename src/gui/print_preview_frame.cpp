@@ -1,11 +1,13 @@
 #include "gui/print_preview_frame.h"
 
 #include "common/prompter.h"
+#include "common/sibling_file.h"
 #include "gui/desktop_actions.h"
 #include "gui/print_page_view.h"
 #include "output/pdf_export.h"
 
 #include <QCloseEvent>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPageRanges>
@@ -16,6 +18,40 @@
 #include <QToolBar>
 
 namespace pixtally {
+
+namespace {
+
+// The printer's PDF engine does not tell when a write failed (a full disk);
+// a document cut short lacks the "%%EOF" line that ends every PDF.
+bool EndsLikeAPdf(const QString &path)
+{
+    QFile file(path);
+    const qint64 tail = 16;
+    if (!file.open(QIODevice::ReadOnly) || file.size() < tail || !file.seek(file.size() - tail))
+        return false;
+    return file.read(tail).trimmed().endsWith("%%EOF");
+}
+
+// Paints the wanted pages on the printer. A PDF file the operator chose is
+// written beside itself first and replaces the old file only when complete,
+// so a failed print never leaves half a document in its place.
+int PaintOnPrinter(PrintJob &job, QPrinter &printer, const std::function<bool(int page)> &wanted)
+{
+    const QString target = printer.outputFileName();
+    if (printer.outputFormat() != QPrinter::PdfFormat || target.isEmpty())
+        return PaintPrintJob(job, printer, wanted);
+    SiblingFile file(target);
+    if (file.openError())
+        return 0;
+    printer.setOutputFileName(file.path());
+    const int painted = PaintPrintJob(job, printer, wanted);
+    printer.setOutputFileName(target);
+    if (painted == 0 || !EndsLikeAPdf(file.path()) || file.commit())
+        return 0;
+    return painted;
+}
+
+} // namespace
 
 std::unique_ptr<QPrinter> PreviewPrinter()
 {
@@ -128,7 +164,7 @@ void PrintPreviewFrame::print()
         // Laid out again for the printer chosen, which may count other pages.
         const QPageRanges ranges =
             printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();
-        const int printed = PaintPrintJob(
+        const int printed = PaintOnPrinter(
             job_, *printer_, [&](int page) { return ranges.isEmpty() || ranges.contains(page); });
         if (printed == 0)
             prompter_.inform(QStringLiteral("提示"), QStringLiteral("无法打印到所选的打印机或文件。"));

@@ -1,5 +1,6 @@
 #include "gui/quote_commands.h"
 
+#include "common/data_folder.h"
 #include "common/prompter.h"
 #include "gui/customer_box.h"
 #include "gui/desktop_actions.h"
@@ -12,6 +13,7 @@
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -43,6 +45,14 @@ QString ChooseExportFile(const QuoteWindow &window, const QString &filter)
     return window.prompter.chooseSaveFile(QStringLiteral("导出"), ExportDefaultName(), filter, true);
 }
 
+// The list as 保存清单 writes it: the rows, the shown widths, the unit-price
+// box and the totals.
+std::optional<QString> WriteList(const QuoteWindow &window, const QString &path)
+{
+    return SaveListFile(path, window.table, window.list.columnWidths(), window.unitPriceBox.text(),
+                        window.table.totals());
+}
+
 } // namespace
 
 void SaveList(const QuoteWindow &window)
@@ -64,9 +74,7 @@ void SaveList(const QuoteWindow &window)
     if (QFileInfo::exists(path) &&
         !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
         return;
-    if (const std::optional<QString> error =
-            SaveListFile(path, window.table, window.list.columnWidths(), window.unitPriceBox.text(),
-                         window.table.totals())) {
+    if (const std::optional<QString> error = WriteList(window, path)) {
         window.prompter.showError(kTitle, *error);
         return;
     }
@@ -76,8 +84,12 @@ void SaveList(const QuoteWindow &window)
 void ImportList(const QuoteWindow &window)
 {
     const QString path = window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ListFileOpenFilter());
-    if (path.isEmpty())
-        return;
+    if (!path.isEmpty())
+        ImportListFile(window, path);
+}
+
+void ImportListFile(const QuoteWindow &window, const QString &path)
+{
     if (window.table.rowCount() > 0 && !window.prompter.askYesNo(kTitle, ImportReplacesRowsQuestion()))
         return;
     ListFileReading reading = ReadListFile(path);
@@ -89,6 +101,25 @@ void ImportList(const QuoteWindow &window)
     window.unitPriceBox.setText(reading.list->unitPrice);
     window.list.setColumnWidths(reading.list->widths);
     ShowListFile(window.table, std::move(*reading.list));
+}
+
+void RestoreLastList(const QuoteWindow &window)
+{
+    const QString path = LastListPath();
+    if (!QFileInfo::exists(path)) {
+        window.prompter.inform(kTitle, NoLastListMessage());
+        return;
+    }
+    ImportListFile(window, path);
+}
+
+bool KeepLastList(const QuoteWindow &window)
+{
+    if (window.table.rowCount() == 0)
+        return true;
+    QDir().mkpath(DataFolder());
+    const std::optional<QString> error = WriteList(window, LastListPath());
+    return !error || window.prompter.askYesNo(kTitle, LastListNotKeptQuestion(*error));
 }
 
 void ExportText(const QuoteWindow &window)

@@ -1,5 +1,6 @@
 #include "output/pdf_export.h"
 
+#include "common/save_file_commit.h"
 #include "output/painter_surface.h"
 
 #include <QPageLayout>
@@ -51,8 +52,8 @@ PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
         result.error = QStringLiteral("the PDF could not be drawn");
         return result;
     }
-    if (!file.commit()) {
-        result.error = file.errorString();
+    if (const std::optional<QString> reason = CommitSaveFile(file)) {
+        result.error = *reason;
         result.pages = 0;
         return result;
     }

@@ -1,25 +1,21 @@
 #include "output/xlsx_export.h"
 
 #include "common/numbers.h"
+#include "common/sibling_file.h"
+#include "common/text_file.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QList>
-#include <QRandomGenerator>
 #include <QRegularExpression>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <clocale>
 #include <cstdint>
-#include <cstring>
-#include <fcntl.h>
 #include <iterator>
 #include <locale.h>
-#include <unistd.h>
 
 namespace pixtally {
 
@@ -75,45 +71,6 @@ const QRegularExpression &EscapeLookalike()
 {
     static const QRegularExpression lookalike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
     return lookalike;
-}
-
-QString CannotWrite(const QString &path, const QString &reason)
-{
-    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
-}
-
-// A new, empty file beside `target`, created with the permissions any new
-// file gets (0666 less the umask). Empty when none could be made.
-QString CreateSibling(const QString &target, QString *reason)
-{
-    const QFileInfo info(target);
-    const QString stem = info.absolutePath() + QStringLiteral("/.") + info.fileName() + QLatin1Char('.');
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString candidate =
-            stem + QString::number(QRandomGenerator::global()->generate(), 36) + QStringLiteral(".part");
-        const int fd =
-            ::open(QFile::encodeName(candidate).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            ::close(fd);
-            return candidate;
-        }
-        if (errno != EEXIST) {
-            *reason = QString::fromLocal8Bit(std::strerror(errno));
-            return {};
-        }
-    }
-    *reason = QString::fromLocal8Bit(std::strerror(EEXIST));
-    return {};
-}
-
-bool SyncToDisk(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const bool synced = ::fsync(fd) == 0;
-    ::close(fd);
-    return synced;
 }
 
 // One worksheet being written row after row in libxlsxwriter's constant
@@ -357,37 +314,17 @@ std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &row
     if (rows.count > kMaxXlsxListRows)
         return TooManyRowsMessage(rows.count);
 
-    // Like QSaveFile: a link is followed, and the file it points to is
-    // replaced.
-    const QFileInfo info(path);
-    const QString target = info.isSymLink() ? info.symLinkTarget() : info.absoluteFilePath();
-    QString reason;
-    const QString part = CreateSibling(target, &reason);
-    if (part.isEmpty())
-        return CannotWrite(path, reason);
-
+    SiblingFile file(path);
+    if (std::optional<QString> cannotOpen = file.openError())
+        return cannotOpen;
     lxw_error error;
     {
         ScopedCLocale c;
-        error = WriteWorkbook(part, QFileInfo(target).absolutePath(), rows, widths, totals);
+        error = WriteWorkbook(file.path(), QFileInfo(file.path()).absolutePath(), rows, widths, totals);
     }
-    if (error != LXW_NO_ERROR) {
-        QFile::remove(part);
-        return CannotWrite(path, QString::fromUtf8(lxw_strerror(error)));
-    }
-    if (!SyncToDisk(part)) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(part);
-        return CannotWrite(path, reason);
-    }
-    if (QFile::exists(target))
-        QFile::setPermissions(part, QFile::permissions(target));
-    if (::rename(QFile::encodeName(part).constData(), QFile::encodeName(target).constData()) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(part);
-        return CannotWrite(path, reason);
-    }
-    return std::nullopt;
+    if (error != LXW_NO_ERROR)
+        return CannotWriteMessage(path, QString::fromUtf8(lxw_strerror(error)));
+    return file.commit();
 }
 
 std::optional<QString> WriteXlsxExport(const QString &path, const ResultTable &table,

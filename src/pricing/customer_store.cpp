@@ -133,7 +133,7 @@ CustomerMessage CustomerStore::exportBackup(const QList<Customer> &shown, const 
     if (backupPath.isEmpty() || save(shown))
         return CustomerMessage::ExportFailed;
     const std::optional<QByteArray> bytes = ReadAll(path_);
-    if (!bytes || !WriteFileAtomically(backupPath, *bytes))
+    if (!bytes || WriteFileAtomically(backupPath, *bytes))
         return CustomerMessage::ExportFailed;
     return CustomerMessage::Exported;
 }
@@ -141,7 +141,7 @@ CustomerMessage CustomerStore::exportBackup(const QList<Customer> &shown, const 
 CustomerMessage CustomerStore::importBackup(const QString &backupPath) const
 {
     const std::optional<QByteArray> bytes = ReadAll(backupPath);
-    if (!bytes || !WriteFileAtomically(path_, *bytes))
+    if (!bytes || WriteFileAtomically(path_, *bytes))
         return CustomerMessage::ImportFailed;
     return CustomerMessage::Imported;
 }

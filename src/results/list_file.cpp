@@ -1,5 +1,6 @@
 #include "results/list_file.h"
 
+#include "common/data_folder.h"
 #include "common/gb18030_save_file.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
@@ -208,6 +209,16 @@ QString WithListFileExtension(const QString &path)
     return path.contains(extension) ? path : path + extension;
 }
 
+bool IsListFilePath(const QString &path)
+{
+    return path.endsWith(QLatin1String(".vlf"));
+}
+
+QString LastListPath()
+{
+    return DataFolder() + QStringLiteral("/上次清单.vlf");
+}
+
 QString CustomerFromListFileName(const QString &path)
 {
     const QString name = QFileInfo(path).fileName();
@@ -238,6 +249,18 @@ QString ListSavedMessage()
 QString ImportReplacesRowsQuestion()
 {
     return QStringLiteral("当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
+}
+
+QString NoLastListMessage()
+{
+    return QStringLiteral("没有可以恢复的上次清单！");
+}
+
+QString LastListNotKeptQuestion(const QString &error)
+{
+    return QStringLiteral(
+               "%1\n\n当前清单未能保存为上次清单，仍然关闭吗？选择“否”可以先用【保存清单】另存当前清单。")
+        .arg(error);
 }
 
 QString ListFileSaveFilter()

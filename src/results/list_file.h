@@ -76,6 +76,14 @@ QString ProposedListFileName(const QString &customerText, const QDateTime &time)
 // (case-sensitive, so "job.VLF" gains one and "job.vlf.bak" keeps its name).
 QString WithListFileExtension(const QString &path);
 
+// Whether a path names a list file: it ends in ".vlf", case-sensitive as
+// the extension test of saving is ("job.VLF" is not one).
+bool IsListFilePath(const QString &path);
+
+// Where the list is kept when the window closes: "上次清单.vlf" in the data
+// folder.
+QString LastListPath();
+
 // The customer name carried by a list file's name: the file name (without
 // folder) up to its first "["; empty when it has none.
 QString CustomerFromListFileName(const QString &path);
@@ -86,6 +94,9 @@ QString SaveWithoutCustomerQuestion();
 QString ReplaceExistingQuestion(const QString &path);
 QString ListSavedMessage();
 QString ImportReplacesRowsQuestion();
+QString NoLastListMessage();
+// Asked when the list could not be kept at closing; `error` says why.
+QString LastListNotKeptQuestion(const QString &error);
 // Filters of the save and open dialogs, in QFileDialog's form.
 QString ListFileSaveFilter();
 QString ListFileOpenFilter();

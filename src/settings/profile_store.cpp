@@ -2,6 +2,7 @@
 
 #include "common/data_folder.h"
 #include "common/numbers.h"
+#include "common/text_file.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -55,23 +56,23 @@ QString ProfileStore::readText(const QString &key, const QString &defaultValue) 
     return ReadProfileText(snapshot(), key, defaultValue);
 }
 
-void ProfileStore::writeText(const QString &key, const QString &value) const
+std::optional<QString> ProfileStore::writeText(const QString &key, const QString &value) const
 {
-    writeTexts({{key, value}});
+    return writeTexts({{key, value}});
 }
 
-void ProfileStore::writeTexts(const KeyValues &values) const
+std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
 {
     std::optional<IniFile> loaded = IniFile::load(path_);
     // A file that is there but cannot be read is left alone: writing over it
     // would lose every key it holds.
     if (!loaded && QFileInfo::exists(path_))
-        return;
+        return CannotWriteMessage(path_, QStringLiteral("原文件无法读取"));
     IniFile file = loaded.value_or(IniFile());
     for (const auto &[key, value] : values)
         file.setValue(SettingSection(), key, value);
     QDir().mkpath(QFileInfo(path_).absolutePath());
-    file.save(path_);
+    return file.save(path_);
 }
 
 } // namespace pixtally

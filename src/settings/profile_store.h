@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 #include <utility>
 
 namespace pixtally {
@@ -22,8 +24,9 @@ QString ReadProfileText(const IniFile &file, const QString &key, const QString &
 
 // The program's options in section Setting of Config.dat. Every call opens
 // the file afresh and nothing keeps it open. A missing or unreadable file
-// reads as empty; a failed write is ignored, as the windows that save
-// options have nothing to tell the operator about it.
+// reads as empty. A write that fails leaves the old file as it was and
+// returns the message naming the path; the windows that save options ignore
+// it, as they have nothing to tell the operator about it.
 class ProfileStore
 {
 public:
@@ -41,11 +44,11 @@ public:
     // Creates the file and the section when missing, replaces the key's
     // value where it stands, else adds the key to the section. Other keys,
     // sections and comments are kept; the file is replaced atomically.
-    void writeText(const QString &key, const QString &value) const;
+    std::optional<QString> writeText(const QString &key, const QString &value) const;
 
     // Several keys in one read-modify-write, in the order given.
     using KeyValues = QList<std::pair<QString, QString>>;
-    void writeTexts(const KeyValues &values) const;
+    std::optional<QString> writeTexts(const KeyValues &values) const;
 
 private:
     QString path_;

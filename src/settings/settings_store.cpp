@@ -112,17 +112,18 @@ Settings LoadSettings(const ProfileStore &store)
     return s;
 }
 
-void SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails, const ProfileStore &store)
+std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
+                                          const ProfileStore &store)
 {
     ProfileStore::KeyValues values;
     AppendWidths(values, widths);
     values.append({kShowThumbnails, Flag(showThumbnails)});
-    store.writeTexts(values);
+    return store.writeTexts(values);
 }
 
-void SaveMergeOptions(const Settings &settings, const ProfileStore &store)
+std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store)
 {
-    store.writeTexts({
+    return store.writeTexts({
         {kMergeSameSize, Flag(settings.mergeSameSize)},
         {kMergeWithinFolder, Flag(settings.mergeWithinFolder)},
     });
@@ -151,8 +152,8 @@ DialogSettingsShown ReadDialogSettings(const ProfileStore &store)
     return shown;
 }
 
-void SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths, Settings &record,
-                        const ProfileStore &store)
+std::optional<QString> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
+                                          Settings &record, const ProfileStore &store)
 {
     const QString storedFooter = LineBreaksToMarkers(shown.printFooter);
 
@@ -177,7 +178,7 @@ void SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
     record.printRowHeight = ParseLeadingInt(shown.printRowHeight);
     record.printTimes = shown.printTimes;
 
-    store.writeTexts(values);
+    return store.writeTexts(values);
 }
 
 } // namespace pixtally

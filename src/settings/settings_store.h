@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 namespace pixtally {
 
@@ -17,12 +18,14 @@ namespace pixtally {
 Settings LoadSettings(const ProfileStore &store = ProfileStore());
 
 // Written when the main window closes: the result list's widths as they are
-// at that moment, then the thumbnail switch.
-void SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
-                        const ProfileStore &store = ProfileStore());
+// at that moment, then the thumbnail switch. Like every Save… here, returns
+// the message naming Config.dat when it could not be written (the old file
+// is then kept as it was).
+std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
+                                          const ProfileStore &store = ProfileStore());
 
 // Written after a merge option changed.
-void SaveMergeOptions(const Settings &settings, const ProfileStore &store = ProfileStore());
+std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store = ProfileStore());
 
 // What the settings dialog shows and hands back on closing. Texts are those
 // of the boxes as the operator left them; the footer is the box's text with
@@ -60,7 +63,7 @@ DialogSettingsShown ReadDialogSettings(const ProfileStore &store = ProfileStore(
 // title, footer (stored form), row height and times switch; the unit and
 // decimals were set when chosen, and a text typed into their boxes counts
 // from the next start on.
-void SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths, Settings &record,
-                        const ProfileStore &store = ProfileStore());
+std::optional<QString> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
+                                          Settings &record, const ProfileStore &store = ProfileStore());
 
 } // namespace pixtally

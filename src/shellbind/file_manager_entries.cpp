@@ -1,5 +1,6 @@
 #include "shellbind/file_manager_entries.h"
 
+#include "common/save_file_commit.h"
 #include "shellbind/entry_texts.h"
 #include "shellbind/folder_opener.h"
 #include "shellbind/thunar_actions.h"
@@ -40,7 +41,8 @@ bool WriteAll(const QString &path, const QByteArray &bytes, QFileDevice::Permiss
     }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() ||
-        (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions)) || !file.commit()) {
+        (permissions != QFileDevice::Permissions() && !file.setPermissions(permissions)) ||
+        CommitSaveFile(file)) {
         Complain(QStringLiteral("cannot write"), path);
         return false;
     }

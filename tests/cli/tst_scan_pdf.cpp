@@ -109,7 +109,9 @@ void ScanPdfTest::quote()
 
     ScopedDataHome home;
     if (!config.isEmpty())
-        QVERIFY(pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config));
+        QCOMPARE(pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config)
+                     .value_or(QString()),
+                 QString());
     const QString pdf = dir_.filePath(QStringLiteral("报价 %1.pdf").arg(QTest::currentDataTag()));
     const Run run = RunCli(QStringList{"scan", "-r", folder_, "--output", pdf} + options);
     QCOMPARE(run.exitCode, 0);

@@ -63,7 +63,7 @@ void TextFileTest::writeUsesCrLfAndReplacesFile()
     test::ScopedDataHome home;
     const QString path = home.file("out.txt");
     test::WriteBytes(path, QByteArray(1000, 'x'));
-    QVERIFY(WriteTextLines(path, {QStringLiteral("元"), QString()}));
+    QCOMPARE(WriteTextLines(path, {QStringLiteral("元"), QString()}).value_or(QString()), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xD4\xAA\r\n\r\n"));

@@ -1,9 +1,11 @@
 #include "gui/main_window.h"
 #include "gui/print_page_view.h"
 #include "gui/print_preview_frame.h"
+#include "support/child_process.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinter>
@@ -108,6 +110,8 @@ private Q_SLOTS:
     void closingBringsTheWindowBack();
     void printsTheChosenPages_data();
     void printsTheChosenPages();
+    void printingToAFileReplacesItWhole_data();
+    void printingToAFileReplacesItWhole();
     void exportPdf_data();
     void exportPdf();
     void secondPrintIsAFreshJob();
@@ -232,6 +236,47 @@ void PrintPreviewTest::printsTheChosenPages()
     Action(frame, "printAction")->trigger();
     QCOMPARE(offered, 3);
     QTEST(PdfPages(pdf), "pages");
+}
+
+void PrintPreviewTest::printingToAFileReplacesItWhole_data()
+{
+    QTest::addColumn<bool>("fullDisk");
+    QTest::newRow("replaced") << false;
+    QTest::newRow("full disk") << true;
+}
+
+// A PDF file the print dialog names is replaced only by a whole document:
+// when the disk is full (a file-size limit in a child process) the old file
+// stays and the operator is told.
+void PrintPreviewTest::printingToAFileReplacesItWhole()
+{
+    QFETCH(bool, fullDisk);
+    Window w(120);
+    PrintPreviewFrame *frame = w.print();
+    QTemporaryDir dir;
+    const QByteArray old = "%PDF-1.4\n% an older quote\n%%EOF\n";
+    const QString pdf = test::WriteBytes(dir.filePath(QStringLiteral("报价.pdf")), old);
+    frame->setPrintDialog(Answer(true, pdf));
+    const auto print = [&] {
+        Action(frame, "printAction")->trigger();
+        return test::PackTexts(w.prompter->shown);
+    };
+    QByteArray said;
+    if (fullDisk) {
+        const test::ChildResult child = test::RunWithFileSizeLimit(8192, print);
+        QVERIFY(child.finished);
+        said = child.output;
+    } else {
+        said = print();
+    }
+    const QStringList shown = test::UnpackTexts(said);
+    QCOMPARE(shown, fullDisk ? QStringList{"提示|无法打印到所选的打印机或文件。"} : QStringList());
+    if (fullDisk) {
+        QCOMPARE(test::FileBytes(pdf), old);
+    } else {
+        QCOMPARE(PdfPages(pdf), 3);
+    }
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{"报价.pdf"});
 }
 
 void PrintPreviewTest::exportPdf_data()

@@ -4,14 +4,18 @@
 #include "main_window_fixture.h"
 #include "pricing/customer_store.h"
 #include "results/result_table.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 
 using namespace pixtally;
 using namespace pixtally::test;
+
+Q_DECLARE_METATYPE(pixtally::Command)
 
 // The quote leaving the window: list files, customers and both exports,
 // driven through the real window with scripted answers.
@@ -32,17 +36,14 @@ private Q_SLOTS:
     void workbookExport();
     void failedExportsSaySo_data();
     void failedExportsSaySo();
+    void fullDiskKeepsTheOldFile_data();
+    void fullDiskKeepsTheOldFile();
     void pickingACustomerPricesAllRows();
     void addCustomerItemOpensTheDialog();
 
 private:
     // A scanned window of three images, one of them hidden behind the unit.
     void scanThree(Window &w);
-    QByteArray bytes(const QString &path) const
-    {
-        QFile file(path);
-        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-    }
 
     std::unique_ptr<ScopedDataHome> home_;
     QTemporaryDir photos_;
@@ -160,14 +161,14 @@ void QuoteCommandsTest::saveAddsTheExtension()
     QVERIFY(QFile::exists(dir.filePath(written)));
 
     // Saving again over it asks first; No leaves the file as it was.
-    const QByteArray first = bytes(dir.filePath(written));
+    const QByteArray first = FileBytes(dir.filePath(written));
     w->runCommand(Command::DeleteRows);
     w->table().setCell(0, ColumnFileName, "changed.png");
     w.prompter->fileAnswers.enqueue(dir.filePath(chosen));
     w.prompter->yesNoAnswers.enqueue(false);
     w.choose("saveButton", "保存清单");
     QCOMPARE(w.prompter->shown.last(), "文件覆盖询问|" + dir.filePath(written) + " 已经存在，要替换它吗？");
-    QCOMPARE(bytes(dir.filePath(written)), first);
+    QCOMPARE(FileBytes(dir.filePath(written)), first);
 }
 
 void QuoteCommandsTest::unreadableImportChangesNothing()
@@ -209,7 +210,7 @@ void QuoteCommandsTest::textExportNamesTheCustomer()
     w.prompter->fileAnswers.enqueue(path);
     w.prompter->yesNoAnswers.enqueue(false); // do not open it
     w.choose("exportButton", "导出数据为txt文件");
-    const QByteArray raw = bytes(path);
+    const QByteArray raw = FileBytes(path);
     QVERIFY(raw.startsWith(
         QByteArray("\xbf\xcd\xbb\xa7\xc3\xfb\xb3\xc6\xa3\xba\xcd\xf5\xcf\xc8\xc9\xfa\r\n\r\n")));
     QVERIFY(!raw.contains(photos_.filePath("job").toUtf8()));
@@ -263,6 +264,45 @@ void QuoteCommandsTest::failedExportsSaySo()
     QVERIFY2(w.prompter->shown.last().startsWith("error:提示|"), qPrintable(w.prompter->shown.last()));
     QVERIFY(w.prompter->shown.last().contains(out_.filePath("missing-folder")));
     QVERIFY(!w.prompter->shown.join('\n').contains("成功"));
+}
+
+void QuoteCommandsTest::fullDiskKeepsTheOldFile_data()
+{
+    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("list") << Command::SaveList << "job.vlf";
+    QTest::newRow("text") << Command::ExportText << "quote.txt";
+    QTest::newRow("workbook") << Command::ExportExcel << "quote.xlsx";
+}
+
+void QuoteCommandsTest::fullDiskKeepsTheOldFile()
+{
+    QFETCH(Command, command);
+    QFETCH(QString, name);
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    QTemporaryDir dir;
+    const QByteArray old = "an older quote\r\n";
+    const QString path = WriteBytes(dir.filePath(name), old);
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->yesNoAnswers.enqueue(true); // replace the list that is there
+    w.prompter->shown.clear();
+
+    // The command runs in a child whose files cannot grow past 100 bytes,
+    // as on a full disk; it hands back what the operator was shown.
+    const ChildResult child = RunWithFileSizeLimit(100, [&] {
+        w->runCommand(command);
+        return test::PackTexts(w.prompter->shown);
+    });
+    QVERIFY(child.finished);
+    const QStringList shown = UnpackTexts(child.output);
+    QVERIFY(!shown.isEmpty());
+    QVERIFY2(shown.last().startsWith("error:提示|"), qPrintable(shown.join('\n')));
+    QVERIFY2(shown.last().contains(path), qPrintable(shown.last()));
+    QVERIFY(!shown.join('\n').contains("成功"));
+    QCOMPARE(FileBytes(path), old);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }
 
 void QuoteCommandsTest::pickingACustomerPricesAllRows()

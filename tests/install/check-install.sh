@@ -122,8 +122,8 @@ else
     [ -n "$out" ]; then
     fail "update-mime-database: $out"
   fi
-  grep -qx '50:application/x-pixtally-list:\*\.vlf' "$stage/mime/globs2" ||
-    fail "the MIME database does not map *.vlf to application/x-pixtally-list"
+  grep -qx '50:application/x-pixtally-list:\*\.vlf:cs' "$stage/mime/globs2" ||
+    fail "the MIME database does not map *.vlf (case-sensitive) to application/x-pixtally-list"
   grep -q 'xml:lang="zh_CN"' "$stage/mime/application/x-pixtally-list.xml" 2>/dev/null ||
     fail "the list file type has no Chinese comment"
   case ";$(desktop_value MimeType)" in

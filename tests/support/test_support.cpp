@@ -35,6 +35,12 @@ QString WriteBytes(const QString &path, const QByteArray &bytes)
     return path;
 }
 
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
 bool MakeSocket(const QString &path)
 {
     const QByteArray native = QFile::encodeName(path);

@@ -25,6 +25,9 @@ private:
 // Writes bytes to a file, creating its folders; returns the path.
 QString WriteBytes(const QString &path, const QByteArray &bytes);
 
+// A file's bytes; empty when it cannot be read.
+QByteArray FileBytes(const QString &path);
+
 // Binds a Unix socket at `path` (it stays as a socket entry after the
 // descriptor is closed); false when that fails.
 bool MakeSocket(const QString &path);

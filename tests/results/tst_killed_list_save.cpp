@@ -1,0 +1,218 @@
+#include "common/text_file.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+#include "support/result_rows.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QtTest>
+
+#include <algorithm>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using namespace pixtally;
+using namespace pixtally::test;
+
+namespace {
+
+constexpr int kRows = 100000;
+constexpr int kKills = 200;
+
+// A list of `kRows` rows as a large scan leaves them; `variant` changes
+// every file name, so two variants differ all through the file.
+void FillTable(ResultTable &table, const QString &variant)
+{
+    const QList<ResultRow> pattern = ScannedRows(QStringLiteral("IMG_0002.JPG"));
+    std::vector<ResultRow> rows;
+    rows.reserve(kRows);
+    for (int i = 0; i < kRows; ++i) {
+        ResultRow row = pattern[i % 2];
+        row[ColumnNumber] = QString::number(i + 1);
+        row[ColumnFileName] = QStringLiteral("%1_%2.JPG").arg(variant).arg(i, 6, 10, QLatin1Char('0'));
+        rows.push_back(std::move(row));
+    }
+    table.appendRows(std::move(rows));
+    table.updateTotals();
+}
+
+// Whether a stopped process holds a file of `folder` open: it is writing
+// the list (or its temporary file) there.
+bool HoldsFileIn(pid_t pid, const QString &folder)
+{
+    const QString fds = QStringLiteral("/proc/%1/fd").arg(pid);
+    const QStringList entries = QDir(fds).entryList(QDir::NoDotAndDotDot | QDir::System | QDir::Files);
+    for (const QString &fd : entries) {
+        if (QFile::symLinkTarget(fds + QLatin1Char('/') + fd).startsWith(folder + QLatin1Char('/')))
+            return true;
+    }
+    return false;
+}
+
+// Which of the two lists the file holds byte for byte: 0 the first, 1 the
+// second, -1 neither. Compared in place, without copying the file.
+int WhichList(const QString &path, const QByteArray &first, const QByteArray &second)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return -1;
+    const qint64 size = file.size();
+    const uchar *bytes = size > 0 ? file.map(0, size) : nullptr;
+    if (!bytes)
+        return -1;
+    const QByteArrayView held(bytes, size);
+    return held == first ? 0 : held == second ? 1 : -1;
+}
+
+} // namespace
+
+// A save of a long list killed at any moment leaves the old list or the new
+// one, never a mixture or half a file, and the next save still works.
+class KilledListSaveTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void killedSaveLeavesOldOrNewList();
+};
+
+void KilledListSaveTest::killedSaveLeavesOldOrNewList()
+{
+    Settings settings;
+    const ColumnWidths widths = WidthsHiding({});
+    QByteArray oldBytes;
+    {
+        // Only its bytes are needed: the smaller this process, the quicker
+        // each child is forked.
+        ResultTable oldTable(settings);
+        FillTable(oldTable, QStringLiteral("OLD"));
+        oldBytes = EncodeListFile(oldTable, widths, QStringLiteral("30"), oldTable.totals());
+    }
+    ResultTable newTable(settings);
+    FillTable(newTable, QStringLiteral("NEW"));
+    const QByteArray newBytes = EncodeListFile(newTable, widths, QStringLiteral("35"), newTable.totals());
+    QVERIFY(oldBytes != newBytes);
+
+    QTemporaryDir dir;
+    const QString folder = QDir(dir.path()).canonicalPath();
+    const QString path = folder + QStringLiteral("/job.vlf");
+    const auto save = [&] {
+        return SaveListFile(path, newTable, widths, QStringLiteral("35"), newTable.totals());
+    };
+    // Forks a child that saves the new list over the file and ends.
+    const auto startSave = [&] {
+        const pid_t pid = ::fork();
+        if (pid == 0)
+            ::_exit(save() ? 1 : 0);
+        return pid;
+    };
+
+    // How long a whole save takes in a child, so the kills can be spread
+    // over it (the middle one of three).
+    QList<qint64> saveTimes;
+    for (int i = 0; i < 3; ++i) {
+        QCOMPARE(WriteFileAtomically(path, oldBytes).value_or(QString()), QString());
+        QElapsedTimer clock;
+        clock.start();
+        const pid_t pid = startSave();
+        QVERIFY(pid > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, 0), pid);
+        saveTimes.append(clock.nsecsElapsed());
+        QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+        QCOMPARE(FileBytes(path), newBytes);
+    }
+    std::sort(saveTimes.begin(), saveTimes.end());
+    const qint64 saveNanoseconds = saveTimes[1];
+
+    const quint32 seed = qEnvironmentVariableIsSet("PIXTALLY_KILL_SEED")
+                             ? quint32(qEnvironmentVariableIntValue("PIXTALLY_KILL_SEED"))
+                             : QRandomGenerator::system()->generate();
+    QRandomGenerator random(seed);
+    qInfo("seed %u (set PIXTALLY_KILL_SEED to repeat), one save takes %lld ms", seed,
+          saveNanoseconds / 1000000);
+
+    int before = 0;
+    int during = 0;
+    int after = 0;
+    QStringList leftOver;
+    bool oldInPlace = false; // the timed saves left the new list
+    for (int kill = 0; kill < kKills; ++kill) {
+        if (!oldInPlace) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            QCOMPARE(file.write(oldBytes), oldBytes.size());
+        }
+        // Anywhere from before the save begins to about when it ends.
+        const qint64 delay = qint64(random.bounded(double(saveNanoseconds)));
+        const pid_t pid = startSave();
+        QVERIFY(pid > 0);
+        QThread::usleep(quint64(delay / 1000));
+
+        // Stopped first, so where it was can be seen, then killed there.
+        ::kill(pid, SIGSTOP);
+        int status = 0;
+        QCOMPARE(::waitpid(pid, &status, WUNTRACED), pid);
+        if (WIFEXITED(status)) {
+            ++after;
+        } else {
+            QVERIFY(WIFSTOPPED(status));
+            if (HoldsFileIn(pid, folder))
+                ++during;
+            else if (WhichList(path, oldBytes, newBytes) == 1)
+                ++after;
+            else
+                ++before;
+            ::kill(pid, SIGKILL);
+            QCOMPARE(::waitpid(pid, &status, 0), pid);
+            QVERIFY(WIFSIGNALED(status));
+        }
+
+        const int left = WhichList(path, oldBytes, newBytes);
+        QVERIFY2(left >= 0,
+                 qPrintable(QStringLiteral("seed %1, kill %2: the file holds neither list (%3 bytes)")
+                                .arg(seed)
+                                .arg(kill + 1)
+                                .arg(QFileInfo(path).size())));
+        oldInPlace = left == 0;
+        // The save writes into a file without a name and names it only once
+        // it is complete, just before renaming it over the list; a kill
+        // between the two leaves that complete copy behind. Never a part of
+        // a list, and never in the way of the next save.
+        QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        others.removeOne(QStringLiteral("job.vlf"));
+        for (const QString &name : std::as_const(leftOver))
+            others.removeOne(name);
+        QVERIFY2(others.size() <= 1, qPrintable(QStringLiteral("seed %1, kill %2 left %3")
+                                                    .arg(seed)
+                                                    .arg(kill + 1)
+                                                    .arg(others.join(QStringLiteral(", ")))));
+        for (const QString &name : std::as_const(others)) {
+            QVERIFY2(WhichList(folder + QLatin1Char('/') + name, oldBytes, newBytes) == 1,
+                     qPrintable(QStringLiteral("seed %1, kill %2 left part of a list: %3")
+                                    .arg(seed)
+                                    .arg(kill + 1)
+                                    .arg(name)));
+        }
+        leftOver += others;
+    }
+    qInfo("kills before the save wrote: %d, while it wrote: %d, after it was done: %d; %d kill(s) left a "
+          "complete copy of the new list beside it",
+          before, during, after, int(leftOver.size()));
+    // Most kills must hit the save while it writes, or the test proves little.
+    QVERIFY2(during >= kKills / 2, qPrintable(QStringLiteral("only %1 kills during the write").arg(during)));
+
+    // The next save is not tripped by anything a killed one left.
+    QCOMPARE(WriteFileAtomically(path, oldBytes).value_or(QString()), QString());
+    QCOMPARE(save().value_or(QString()), QString());
+    QCOMPARE(FileBytes(path), newBytes);
+}
+
+QTEST_GUILESS_MAIN(KilledListSaveTest)
+#include "tst_killed_list_save.moc"

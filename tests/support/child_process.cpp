@@ -1,0 +1,101 @@
+#include "support/child_process.h"
+
+#include <QDataStream>
+#include <QElapsedTimer>
+#include <QIODevice>
+
+#include <cerrno>
+#include <csignal>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace pixtally::test {
+
+namespace {
+
+void WriteAll(int fd, const QByteArray &bytes)
+{
+    qsizetype at = 0;
+    while (at < bytes.size()) {
+        const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            return;
+        at += wrote;
+    }
+}
+
+} // namespace
+
+ChildResult RunWithFileSizeLimit(rlim_t fileSizeLimit, const std::function<QByteArray()> &work)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return {};
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return {};
+    }
+    if (pid == 0) {
+        ::close(pipeFds[0]);
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{fileSizeLimit, fileSizeLimit};
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+            ::_exit(2);
+        WriteAll(pipeFds[1], work());
+        ::_exit(0);
+    }
+    ::close(pipeFds[1]);
+
+    ChildResult result;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[4096];
+    for (;;) {
+        pollfd readable{pipeFds[0], POLLIN, 0};
+        const int remaining = int(30000 - clock.elapsed());
+        const int ready = remaining > 0 ? ::poll(&readable, 1, remaining) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            result.finished = true; // the child closed its end: it is done
+            break;
+        }
+        result.output.append(buffer, got);
+    }
+    ::close(pipeFds[0]);
+    if (!result.finished)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.finished = result.finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
+QByteArray PackTexts(const QStringList &texts)
+{
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out << texts;
+    return bytes;
+}
+
+QStringList UnpackTexts(const QByteArray &bytes)
+{
+    QStringList texts;
+    QDataStream in(bytes);
+    in >> texts;
+    return texts;
+}
+
+} // namespace pixtally::test
