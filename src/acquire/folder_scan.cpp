@@ -58,6 +58,7 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
 
     priceText_ = priceText.left(kMaxPriceTextLength);
     rowsAdded_ = 0;
+    unmeasuredImages_.clear();
     cancelled_ = false;
     running_ = true;
 
@@ -77,10 +78,11 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
     };
 
     job_ = QtConcurrent::run(&walkPool_, [this, request, sink] {
-        const int delivered = RunScanJob(request, measurePool_, cancelled_, sink);
+        const ScanJobOutcome outcome = RunScanJob(request, measurePool_, cancelled_, sink);
         // Queued after every batch, so it runs once they have all been added.
-        QMetaObject::invokeMethod(this, &FolderScan::finishScan, Qt::QueuedConnection);
-        return delivered;
+        QMetaObject::invokeMethod(
+            this, [this, unmeasured = outcome.unmeasuredImages] { finishScan(unmeasured); },
+            Qt::QueuedConnection);
     });
     return true;
 }
@@ -97,12 +99,17 @@ void FolderScan::addBatch(const QList<ScannedImage> &images)
     rowsAdded_ += int(images.size());
 }
 
-void FolderScan::finishScan()
+void FolderScan::finishScan(const QStringList &unmeasuredImages)
 {
     const bool stopped = cancelled_;
+    unmeasuredImages_ = unmeasuredImages;
     log_ += QStringLiteral("\n共%1个文件，扫描完毕。").arg(rowsAdded_);
     if (stopped)
         log_ += QStringLiteral("（已停止）");
+    // Images that are damaged or of a kind no reader takes would otherwise
+    // go missing from the quote without a word.
+    if (!unmeasuredImages_.isEmpty())
+        log_ += QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasuredImages_.size());
     log_ += QStringLiteral("\n\n");
     Q_EMIT logChanged(log_);
     Q_EMIT statusChanged(statusReady());

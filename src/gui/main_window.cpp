@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include "acquire/scanned_rows.h"
+#include "common/file_names.h"
 #include "gui/about_dialog.h"
 #include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
@@ -17,6 +18,7 @@
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
 #include "gui/thumbnail_page.h"
+#include "measure/image_properties.h"
 #include "output/print_job_builder.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
@@ -27,7 +29,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -417,6 +418,13 @@ void MainWindow::runCommand(Command command)
         if (row < 0)
             return;
         const QString path = ImageFilePath(table_->row(row));
+        // A row typed by hand, a file moved away since, or a name whose bytes
+        // are neither UTF-8 nor GB18030 and no longer found: the desktop
+        // would fail without a word.
+        if (!IsRegularFile(path)) {
+            prompter_->showError(QStringLiteral("提示"), QStringLiteral("无法打开文件：%1").arg(path));
+            return;
+        }
         if (command == Command::OpenFile)
             OpenWithDesktop(path);
         else
@@ -590,7 +598,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!scanPage_->isScanning() && !urls.isEmpty() && urls.first().isLocalFile() &&
-        QFileInfo(urls.first().toLocalFile()).isDir())
+        IsFolder(EncodeFileName(FileNameFromUrl(urls.first()))))
         event->acceptProposedAction();
 }
 
@@ -599,8 +607,9 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
-    const QString folder = urls.first().toLocalFile();
-    if (!QFileInfo(folder).isDir() || scanPage_->isScanning())
+    // From the URL's bytes: a folder with a GBK name keeps its name.
+    const QString folder = FileNameFromUrl(urls.first());
+    if (!IsFolder(EncodeFileName(folder)) || scanPage_->isScanning())
         return;
     event->acceptProposedAction();
     tabHost_->setCurrentPage(scanPage_);
