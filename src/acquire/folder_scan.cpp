@@ -62,6 +62,7 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
 
     priceText_ = priceText.left(kMaxPriceTextLength);
     rowsAdded_ = 0;
+    unmeasuredImages_.clear();
     cancelled_ = false;
     running_ = true;
 
@@ -76,10 +77,8 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
     sink.progress = [this](const ScanProgress &progress) { inbox_.putProgress(progress); };
 
     job_ = QtConcurrent::run(&walkPool_, [this, request, sink] {
-        const int delivered = RunScanJob(request, measurePool_, cancelled_, sink);
         // The scan ends once every image put before has been added.
-        inbox_.close();
-        return delivered;
+        inbox_.close(RunScanJob(request, measurePool_, cancelled_, sink));
     });
     return true;
 }
@@ -96,12 +95,17 @@ void FolderScan::addBatch(const QList<ScannedImage> &images)
     rowsAdded_ += int(images.size());
 }
 
-void FolderScan::finishScan()
+void FolderScan::finishScan(const ScanJobOutcome &outcome)
 {
     const bool stopped = cancelled_;
+    unmeasuredImages_ = outcome.unmeasuredImages;
     log_ += QStringLiteral("\n共%1个文件，扫描完毕。").arg(rowsAdded_);
     if (stopped)
         log_ += QStringLiteral("（已停止）");
+    // Images that are damaged or of a kind no reader takes would otherwise
+    // go missing from the quote without a word.
+    if (!unmeasuredImages_.isEmpty())
+        log_ += QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasuredImages_.size());
     log_ += QStringLiteral("\n\n");
     Q_EMIT logChanged(log_);
     Q_EMIT statusChanged(statusReady());

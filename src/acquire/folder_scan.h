@@ -38,6 +38,9 @@ public:
     void cancel();
     bool isRunning() const { return running_; }
     int rowsAdded() const { return rowsAdded_; }
+    // The files of the last scan whose names say image but that could not be
+    // measured (see ScanJobOutcome); the log counts them.
+    const QStringList &unmeasuredImages() const { return unmeasuredImages_; }
 
     static QString statusScanning();
     static QString statusReady();
@@ -55,18 +58,19 @@ Q_SIGNALS:
 
 private:
     void addBatch(const QList<ScannedImage> &images);
-    void finishScan();
+    void finishScan(const pixtally::ScanJobOutcome &outcome);
 
     Prompter &prompter_;
     ScanInbox inbox_;
     QThreadPool walkPool_;
     QThreadPool measurePool_;
-    QFuture<int> job_;
+    QFuture<void> job_;
     std::atomic_bool cancelled_ = false;
     bool running_ = false;
     QString log_;
     QString priceText_;
     int rowsAdded_ = 0;
+    QStringList unmeasuredImages_;
 };
 
 } // namespace pixtally

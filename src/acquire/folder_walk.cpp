@@ -1,11 +1,13 @@
 #include "acquire/folder_walk.h"
 
+#include "common/file_names.h"
+
 #include <QCollator>
-#include <QFile>
 #include <QLocale>
 
 #include <algorithm>
 #include <dirent.h>
+#include <numeric>
 #include <sys/stat.h>
 
 namespace pixtally {
@@ -57,28 +59,40 @@ EntryKind KindOfEntry(const QByteArray &path, unsigned char type)
     return EntryKind::Other;
 }
 
-} // namespace
-
-void SortNamesForDisplay(QStringList &names)
+// The positions of `names` in display order: by the collator's key, ties
+// broken by the name itself, then by `lastTie` (a less-than on positions).
+template <typename LastTie> std::vector<qsizetype> DisplayOrder(const QStringList &names, LastTie lastTie)
 {
     // Opening a collator costs more than sorting a folder; each walking
     // thread keeps its own.
     thread_local const QCollator collator = DisplayCollator();
-    struct Keyed
-    {
-        QCollatorSortKey key;
-        QString name;
-    };
-    std::vector<Keyed> keyed;
-    keyed.reserve(names.size());
-    for (const QString &name : std::as_const(names))
-        keyed.push_back({collator.sortKey(name), name});
-    std::stable_sort(keyed.begin(), keyed.end(), [](const Keyed &a, const Keyed &b) {
-        const int order = a.key.compare(b.key);
-        return order != 0 ? order < 0 : a.name < b.name;
+    std::vector<QCollatorSortKey> keys;
+    keys.reserve(size_t(names.size()));
+    for (const QString &name : names)
+        keys.push_back(collator.sortKey(name));
+    std::vector<qsizetype> order(size_t(names.size()));
+    std::iota(order.begin(), order.end(), 0);
+    std::stable_sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+        const int byKey = keys[size_t(a)].compare(keys[size_t(b)]);
+        if (byKey != 0)
+            return byKey < 0;
+        if (names[a] != names[b])
+            return names[a] < names[b];
+        return lastTie(a, b);
     });
-    for (qsizetype i = 0; i < names.size(); ++i)
-        names[i] = keyed[size_t(i)].name;
+    return order;
+}
+
+} // namespace
+
+void SortNamesForDisplay(QStringList &names)
+{
+    const std::vector<qsizetype> order = DisplayOrder(names, [](qsizetype, qsizetype) { return false; });
+    QStringList sorted;
+    sorted.reserve(names.size());
+    for (const qsizetype i : order)
+        sorted.append(names[i]);
+    names = std::move(sorted);
 }
 
 bool ComesBeforeForDisplay(const QString &a, const QString &b)
@@ -90,14 +104,17 @@ bool ComesBeforeForDisplay(const QString &a, const QString &b)
 
 QList<FolderEntry> ListFolder(const QString &folder)
 {
+    return ListFolder(EncodeFileName(folder));
+}
+
+QList<FolderEntry> ListFolder(const QByteArray &nativeFolder)
+{
     QList<FolderEntry> entries;
-    const QByteArray nativeFolder = QFile::encodeName(folder);
     DIR *dir = ::opendir(nativeFolder.isEmpty() ? "." : nativeFolder.constData());
     if (!dir)
         return entries;
 
-    QStringList names;
-    QList<EntryKind> kinds;
+    QList<FolderEntry> found;
     QByteArray prefix = nativeFolder;
     if (!prefix.endsWith('/'))
         prefix += '/';
@@ -105,19 +122,23 @@ QList<FolderEntry> ListFolder(const QString &folder)
         const char *name = entry->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0')))
             continue;
-        names.append(QFile::decodeName(name));
-        kinds.append(KindOfEntry(prefix + name, entry->d_type));
+        const QByteArray nativeName(name);
+        found.append(
+            {DecodeFileName(nativeName), nativeName, KindOfEntry(prefix + nativeName, entry->d_type)});
     }
     ::closedir(dir);
 
-    QHash<QString, EntryKind> kindOf;
-    kindOf.reserve(names.size());
-    for (qsizetype i = 0; i < names.size(); ++i)
-        kindOf.insert(names[i], kinds[i]);
-    SortNamesForDisplay(names);
-    entries.reserve(names.size());
-    for (const QString &name : std::as_const(names))
-        entries.append({name, kindOf.value(name, EntryKind::Other)});
+    QStringList names;
+    names.reserve(found.size());
+    for (const FolderEntry &entry : std::as_const(found))
+        names.append(entry.name);
+    // Names that are neither UTF-8 nor GB18030 may read alike; their bytes
+    // keep the order the same on every run.
+    const std::vector<qsizetype> order = DisplayOrder(
+        names, [&](qsizetype a, qsizetype b) { return found[a].nativeName < found[b].nativeName; });
+    entries.reserve(found.size());
+    for (const qsizetype i : order)
+        entries.append(std::move(found[i]));
     return entries;
 }
 
@@ -126,6 +147,13 @@ QString JoinPath(const QString &folder, const QString &name)
     if (folder.endsWith(QLatin1Char('/')))
         return folder + name;
     return folder + QLatin1Char('/') + name;
+}
+
+QByteArray JoinPath(const QByteArray &nativeFolder, const QByteArray &nativeName)
+{
+    if (nativeFolder.endsWith('/'))
+        return nativeFolder + nativeName;
+    return nativeFolder + '/' + nativeName;
 }
 
 } // namespace pixtally

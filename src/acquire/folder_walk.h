@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -17,7 +18,8 @@ enum class EntryKind { Folder, File, Other };
 // One entry of a folder as the scan meets it.
 struct FolderEntry
 {
-    QString name;
+    QString name;          // as DecodeFileName reads it
+    QByteArray nativeName; // the name's bytes on disk
     EntryKind kind = EntryKind::Other;
 };
 
@@ -30,6 +32,8 @@ struct FolderEntry
 // scan never follows one, so a link loop cannot trap it). An unreadable or
 // missing folder has no entries.
 QList<FolderEntry> ListFolder(const QString &folder);
+// The same for a folder named by its bytes on disk.
+QList<FolderEntry> ListFolder(const QByteArray &nativeFolder);
 
 // Sorts names the way ListFolder orders them.
 void SortNamesForDisplay(QStringList &names);
@@ -40,5 +44,6 @@ bool ComesBeforeForDisplay(const QString &a, const QString &b);
 
 // Joins a folder and a name with one "/" between them.
 QString JoinPath(const QString &folder, const QString &name);
+QByteArray JoinPath(const QByteArray &nativeFolder, const QByteArray &nativeName);
 
 } // namespace pixtally

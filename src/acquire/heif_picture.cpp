@@ -1,7 +1,5 @@
 #include "acquire/heif_picture.h"
 
-#include <QFile>
-
 #include <libheif/heif.h>
 
 #include <cstring>
@@ -64,7 +62,10 @@ struct HeifPicture::State
     Handle primary;
 };
 
-HeifPicture::HeifPicture(const QString &path) : path_(path), state_(std::make_unique<State>()) {}
+HeifPicture::HeifPicture(const QByteArray &nativePath)
+    : nativePath_(nativePath), state_(std::make_unique<State>())
+{
+}
 
 HeifPicture::~HeifPicture() = default;
 
@@ -78,8 +79,8 @@ bool HeifPicture::open()
     try {
         state_->context.reset(heif_context_alloc());
         if (!state_->context ||
-            heif_context_read_from_file(state_->context.get(), QFile::encodeName(path_).constData(), nullptr)
-                    .code != heif_error_Ok)
+            heif_context_read_from_file(state_->context.get(), nativePath_.constData(), nullptr).code !=
+                heif_error_Ok)
             return false;
         heif_image_handle *primary = nullptr;
         if (heif_context_get_primary_image_handle(state_->context.get(), &primary).code != heif_error_Ok ||

@@ -1,8 +1,8 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <memory>
 
@@ -16,7 +16,8 @@ namespace pixtally {
 class HeifPicture
 {
 public:
-    explicit HeifPicture(const QString &path);
+    // `nativePath`: the file's name as its bytes on disk.
+    explicit HeifPicture(const QByteArray &nativePath);
     ~HeifPicture();
     HeifPicture(const HeifPicture &) = delete;
     HeifPicture &operator=(const HeifPicture &) = delete;
@@ -34,7 +35,7 @@ public:
 
 private:
     struct State;
-    QString path_;
+    QByteArray nativePath_;
     std::unique_ptr<State> state_;
     QSize size_;
 };

@@ -53,13 +53,13 @@ int OrientationOf(QImageIOHandler::Transformations transformation)
 
 } // namespace
 
-PictureReader::PictureReader(const QString &path) : path_(path) {}
+PictureReader::PictureReader(const QByteArray &nativePath) : nativePath_(nativePath) {}
 
 PictureReader::~PictureReader() = default;
 
 bool PictureReader::open()
 {
-    if (!source_.openFile(path_))
+    if (!source_.openFile(nativePath_))
         return false;
     switch (SniffImageFormat(source_.head())) {
     case ImageFormat::Jpeg:
@@ -76,7 +76,7 @@ bool PictureReader::open()
         size_ = psd_->size();
         return true;
     case ImageFormat::Heif:
-        heif_ = std::make_unique<HeifPicture>(path_);
+        heif_ = std::make_unique<HeifPicture>(nativePath_);
         if (!heif_->open())
             return false;
         size_ = heif_->size();

@@ -2,9 +2,9 @@
 
 #include "measure/byte_source.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QSize>
-#include <QString>
 
 #include <memory>
 
@@ -23,7 +23,8 @@ class PsdPicture;
 class PictureReader
 {
 public:
-    explicit PictureReader(const QString &path);
+    // `nativePath`: the file's name as its bytes on disk.
+    explicit PictureReader(const QByteArray &nativePath);
     ~PictureReader();
     PictureReader(const PictureReader &) = delete;
     PictureReader &operator=(const PictureReader &) = delete;
@@ -46,7 +47,7 @@ public:
     QImage readEmbeddedThumbnail(QSize atLeast);
 
 private:
-    QString path_;
+    QByteArray nativePath_;
     ByteSource source_;
     std::unique_ptr<JpegPicture> jpeg_;
     std::unique_ptr<PsdPicture> psd_;

@@ -30,10 +30,10 @@ void ScanInbox::putProgress(const ScanProgress &progress)
     postDrainLocked();
 }
 
-void ScanInbox::close()
+void ScanInbox::close(ScanJobOutcome outcome)
 {
     QMutexLocker lock(&mutex_);
-    closing_ = true;
+    outcome_ = std::move(outcome);
     postDrainLocked();
 }
 
@@ -42,7 +42,7 @@ void ScanInbox::reopen()
     QMutexLocker lock(&mutex_);
     images_.clear();
     progress_.reset();
-    closing_ = false;
+    outcome_.reset();
 }
 
 void ScanInbox::postDrainLocked()
@@ -60,7 +60,7 @@ void ScanInbox::drain()
     for (;;) {
         QList<ScannedImage> images;
         std::optional<ScanProgress> progress;
-        bool closing = false;
+        std::optional<ScanJobOutcome> outcome;
         bool more = false;
         {
             QMutexLocker lock(&mutex_);
@@ -68,22 +68,18 @@ void ScanInbox::drain()
             images_.remove(0, images.size());
             more = !images_.isEmpty();
             // Progress tells of the rows handed over: it waits for them.
-            if (!more)
+            if (!more) {
                 progress = std::exchange(progress_, std::nullopt);
-            closing = closing_ && !more;
-            if (!more)
+                outcome = std::exchange(outcome_, std::nullopt);
                 drainPosted_ = false;
+            }
         }
         if (!images.isEmpty())
             Q_EMIT imagesArrived(images);
         if (progress)
             Q_EMIT progressArrived(*progress);
-        if (closing) {
-            {
-                QMutexLocker lock(&mutex_);
-                closing_ = false;
-            }
-            Q_EMIT closed();
+        if (outcome) {
+            Q_EMIT closed(*outcome);
             return;
         }
         if (!more)

@@ -25,8 +25,9 @@ public:
     // Any thread.
     void put(QList<ScannedImage> images);
     void putProgress(const ScanProgress &progress);
-    // Nothing more comes: closed() follows once everything put is handed over.
-    void close();
+    // The job is over and nothing more comes: closed() follows once
+    // everything put before is handed over.
+    void close(pixtally::ScanJobOutcome outcome);
 
     // The owner's thread, before a new scan puts anything.
     void reopen();
@@ -35,7 +36,7 @@ Q_SIGNALS:
     // All on the owner's thread, in the order things were put.
     void imagesArrived(const QList<pixtally::ScannedImage> &images);
     void progressArrived(const pixtally::ScanProgress &progress);
-    void closed();
+    void closed(const pixtally::ScanJobOutcome &outcome);
 
 private:
     void postDrainLocked();
@@ -44,7 +45,7 @@ private:
     QMutex mutex_;
     QList<ScannedImage> images_;
     std::optional<ScanProgress> progress_;
-    bool closing_ = false;
+    std::optional<ScanJobOutcome> outcome_; // set when the job is over
     bool drainPosted_ = false;
 };
 

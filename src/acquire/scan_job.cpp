@@ -1,13 +1,14 @@
 #include "acquire/scan_job.h"
 
 #include "acquire/folder_walk.h"
+#include "acquire/image_names.h"
 #include "acquire/worker_priority.h"
+#include "common/file_names.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <deque>
-#include <optional>
 
 namespace pixtally {
 
@@ -18,24 +19,31 @@ struct PendingFile
     QString folderPath; // shared by every file of a folder
     QString folderName; // likewise
     QString fileName;
+    QByteArray nativePath; // the bytes that reach the file, whatever its name's encoding
 };
 
-using MeasuredChunk = QList<std::optional<ScannedImage>>;
+struct MeasuredChunk
+{
+    int filesMeasured = 0;
+    QList<ScannedImage> images;
+    QStringList unmeasuredImages;
+};
 
 MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
 {
     LowerThisWorkerThread();
     MeasuredChunk measured;
-    measured.reserve(files.size());
+    measured.filesMeasured = int(files.size());
+    measured.images.reserve(files.size());
     for (const PendingFile &file : files) {
         ScannedImage image;
-        if (ReadImageProperties(JoinPath(file.folderPath, file.fileName), image.properties)) {
+        if (ReadImageProperties(file.nativePath, image.properties)) {
             image.folderName = file.folderName;
             image.fileName = file.fileName;
             image.folderPath = file.folderPath;
-            measured.append(std::move(image));
-        } else {
-            measured.append(std::nullopt);
+            measured.images.append(std::move(image));
+        } else if (HasImageExtension(file.fileName)) {
+            measured.unmeasuredImages.append(JoinPath(file.folderPath, file.fileName));
         }
     }
     return measured;
@@ -74,7 +82,7 @@ public:
             deliverFront();
     }
 
-    int delivered() const { return delivered_; }
+    const ScanJobOutcome &outcome() const { return outcome_; }
 
 private:
     static constexpr qsizetype kChunkSize = 64;
@@ -92,19 +100,14 @@ private:
     {
         QFuture<MeasuredChunk> front = std::move(inFlight_.front());
         inFlight_.pop_front();
-        const MeasuredChunk measured = front.result();
+        MeasuredChunk measured = front.takeResult();
         if (cancelled_)
             return;
-        progress_.filesMeasured += int(measured.size());
-        QList<ScannedImage> images;
-        images.reserve(measured.size());
-        for (const auto &image : measured) {
-            if (image)
-                images.append(*image);
-        }
-        delivered_ += int(images.size());
-        if (!images.isEmpty() && sink_.images)
-            sink_.images(std::move(images));
+        progress_.filesMeasured += measured.filesMeasured;
+        outcome_.imagesDelivered += int(measured.images.size());
+        outcome_.unmeasuredImages += measured.unmeasuredImages;
+        if (!measured.images.isEmpty() && sink_.images)
+            sink_.images(std::move(measured.images));
         if (sink_.progress)
             sink_.progress(progress_);
     }
@@ -116,25 +119,28 @@ private:
     QList<PendingFile> pending_;
     std::deque<QFuture<MeasuredChunk>> inFlight_;
     ScanProgress progress_;
-    int delivered_ = 0;
+    ScanJobOutcome outcome_;
 };
 
-void ScanFolder(const QString &folder, const QString &rootPrefix, bool recursive,
-                const std::atomic_bool &cancelled, ChunkPipeline &measurer)
+// `nativeFolder` is the folder's bytes on disk: the walk goes on by the bytes
+// it reads, so a name that no text can bring back is still measured.
+void ScanFolder(const QString &folder, const QByteArray &nativeFolder, const QString &rootPrefix,
+                bool recursive, const std::atomic_bool &cancelled, ChunkPipeline &measurer)
 {
     measurer.folderSeen();
     const QString folderName = FolderNameText(folder, rootPrefix);
-    const QList<FolderEntry> entries = ListFolder(folder);
+    const QList<FolderEntry> entries = ListFolder(nativeFolder);
     for (const FolderEntry &entry : entries) {
         if (cancelled)
             return;
         switch (entry.kind) {
         case EntryKind::Folder:
             if (recursive)
-                ScanFolder(JoinPath(folder, entry.name), rootPrefix, recursive, cancelled, measurer);
+                ScanFolder(JoinPath(folder, entry.name), JoinPath(nativeFolder, entry.nativeName), rootPrefix,
+                           recursive, cancelled, measurer);
             break;
         case EntryKind::File:
-            measurer.add({folder, folderName, entry.name});
+            measurer.add({folder, folderName, entry.name, JoinPath(nativeFolder, entry.nativeName)});
             break;
         case EntryKind::Other:
             break;
@@ -159,14 +165,15 @@ QString FolderNameText(const QString &folderPath, const QString &rootPrefix)
     return folderPath;
 }
 
-int RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool, const std::atomic_bool &cancelled,
-               const ScanJobSink &sink)
+ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool,
+                          const std::atomic_bool &cancelled, const ScanJobSink &sink)
 {
     LowerThisWorkerThread();
     ChunkPipeline measurer(measurePool, cancelled, sink);
-    ScanFolder(request.folder, request.rootPrefix, request.recursive, cancelled, measurer);
+    ScanFolder(request.folder, EncodeFileName(request.folder), request.rootPrefix, request.recursive,
+               cancelled, measurer);
     measurer.finish();
-    return measurer.delivered();
+    return measurer.outcome();
 }
 
 } // namespace pixtally

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
 #include <functional>
@@ -53,11 +54,22 @@ QString ScanRootPrefix(const QString &folderText);
 // removed from its start.
 QString FolderNameText(const QString &folderPath, const QString &rootPrefix);
 
+// What a scan did, once it is over.
+struct ScanJobOutcome
+{
+    int imagesDelivered = 0;
+    // The paths of the files whose names say image (HasImageExtension) that
+    // could not be measured, in enumeration order: damaged or unsupported
+    // files the operator would otherwise miss. Other files stay unreported.
+    QStringList unmeasuredImages;
+};
+
 // Walks the folder (depth first; a sub-folder's images come where its name
 // is met) and measures every file on `measurePool`, handing the images over in
 // batches in enumeration order. Stops early, keeping what it delivered, once
-// `cancelled` is set. Returns the number of images delivered.
-int RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool, const std::atomic_bool &cancelled,
-               const ScanJobSink &sink);
+// `cancelled` is set; the unmeasured images are then those of the batches
+// delivered.
+ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool,
+                          const std::atomic_bool &cancelled, const ScanJobSink &sink);
 
 } // namespace pixtally

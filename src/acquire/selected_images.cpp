@@ -2,6 +2,7 @@
 
 #include "acquire/folder_walk.h"
 #include "acquire/scanned_rows.h"
+#include "common/file_names.h"
 #include "results/row_merging.h"
 
 #include <QtConcurrent/QtConcurrentMap>
@@ -21,7 +22,7 @@ QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringLi
     const std::function<std::optional<ScannedImage>(const QString &)> measure =
         [&](const QString &name) -> std::optional<ScannedImage> {
         ScannedImage image{folderName, name, folder, {}};
-        const QString path = JoinPath(folder, name);
+        const QByteArray path = EncodeFileName(JoinPath(folder, name));
         if (!IsRegularFile(path) || !ReadImageProperties(path, image.properties))
             return std::nullopt;
         return image;

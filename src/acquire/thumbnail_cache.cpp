@@ -1,5 +1,7 @@
 #include "acquire/thumbnail_cache.h"
 
+#include "common/file_names.h"
+
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
@@ -32,35 +34,6 @@ constexpr int kCompressionLevel = 3;
 const char *FlavorFolder(ThumbnailCache::Flavor flavor)
 {
     return flavor == ThumbnailCache::Flavor::Normal ? "normal" : "large";
-}
-
-// The characters GLib leaves unescaped in the path of a file URI.
-bool UnescapedInPath(unsigned char c)
-{
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))
-        return true;
-    switch (c) {
-    case '!':
-    case '$':
-    case '&':
-    case '\'':
-    case '(':
-    case ')':
-    case '*':
-    case '+':
-    case ',':
-    case '-':
-    case '.':
-    case '/':
-    case ':':
-    case '=':
-    case '@':
-    case '_':
-    case '~':
-        return true;
-    default:
-        return false;
-    }
 }
 
 QString AbsolutePath(const QString &path)
@@ -160,19 +133,7 @@ QSize ThumbnailCache::entrySize(QSize full, int edge)
 
 QByteArray ThumbnailCache::fileUri(const QString &path)
 {
-    static const char kHex[] = "0123456789ABCDEF";
-    QByteArray uri("file://");
-    for (const char byte : QFile::encodeName(AbsolutePath(path))) {
-        const auto c = static_cast<unsigned char>(byte);
-        if (UnescapedInPath(c)) {
-            uri += char(c);
-        } else {
-            uri += '%';
-            uri += kHex[c >> 4];
-            uri += kHex[c & 15];
-        }
-    }
-    return uri;
+    return LocalFileUri(path);
 }
 
 QString ThumbnailCache::entryPath(const QString &path, Flavor flavor) const

@@ -44,9 +44,10 @@ public:
     // side `edge`, the short side in proportion (at least 1).
     static QSize entrySize(QSize full, int edge);
 
-    // The file's canonical URI: "file://" and its absolute path, every byte
-    // outside the characters a path may carry unescaped written as %XX — the
-    // escaping GLib uses, so the names match those file managers write.
+    // The file's canonical URI (LocalFileUri): "file://" and the bytes of its
+    // absolute path on disk, every byte outside the characters a path may
+    // carry unescaped written as %XX — the escaping GLib uses, so the names
+    // match those file managers write, GBK names included.
     static QByteArray fileUri(const QString &path);
     // Where the entry of the file lies.
     QString entryPath(const QString &path, Flavor flavor) const;

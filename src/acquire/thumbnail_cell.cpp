@@ -2,9 +2,9 @@
 
 #include "acquire/picture_reader.h"
 #include "acquire/thumbnail_cache.h"
+#include "common/file_names.h"
 #include "measure/image_properties.h"
 
-#include <QFile>
 #include <QPainter>
 
 #include <sys/stat.h>
@@ -65,15 +65,16 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
 {
     // Only regular files (and links to them) are opened: a pipe or device
     // that took the place of a listed file would hang or act.
+    const QByteArray nativePath = EncodeFileName(path);
     struct stat info;
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0 || !S_ISREG(info.st_mode))
+    if (::stat(nativePath.constData(), &info) != 0 || !S_ISREG(info.st_mode))
         return DrawThumbnailCell({}, {}, cell);
 
-    PictureReader reader(path);
+    PictureReader reader(nativePath);
     const bool opened = reader.open();
     ImageProperties properties;
     QSize full;
-    if (ReadImageProperties(path, properties))
+    if (ReadImageProperties(nativePath, properties))
         full = QSize(int(properties.pixelWidth), int(properties.pixelHeight));
     else if (opened)
         full = reader.size();

@@ -4,33 +4,6 @@
 
 namespace pixtally {
 
-namespace {
-
-// The extensions shops have always received, then the Photoshop documents,
-// phone photos and web images they receive today.
-const QLatin1StringView kListedExtensions[] = {
-    QLatin1StringView(".JPG"),  QLatin1StringView(".JPEG"), QLatin1StringView(".JPE"),
-    QLatin1StringView(".JFIF"), QLatin1StringView(".TIFF"), QLatin1StringView(".TIF"),
-    QLatin1StringView(".BMP"),  QLatin1StringView(".PNG"),  QLatin1StringView(".GIF"),
-    QLatin1StringView(".PSD"),  QLatin1StringView(".PSB"),  QLatin1StringView(".HEIC"),
-    QLatin1StringView(".HEIF"), QLatin1StringView(".AVIF"), QLatin1StringView(".WEBP"),
-};
-
-} // namespace
-
-bool IsThumbnailImageName(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    if (dot < 0)
-        return false;
-    const QStringView extension = QStringView(name).mid(dot);
-    for (const QLatin1StringView listed : kListedExtensions) {
-        if (extension.contains(listed, Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
-}
-
 QStringList ListThumbnailImages(const QString &folder)
 {
     QStringList names;

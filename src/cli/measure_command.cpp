@@ -3,7 +3,6 @@
 #include "common/numbers.h"
 #include "measure/image_properties.h"
 
-#include <QFile>
 #include <QThread>
 #include <QThreadPool>
 #include <QtConcurrent/QtConcurrentMap>
@@ -23,8 +22,8 @@ QByteArray MeasureLine(const QByteArray &argument)
 {
     QByteArray line = argument;
     ImageProperties p;
-    const QString path = QFile::decodeName(argument);
-    if (IsRegularFile(path) && ReadImageProperties(path, p)) {
+    // The argument's bytes are the file's name on disk, whatever they encode.
+    if (IsRegularFile(argument) && ReadImageProperties(argument, p)) {
         line += "\tok";
         for (double value :
              {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {

@@ -5,6 +5,7 @@
 #include "cli/console_prompter.h"
 #include "cli/pdf_output.h"
 #include "cli/tsv_output.h"
+#include "common/file_names.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
 #include "pricing/customer_store.h"
@@ -16,7 +17,6 @@
 #include <QCommandLineParser>
 #include <QCoreApplication>
 #include <QEventLoop>
-#include <QFile>
 
 #include <cstdio>
 #include <unistd.h>
@@ -81,6 +81,23 @@ int WriteTable(const QString &format, const QString &outputPath, const ResultTab
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 
+// The files whose names say image but that could not be measured, after
+// the output: one path a line, a line break inside a name written as a
+// space, so the operator sees what the quote leaves out.
+void ReportUnmeasuredImages(const QStringList &paths)
+{
+    if (paths.isEmpty())
+        return;
+    std::fprintf(stderr, "pixtally-cli scan: image files that could not be measured (%d):\n",
+                 int(paths.size()));
+    for (QString path : paths) {
+        path.replace(QLatin1Char('\r'), QLatin1Char(' '));
+        path.replace(QLatin1Char('\n'), QLatin1Char(' '));
+        const QByteArray line = path.toUtf8() + '\n';
+        std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
+    }
+}
+
 bool ParseDecimals(const QString &text, int &value)
 {
     bool ok = false;
@@ -92,7 +109,7 @@ int RunScan(const QByteArrayList &rawArguments)
 {
     QStringList arguments;
     for (const QByteArray &argument : rawArguments)
-        arguments << QFile::decodeName(argument);
+        arguments << DecodeFileName(argument);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
@@ -201,21 +218,20 @@ int RunScan(const QByteArrayList &rawArguments)
         loop.exec();
     progressBar.finish();
 
-    if (!pdf) {
-        const int written = WriteTable(outputFormat, parser.value(output), table, settings.columnWidths,
-                                       unitPrice, customerText);
-        if (written != 0)
-            return written;
-    }
-    if (settings.markLowResolution) {
+    int status = 0;
+    if (!pdf)
+        status = WriteTable(outputFormat, parser.value(output), table, settings.columnWidths, unitPrice,
+                            customerText);
+    if (status == 0 && settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
             marked += table.rowColour(row).isValid() ? 1 : 0;
         std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
-    if (pdf)
-        return WritePdfOutput(table, parser.value(output), parser.value(customer), parser.value(note));
-    return 0;
+    if (status == 0 && pdf)
+        status = WritePdfOutput(table, parser.value(output), parser.value(customer), parser.value(note));
+    ReportUnmeasuredImages(scan.unmeasuredImages());
+    return status;
 }
 
 } // namespace
@@ -248,7 +264,10 @@ const CliCommand kScanCommand{
     "                           and the printed quote; without --price a\n"
     "                           customer of CustomInfo.dat brings their price\n"
     "  --note TEXT              note printed under the totals\n"
-    "A progress bar is drawn on standard error when it is a terminal.",
+    "Files whose extension says image (jpg, png, tif, heic, ...) but that\n"
+    "could not be measured are listed on standard error after the output,\n"
+    "one path a line. A progress bar is drawn on standard error when it is a\n"
+    "terminal.",
     &RunScan,
 };
 

@@ -1,11 +1,10 @@
 #include "cli/show_command.h"
 
 #include "cli/tsv_output.h"
+#include "common/file_names.h"
 #include "results/list_file.h"
 #include "results/result_table.h"
 #include "settings/settings_store.h"
-
-#include <QFile>
 
 #include <cstdio>
 
@@ -19,7 +18,7 @@ int RunShow(const QByteArrayList &arguments)
         std::fprintf(stderr, "Usage: pixtally-cli %s\n", kShowCommand.synopsis);
         return kUsageError;
     }
-    ListFileReading reading = ReadListFile(QFile::decodeName(arguments.first()));
+    ListFileReading reading = ReadListFile(DecodeFileName(arguments.first()));
     if (!reading.list) {
         std::fprintf(stderr, "pixtally-cli show: %s\n", qPrintable(reading.error));
         return 1;

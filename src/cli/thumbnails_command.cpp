@@ -5,12 +5,12 @@
 #include "acquire/thumbnail_cell.h"
 #include "acquire/thumbnail_listing.h"
 #include "acquire/thumbnail_loader.h"
+#include "common/file_names.h"
 #include "common/save_file_commit.h"
 
 #include <QCommandLineParser>
 #include <QDir>
 #include <QEventLoop>
-#include <QFile>
 #include <QImageWriter>
 #include <QSaveFile>
 
@@ -28,7 +28,7 @@ int RunThumbnails(const QByteArrayList &rawArguments)
 {
     QStringList arguments;
     for (const QByteArray &argument : rawArguments)
-        arguments << QFile::decodeName(argument);
+        arguments << DecodeFileName(argument);
 
     QCommandLineParser parser;
     parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);

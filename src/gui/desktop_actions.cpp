@@ -1,5 +1,7 @@
 #include "gui/desktop_actions.h"
 
+#include "common/file_names.h"
+
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
@@ -11,14 +13,25 @@
 
 namespace pixtally {
 
+namespace {
+
+// A URL over the name's own bytes: Qt keeps percent-encoded bytes that are no
+// UTF-8 as they are and hands them to the desktop unchanged.
+QUrl LocalFileUrl(const QString &path)
+{
+    return QUrl::fromEncoded(LocalFileUri(path), QUrl::StrictMode);
+}
+
+} // namespace
+
 void OpenWithDesktop(const QString &path)
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+    QDesktopServices::openUrl(LocalFileUrl(path));
 }
 
 void ShowInFileManager(const QString &path)
 {
-    const QString uri = QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()).toString();
+    const QString uri = QString::fromLatin1(LocalFileUri(path));
     QDBusMessage call = QDBusMessage::createMethodCall(
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
@@ -30,7 +43,7 @@ void ShowInFileManager(const QString &path)
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
                      [folder](QDBusPendingCallWatcher *w) {
                          if (w->isError())
-                             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+                             QDesktopServices::openUrl(LocalFileUrl(folder));
                          w->deleteLater();
                      });
 }

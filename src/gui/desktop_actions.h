@@ -4,8 +4,11 @@
 
 namespace pixtally {
 
+// Both name the file to the desktop by a file:// URL made from the bytes of
+// its name on disk, so a GBK name reaches the file as well.
+
 // Opens a file in the program the desktop associates with its type. Nothing
-// is reported back when that fails, as with any file manager.
+// is reported back when that program fails, as with any file manager.
 void OpenWithDesktop(const QString &path);
 
 // Shows the file selected in the operator's file manager

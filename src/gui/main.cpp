@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "gui/chinese_translations.h"
 #include "gui/main_window.h"
 #include "gui/startup_arguments.h"
@@ -15,7 +16,12 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
     pixtally::InstallChineseTranslations(app);
 
-    pixtally::MainWindow window(pixtally::StartupPathFromArguments(QApplication::arguments()));
+    // From the bytes of the arguments: Qt reads them as UTF-8, which would
+    // lose a GBK folder name.
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(pixtally::DecodeFileName(argv[i]));
+    pixtally::MainWindow window(pixtally::StartupPathFromArguments(arguments));
     window.show();
     return QApplication::exec();
 }

@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 
 #include "acquire/scanned_rows.h"
+#include "common/file_names.h"
 #include "gui/about_dialog.h"
 #include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
@@ -17,6 +18,7 @@
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
 #include "gui/thumbnail_page.h"
+#include "measure/image_properties.h"
 #include "output/print_job_builder.h"
 #include "results/list_file.h"
 #include "results/row_arithmetic.h"
@@ -28,7 +30,6 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -138,7 +139,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     // Once the window is up: a list file is imported as 导入清单 imports it;
     // anything else is scanned, exactly as if the operator had typed the
     // folder and pressed 开始扫描.
-    if (IsListFilePath(startupPath) && !QFileInfo(startupPath).isDir()) {
+    if (IsListFilePath(startupPath) && !IsFolder(EncodeFileName(startupPath))) {
         QTimer::singleShot(0, this, [this, startupPath] { ImportListFile(quoteWindow(), startupPath); });
     } else if (!startupPath.isEmpty()) {
         scanPage_->setFolderText(startupPath);
@@ -422,6 +423,13 @@ void MainWindow::runCommand(Command command)
         if (row < 0)
             return;
         const QString path = ImageFilePath(table_->row(row));
+        // A row typed by hand, a file moved away since, or a name whose bytes
+        // are neither UTF-8 nor GB18030 and no longer found: the desktop
+        // would fail without a word.
+        if (!IsRegularFile(path)) {
+            prompter_->showError(QStringLiteral("提示"), QStringLiteral("无法打开文件：%1").arg(path));
+            return;
+        }
         if (command == Command::OpenFile)
             OpenWithDesktop(path);
         else
@@ -604,7 +612,7 @@ void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     const QList<QUrl> urls = event->mimeData()->urls();
     if (!scanPage_->isScanning() && !urls.isEmpty() && urls.first().isLocalFile() &&
-        QFileInfo(urls.first().toLocalFile()).isDir())
+        IsFolder(EncodeFileName(FileNameFromUrl(urls.first()))))
         event->acceptProposedAction();
 }
 
@@ -613,8 +621,9 @@ void MainWindow::dropEvent(QDropEvent *event)
     const QList<QUrl> urls = event->mimeData()->urls();
     if (urls.isEmpty() || !urls.first().isLocalFile())
         return;
-    const QString folder = urls.first().toLocalFile();
-    if (!QFileInfo(folder).isDir() || scanPage_->isScanning())
+    // From the URL's bytes: a folder with a GBK name keeps its name.
+    const QString folder = FileNameFromUrl(urls.first());
+    if (!IsFolder(EncodeFileName(folder)) || scanPage_->isScanning())
         return;
     event->acceptProposedAction();
     tabHost_->setCurrentPage(scanPage_);

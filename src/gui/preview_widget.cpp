@@ -1,7 +1,8 @@
 #include "gui/preview_widget.h"
 
-#include "measure/image_properties.h"
+#include "common/file_names.h"
 
+#include <QFile>
 #include <QImageReader>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
@@ -45,9 +46,12 @@ QRect PreviewWidget::fitRect(const QRect &box, const QSize &imageSize)
 
 QImage PreviewWidget::readScaled(const QString &path, const QSize &box)
 {
-    if (path.isEmpty() || !IsRegularFile(path))
+    if (path.isEmpty())
         return {};
-    QImageReader reader(path);
+    const std::unique_ptr<QFile> file = OpenFileForReading(EncodeFileName(path));
+    if (!file)
+        return {};
+    QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QRect target = fitRect(QRect(QPoint(0, 0), box), reader.size());
     if (target.isValid()) {

@@ -1,5 +1,6 @@
 #include "gui/scan_page.h"
 
+#include "common/file_names.h"
 #include "common/prompter.h"
 #include "gui/controls/flat_button.h"
 
@@ -111,7 +112,8 @@ void ScanPage::chooseFolder()
     if (folder.isEmpty())
         return;
     lastBrowsedFolder_ = folder;
-    folderBox_->setText(folder);
+    // The chooser reads names as UTF-8; a GBK folder gets its real name.
+    folderBox_->setText(ReadableFileName(folder));
 }
 
 void ScanPage::clearLog()

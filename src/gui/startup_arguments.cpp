@@ -1,5 +1,7 @@
 #include "gui/startup_arguments.h"
 
+#include "common/file_names.h"
+
 #include <QUrl>
 
 namespace pixtally {
@@ -13,7 +15,7 @@ QString StartupPathFromArguments(const QStringList &arguments)
         if (argument.startsWith(QLatin1String("file://"), Qt::CaseInsensitive)) {
             const QUrl url(argument, QUrl::StrictMode);
             if (url.isValid() && url.isLocalFile())
-                return url.toLocalFile();
+                return FileNameFromUrl(url);
         }
         return argument;
     }

@@ -1,7 +1,8 @@
 #include "measure/byte_source.h"
 
+#include "common/file_names.h"
+
 #include <QBuffer>
-#include <QByteArray>
 #include <QFile>
 
 #include <algorithm>
@@ -26,12 +27,12 @@ ByteSource::~ByteSource()
         ::close(fd_);
 }
 
-bool ByteSource::openFile(const QString &path, std::size_t chunkSize)
+bool ByteSource::openFile(const QByteArray &nativePath, std::size_t chunkSize)
 {
     chunkSize_ = std::max<std::size_t>(chunkSize, 1);
-    path_ = path;
+    nativePath_ = nativePath;
     // Non-blocking, so that opening a named pipe does not wait for a writer.
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    fd_ = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd_ < 0)
         return false;
     headStorage_ = std::make_unique_for_overwrite<std::uint8_t[]>(chunkSize_);
@@ -88,18 +89,16 @@ std::size_t ByteSource::readAt(std::uint64_t offset, void *buffer, std::size_t l
 
 std::unique_ptr<QIODevice> ByteSource::openDevice() const
 {
-    std::unique_ptr<QIODevice> device;
-    if (fd_ >= 0) {
-        device = std::make_unique<QFile>(path_);
-    } else {
-        auto buffer = std::make_unique<QBuffer>();
-        buffer->setData(QByteArray::fromRawData(reinterpret_cast<const char *>(memory_.data()),
-                                                static_cast<qsizetype>(memory_.size())));
-        device = std::move(buffer);
-    }
-    if (!device->open(QIODevice::ReadOnly))
+    // A device of its own, with its own file position: Qt's plugins seek and
+    // read, while the header readers read at offsets of the first descriptor.
+    if (fd_ >= 0)
+        return OpenFileForReading(nativePath_);
+    auto buffer = std::make_unique<QBuffer>();
+    buffer->setData(QByteArray::fromRawData(reinterpret_cast<const char *>(memory_.data()),
+                                            static_cast<qsizetype>(memory_.size())));
+    if (!buffer->open(QIODevice::ReadOnly))
         return nullptr;
-    return device;
+    return buffer;
 }
 
 } // namespace pixtally

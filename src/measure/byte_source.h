@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QString>
+#include <QByteArray>
 
 #include <cstddef>
 #include <cstdint>
@@ -28,9 +28,10 @@ public:
     ByteSource(const ByteSource &) = delete;
     ByteSource &operator=(const ByteSource &) = delete;
 
-    // Opens a regular file and reads its head. False when the file cannot be
-    // opened or is no regular file: a pipe or a device could block or never end.
-    bool openFile(const QString &path, std::size_t chunkSize = kDefaultChunkSize);
+    // Opens a regular file, named by its bytes on disk, and reads its head.
+    // False when the file cannot be opened or is no regular file: a pipe or a
+    // device could block or never end.
+    bool openFile(const QByteArray &nativePath, std::size_t chunkSize = kDefaultChunkSize);
 
     std::uint64_t size() const { return size_; }
     std::size_t chunkSize() const { return chunkSize_; }
@@ -52,7 +53,7 @@ public:
 
 private:
     int fd_ = -1;
-    QString path_;
+    QByteArray nativePath_;
     std::span<const std::uint8_t> memory_;
     std::unique_ptr<std::uint8_t[]> headStorage_;
     std::span<const std::uint8_t> head_;

@@ -1,5 +1,6 @@
 #include "measure/image_properties.h"
 
+#include "common/file_names.h"
 #include "measure/bmp_probe.h"
 #include "measure/format_sniffer.h"
 #include "measure/gif_probe.h"
@@ -11,8 +12,6 @@
 #include "measure/qt_probe.h"
 #include "measure/tiff_probe.h"
 #include "measure/webp_probe.h"
-
-#include <QFile>
 
 #include <sys/stat.h>
 
@@ -133,21 +132,41 @@ bool MeasureImageBytes(const ByteSource &source, MeasureRoute route, ImageProper
     return probed && MeasureProbed(*probed, properties);
 }
 
-bool ReadImageProperties(const QString &path, ImageProperties &properties)
+namespace {
+
+bool MeasureFile(MeasureRoute route, const QByteArray &nativePath, ImageProperties &properties)
 {
-    const MeasureRoute route = RouteForFileName(path);
     if (route == MeasureRoute::NotAnImage)
         return false;
     ByteSource source;
-    if (!source.openFile(path))
+    if (!source.openFile(nativePath))
         return false;
     return MeasureImageBytes(source, route, properties);
 }
 
+} // namespace
+
+bool ReadImageProperties(const QString &path, ImageProperties &properties)
+{
+    // The name alone may rule the file out; then its bytes are not looked for.
+    const MeasureRoute route = RouteForFileName(path);
+    return route != MeasureRoute::NotAnImage && MeasureFile(route, EncodeFileName(path), properties);
+}
+
+bool ReadImageProperties(const QByteArray &nativePath, ImageProperties &properties)
+{
+    return MeasureFile(RouteForFileName(DecodeFileName(nativePath)), nativePath, properties);
+}
+
 bool IsRegularFile(const QString &path)
 {
+    return IsRegularFile(EncodeFileName(path));
+}
+
+bool IsRegularFile(const QByteArray &nativePath)
+{
     struct stat info;
-    return ::stat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+    return ::stat(nativePath.constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
 } // namespace pixtally

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 namespace pixtally {
@@ -22,6 +23,9 @@ struct ImageProperties
 // `properties`. Reads headers only; never decodes pixels. On false the
 // output may be partly written and must be ignored.
 bool ReadImageProperties(const QString &path, ImageProperties &properties);
+// The same for a file named by its bytes on disk, as a folder walk or the
+// command line has them.
+bool ReadImageProperties(const QByteArray &nativePath, ImageProperties &properties);
 
 // True when `path` names a regular file, following symbolic links. Only
 // those are opened for measuring: opening a device can act (a watchdog
@@ -29,5 +33,6 @@ bool ReadImageProperties(const QString &path, ImageProperties &properties);
 // header to read. A folder scan knows the kind from the directory entry;
 // a path given by hand is asked here first.
 bool IsRegularFile(const QString &path);
+bool IsRegularFile(const QByteArray &nativePath);
 
 } // namespace pixtally

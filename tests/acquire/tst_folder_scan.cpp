@@ -1,9 +1,13 @@
 #include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
 #include "common/prompter.h"
+#include "measure/image_properties.h"
+#include "results/list_file.h"
+#include "results/result_columns.h"
 #include "results/result_table.h"
 #include "results/row_merging.h"
 #include "support/image_fixtures.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -26,17 +30,19 @@ const QString kScanning = QStringLiteral("状态：扫描中...");
 const QString kReady = QStringLiteral("状态：就绪");
 
 // The log lines one scan writes: the opening line, and the closing line with
-// the count of rows it added.
+// the count of rows it added, then the count of image files it could not
+// measure when there are any.
 QString OpeningLine(const QString &folder)
 {
     return QStringLiteral("正在扫描文件夹：%1，请稍候...\n").arg(folder);
 }
 
-QString ClosingLine(int files, bool stopped = false)
+QString ClosingLine(int files, bool stopped = false, int unmeasured = 0)
 {
-    return QStringLiteral("\n共%1个文件，扫描完毕。%2\n\n")
+    return QStringLiteral("\n共%1个文件，扫描完毕。%2%3\n\n")
         .arg(files)
-        .arg(stopped ? QStringLiteral("（已停止）") : QString());
+        .arg(stopped ? QStringLiteral("（已停止）") : QString())
+        .arg(unmeasured > 0 ? QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasured) : QString());
 }
 
 QString Image(const QString &path)
@@ -204,6 +210,11 @@ private Q_SLOTS:
     void folderNames();
     void logAndStatus_data();
     void logAndStatus();
+    void unmeasuredImagesAreCounted_data();
+    void unmeasuredImagesAreCounted();
+    void unmeasuredImagesInWalkOrder();
+    void namesThatAreNotUtf8();
+    void savedListReachesFilesWithGbkNames();
     void repeatQuestionAnswer_data();
     void repeatQuestionAnswer();
     void whenTheQuestionIsAsked_data();
@@ -300,16 +311,19 @@ void FolderScanTest::logAndStatus_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("files");
+    QTest::addColumn<int>("unmeasured");
 
-    QTest::newRow("two images") << "<base>/photos/order1" << 2;
-    QTest::newRow("no images") << "<base>/plain" << 0;
-    QTest::newRow("missing folder") << "<base>/missing" << 0;
+    QTest::newRow("two images") << "<base>/photos/order1" << 2 << 0;
+    // notes.txt and broken.jpg: only the one named as an image is reported.
+    QTest::newRow("no images") << "<base>/plain" << 0 << 1;
+    QTest::newRow("missing folder") << "<base>/missing" << 0 << 0;
 }
 
 void FolderScanTest::logAndStatus()
 {
     QFETCH(QString, folder);
     QFETCH(int, files);
+    QFETCH(int, unmeasured);
     folder = Expand(folder, tree_.path());
 
     ScanRig rig;
@@ -317,7 +331,7 @@ void FolderScanTest::logAndStatus()
     rig.log = earlier;
     QVERIFY(rig.run(folder, true));
     QCOMPARE(rig.logs, (QStringList{earlier + OpeningLine(folder),
-                                    earlier + OpeningLine(folder) + ClosingLine(files)}));
+                                    earlier + OpeningLine(folder) + ClosingLine(files, false, unmeasured)}));
     QCOMPARE(rig.statuses, (QStringList{kScanning, kReady}));
     QCOMPARE(rig.finished, (QList<std::pair<int, bool>>{{files, false}}));
     QCOMPARE(rig.table.rowCount(), files);
@@ -325,6 +339,134 @@ void FolderScanTest::logAndStatus()
     QCOMPARE(rig.table.totals().files, QString::number(files));
     QCOMPARE(rig.questions, 0);
     QVERIFY(!rig.scan->isRunning());
+}
+
+void FolderScanTest::unmeasuredImagesAreCounted_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("reported");
+    QTest::addColumn<int>("files"); // rows, the good.jpg beside it included
+
+    const QByteArray junk("\x00\x01 no header anyone knows \xFF\xFE");
+    const QByteArray jpeg = test::JpegBytes(test::JpegFixture());
+    QTest::newRow("damaged jpg") << "broken.jpg" << jpeg.left(40) << true << 1;
+    QTest::newRow("empty png") << "empty.png" << QByteArray() << true << 1;
+    QTest::newRow("heic with junk") << "phone.heic" << junk << true << 1;
+    QTest::newRow("upper-case extension") << "SCAN.TIF" << junk << true << 1;
+    QTest::newRow("photoshop") << "poster.psd" << junk << true << 1;
+    QTest::newRow("text") << "readme.txt" << QByteArray("50元/㎡\r\n") << false << 1;
+    QTest::newRow("Windows thumbnail cache") << "Thumbs.db" << junk << false << 1;
+    QTest::newRow("xmp sidecar") << "good.jpg.xmp" << QByteArray("<x:xmpmeta/>") << false << 1;
+    QTest::newRow("no extension") << "IMG_0001" << junk << false << 1;
+    QTest::newRow("image extension inside another") << "a.jpg.bak" << junk << false << 1;
+    QTest::newRow("image under another name is measured") << "picture.dat" << jpeg << false << 2;
+}
+
+void FolderScanTest::unmeasuredImagesAreCounted()
+{
+    QFETCH(QString, name);
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, reported);
+    QFETCH(int, files);
+    QTemporaryDir dir;
+    Image(dir.filePath("good.jpg"));
+    WriteBytes(dir.filePath(name), contents);
+
+    ScanRig rig;
+    QVERIFY(rig.run(dir.path(), false));
+    QCOMPARE(rig.log, OpeningLine(dir.path()) + ClosingLine(files, false, reported ? 1 : 0));
+    QCOMPARE(rig.scan->unmeasuredImages(), reported ? QStringList{dir.filePath(name)} : QStringList());
+    // The totals count what was measured, and nothing else.
+    QCOMPARE(rig.table.rowCount(), files);
+    QCOMPARE(rig.table.totals().files, QString::number(files));
+}
+
+void FolderScanTest::unmeasuredImagesInWalkOrder()
+{
+    QTemporaryDir dir;
+    const QString base = dir.filePath("order");
+    Image(base + "/a.jpg");
+    WriteBytes(base + "/b.png", "damaged");
+    WriteBytes(base + "/sub/c.webp", "");
+    WriteBytes(base + "/sub/notes.txt", "");
+    WriteBytes(base + "/z.gif", "GIF89a");
+
+    ScanRig rig;
+    QVERIFY(rig.run(base, true));
+    const QStringList expected{base + "/b.png", base + "/sub/c.webp", base + "/z.gif"};
+    QCOMPARE(rig.scan->unmeasuredImages(), expected);
+    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, 3));
+
+    // Without sub-folders the sub-folder's file is not met at all; the next
+    // scan reports only what it met itself.
+    rig.log.clear();
+    QVERIFY(rig.run(base, false));
+    QCOMPARE(rig.scan->unmeasuredImages(), (QStringList{base + "/b.png", base + "/z.gif"}));
+    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, 2));
+}
+
+namespace {
+
+// Rows keyed by the path they name, with the cells measuring gives them.
+QMap<QString, QStringList> MeasuredCellsByPath(const ResultTable &table)
+{
+    QMap<QString, QStringList> cells;
+    for (int row = 0; row < table.rowCount(); ++row) {
+        QStringList measured;
+        for (const int column : {ColumnWidth, ColumnHeight, ColumnPixelSize, ColumnResolution,
+                                 ColumnColorDepth, ColumnArea, ColumnAmount})
+            measured << table.cell(row, column);
+        cells.insert(ImageFilePath(table.row(row)), measured);
+    }
+    return cells;
+}
+
+} // namespace
+
+void FolderScanTest::namesThatAreNotUtf8()
+{
+    const test::GbkTree tree;
+    QVERIFY(tree.made);
+
+    ScanRig rig;
+    QVERIFY(rig.run(tree.root, true));
+    const QMap<QString, QStringList> rows = MeasuredCellsByPath(rig.table);
+    QCOMPARE(rows.size(), 6);
+    // Each picture shows under its own name and measures as its UTF-8 copy,
+    // even the one whose name no encoding reads.
+    for (const QString &path : {tree.gbkFile(), tree.unreadableFile(), tree.fileInGbkFolder()}) {
+        QVERIFY2(rows.contains(path), qPrintable(path));
+        QCOMPARE(rows.value(path), rows.value(tree.utf8Copy(path)));
+    }
+    const QString rootName = QFileInfo(tree.root).fileName();
+    QVERIFY(rig.column(ColumnFolderName).contains(rootName + QStringLiteral("/订单")));
+    QVERIFY(rig.scan->unmeasuredImages().isEmpty());
+}
+
+void FolderScanTest::savedListReachesFilesWithGbkNames()
+{
+    const test::GbkTree tree;
+    QVERIFY(tree.made);
+    ScanRig rig;
+    QVERIFY(rig.run(tree.root, true));
+
+    const QString list = tree.dir.filePath("order.vlf");
+    QVERIFY(
+        !SaveListFile(list, rig.table, DefaultColumnWidths(), QStringLiteral("50.00"), rig.table.totals()));
+    ListFileReading reading = ReadListFile(list);
+    QVERIFY(reading.list);
+    ResultTable imported(rig.settings);
+    ShowListFile(imported, std::move(*reading.list));
+    QCOMPARE(imported.rowCount(), 6);
+    // The cells are text; the paths they form still reach every file.
+    for (int row = 0; row < imported.rowCount(); ++row) {
+        const QString path = ImageFilePath(imported.row(row));
+        ImageProperties properties;
+        QVERIFY2(ReadImageProperties(path, properties), qPrintable(path));
+        QCOMPARE(QStringLiteral("%1×%2").arg(properties.pixelWidth).arg(properties.pixelHeight),
+                 imported.cell(row, ColumnPixelSize));
+    }
 }
 
 void FolderScanTest::repeatQuestionAnswer_data()

@@ -1,4 +1,5 @@
 #include "acquire/folder_walk.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -19,6 +20,7 @@ private Q_SLOTS:
     void displayOrder();
     void listsFoldersFilesAndHiddenEntries();
     void linkedFolderIsNotAFolder();
+    void namesThatAreNotUtf8();
     void entryKinds_data();
     void entryKinds();
     void missingFolderHasNoEntries();
@@ -72,6 +74,34 @@ void FolderWalkTest::linkedFolderIsNotAFolder()
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].name, QStringLiteral("loop"));
     QVERIFY(entries[0].kind != EntryKind::Folder);
+}
+
+void FolderWalkTest::namesThatAreNotUtf8()
+{
+    test::ByteNamedTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    QVERIFY(test::WriteNativeFile(folder + "/" + test::kGbkTest + ".jpg", "x"));
+    QVERIFY(test::MakeNativeFolder(folder + "/" + test::kGbkOrder));
+    // Two names no encoding reads; they read alike but stay two entries.
+    QVERIFY(test::WriteNativeFile(folder + "/\xFE.jpg", "x"));
+    QVERIFY(test::WriteNativeFile(folder + "/\xFF.jpg", "x"));
+
+    for (const QList<FolderEntry> &entries : {ListFolder(dir.path()), ListFolder(folder)}) {
+        QMap<QString, QPair<QByteArray, EntryKind>> byName;
+        QList<QByteArray> unreadable;
+        for (const FolderEntry &entry : entries) {
+            if (entry.name == QStringLiteral("\uFFFD.jpg"))
+                unreadable << entry.nativeName;
+            else
+                byName.insert(entry.name, {entry.nativeName, entry.kind});
+        }
+        QCOMPARE(entries.size(), 4);
+        QCOMPARE(byName.value(QStringLiteral("测试.jpg")),
+                 qMakePair(test::kGbkTest + ".jpg", EntryKind::File));
+        QCOMPARE(byName.value(QStringLiteral("订单")), qMakePair(test::kGbkOrder, EntryKind::Folder));
+        // In the order of their bytes, the same on every run.
+        QCOMPARE(unreadable, (QList<QByteArray>{"\xFE.jpg", "\xFF.jpg"}));
+    }
 }
 
 void FolderWalkTest::entryKinds_data()

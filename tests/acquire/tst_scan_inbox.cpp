@@ -28,6 +28,7 @@ struct Received
     int progressCount = 0;
     int closedCount = 0;
     bool somethingAfterClosed = false;
+    QStringList unmeasured; // as closed() told
 
     explicit Received(ScanInbox &inbox)
     {
@@ -43,7 +44,10 @@ struct Received
             if (progress.filesMeasured > names.size())
                 ++progressBehindRows;
         });
-        QObject::connect(&inbox, &ScanInbox::closed, [this] { ++closedCount; });
+        QObject::connect(&inbox, &ScanInbox::closed, [this](const ScanJobOutcome &outcome) {
+            ++closedCount;
+            unmeasured = outcome.unmeasuredImages;
+        });
     }
 };
 
@@ -75,7 +79,9 @@ void ScanInboxTest::burstFromAnotherThread()
             progress.filesSeen = progress.filesMeasured = (chunk + 1) * kChunk;
             inbox.putProgress(progress);
         }
-        inbox.close();
+        ScanJobOutcome outcome;
+        outcome.unmeasuredImages = {QStringLiteral("/photos/damaged.jpg")};
+        inbox.close(outcome);
     });
     producer->start();
     QVERIFY(QTest::qWaitFor([&] { return received.closedCount > 0; }, 20000));
@@ -90,6 +96,7 @@ void ScanInboxTest::burstFromAnotherThread()
     QVERIFY(received.progressCount >= 1);
     QCOMPARE(received.progressBehindRows, 0);
     QCOMPARE(received.closedCount, 1);
+    QCOMPARE(received.unmeasured, QStringList{QStringLiteral("/photos/damaged.jpg")});
     QVERIFY(!received.somethingAfterClosed);
 }
 
@@ -97,7 +104,7 @@ void ScanInboxTest::closeWithNothingPut()
 {
     ScanInbox inbox;
     Received received(inbox);
-    inbox.close();
+    inbox.close({});
     QVERIFY(QTest::qWaitFor([&] { return received.closedCount > 0; }, 5000));
     QCoreApplication::processEvents();
     QCOMPARE(received.names.size(), 0);
@@ -111,7 +118,7 @@ void ScanInboxTest::reopenForgetsWhatWasLeft()
     inbox.put(Images(0, 10));
     inbox.reopen();
     inbox.put(Images(100, 2));
-    inbox.close();
+    inbox.close({});
     QVERIFY(QTest::qWaitFor([&] { return received.closedCount > 0; }, 5000));
     QCOMPARE(received.names, (QStringList{"100", "101"}));
 }

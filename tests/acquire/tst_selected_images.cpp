@@ -1,7 +1,9 @@
 #include "acquire/selected_images.h"
+#include "acquire/thumbnail_listing.h"
 #include "picture_fixtures.h"
 #include "results/result_columns.h"
 #include "results/result_table.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QSignalSpy>
@@ -37,6 +39,7 @@ private Q_SLOTS:
     void nothingMeasurableStillTotals();
     void mergeOptionFoldsTheBatch();
     void folderEndingInSlashGivesEmptyFolderName();
+    void namesThatAreNotUtf8();
 };
 
 void SelectedImagesTest::lastPathComponent_data()
@@ -138,6 +141,31 @@ void SelectedImagesTest::folderEndingInSlashGivesEmptyFolderName()
     QCOMPARE(AddSelectedImages(table, folder, {"a.png"}, QStringLiteral("50.00")), 1);
     QCOMPARE(table.cell(0, ColumnFolderName), QString());
     QCOMPARE(table.cell(0, ColumnFolderPath), folder);
+}
+
+// What the thumbnail page does: list a folder, then add what it listed.
+void SelectedImagesTest::namesThatAreNotUtf8()
+{
+    const test::GbkTree tree;
+    QVERIFY(tree.made);
+    Settings settings;
+    ResultTable table(settings);
+
+    const QStringList names = ListThumbnailImages(tree.root);
+    QVERIFY(names.contains(QStringLiteral("测试.jpg")));
+    QVERIFY(names.contains(QStringLiteral("\uFFFD\uFFFD\uFFFD.jpg")));
+    QCOMPARE(AddSelectedImages(table, tree.root, names, QStringLiteral("50.00")), names.size());
+    QCOMPARE(ListThumbnailImages(tree.gbkFolder()), QStringList{QStringLiteral("照片.jpg")});
+    QCOMPARE(
+        AddSelectedImages(table, tree.gbkFolder(), {QStringLiteral("照片.jpg")}, QStringLiteral("50.00")), 1);
+
+    QHash<QString, QString> pixelsByPath;
+    for (int row = 0; row < table.rowCount(); ++row)
+        pixelsByPath.insert(ImageFilePath(table.row(row)), table.cell(row, ColumnPixelSize));
+    QCOMPARE(pixelsByPath.value(tree.gbkFile()), QStringLiteral("3000×2000"));
+    QCOMPARE(pixelsByPath.value(tree.unreadableFile()), QStringLiteral("1181×1181"));
+    QCOMPARE(pixelsByPath.value(tree.fileInGbkFolder()), QStringLiteral("2000×3000"));
+    QCOMPARE(table.cell(table.rowCount() - 1, ColumnFolderName), QStringLiteral("订单"));
 }
 
 QTEST_GUILESS_MAIN(SelectedImagesTest)

@@ -1,6 +1,7 @@
 #include "acquire/thumbnail_cache.h"
 #include "acquire/thumbnail_cell.h"
 #include "picture_fixtures.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QImageReader>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void invalidEntryIgnored_data();
     void invalidEntryIgnored();
     void renderingUsesAndFillsTheCache();
+    void gbkNameSharesTheFileManagersEntry();
     void staleEntryIsReplaced();
     void normalEntryServesSmallCells();
     void carriedThumbnailMakesNoEntry_data();
@@ -86,14 +88,14 @@ private Q_SLOTS:
     void unwritableCacheStillRenders();
 
 private:
-    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<test::ByteNamedTemporaryDir> dir_;
     std::unique_ptr<ThumbnailCache> cache_;
     QString picture_; // 400 x 300, red
 };
 
 void ThumbnailCacheTest::init()
 {
-    dir_ = std::make_unique<QTemporaryDir>();
+    dir_ = std::make_unique<test::ByteNamedTemporaryDir>();
     cache_ = std::make_unique<ThumbnailCache>(dir_->filePath("cache/thumbnails"));
     picture_ = test::MakeSolidPicture(dir_->filePath("photos/red.png"), QSize(400, 300), Qt::red, "png");
 }
@@ -238,6 +240,27 @@ void ThumbnailCacheTest::renderingUsesAndFillsTheCache()
     // cell turns green.
     QVERIFY(cache_->write(picture_, StampOf(picture_), QSize(400, 300), Solid(QSize(256, 192), Qt::green)));
     QCOMPARE(CentreOf(RenderThumbnailCell(picture_, kLargeThumbnailCell, cache_.get())), QColor(Qt::green));
+}
+
+void ThumbnailCacheTest::gbkNameSharesTheFileManagersEntry()
+{
+    QFile red(picture_);
+    QVERIFY(red.open(QIODevice::ReadOnly));
+    const QString photos = dir_->filePath("photos");
+    QVERIFY(test::WriteNativeFile(test::NativePath(photos, test::kGbkTest + ".png"), red.readAll()));
+
+    QCOMPARE(CentreOf(RenderThumbnailCell(photos + QStringLiteral("/测试.png"), kMediumThumbnailCell,
+                                          cache_.get())),
+             QColor(Qt::red));
+    // A file manager names the entry after the URI of the name's own bytes.
+    const QByteArray uri = "file://" + QUrl::toPercentEncoding(photos, "/") + "/%B2%E2%CA%D4.png";
+    const QString entry =
+        cache_->folder() + QStringLiteral("/large/") +
+        QString::fromLatin1(QCryptographicHash::hash(uri, QCryptographicHash::Md5).toHex()) +
+        QStringLiteral(".png");
+    QImage image;
+    QVERIFY2(image.load(entry, "png"), qPrintable(entry));
+    QCOMPARE(image.text("Thumb::URI").toLatin1(), uri);
 }
 
 void ThumbnailCacheTest::staleEntryIsReplaced()

@@ -1,6 +1,7 @@
 #include "acquire/jpeg_picture.h"
 #include "acquire/thumbnail_cell.h"
 #include "picture_fixtures.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -51,6 +52,8 @@ private Q_SLOTS:
     void everyFormatDecodes();
     void undecodableFileKeepsWhiteCell_data();
     void undecodableFileKeepsWhiteCell();
+    void namesThatAreNotUtf8_data();
+    void namesThatAreNotUtf8();
     void exifOrientationIsNotApplied();
     void embeddedThumbnailWhenItCovers_data();
     void embeddedThumbnailWhenItCovers();
@@ -227,6 +230,54 @@ void ThumbnailCellTest::undecodableFileKeepsWhiteCell()
         QVERIFY(HasBorder(out));
         QVERIFY(BlankInside(out));
     }
+}
+
+void ThumbnailCellTest::namesThatAreNotUtf8_data()
+{
+    QTest::addColumn<QByteArray>("name"); // the bytes below the test's folder
+    QTest::addColumn<QString>("shown");   // the program's text for them
+    QTest::addColumn<QByteArray>("bytes");
+    const QColor colour(30, 90, 200);
+    QTemporaryDir scratch;
+    const auto encoded = [&](const char *format) {
+        QFile file(test::MakeSolidPicture(scratch.filePath(format), QSize(300, 200), colour, format));
+        file.open(QIODevice::ReadOnly);
+        return file.readAll();
+    };
+    QTest::newRow("jpeg with a gbk name")
+        << test::kGbkTest + ".jpg" << QStringLiteral("测试.jpg") << encoded("jpg");
+    // Qt's readers get a device opened by the bytes.
+    QTest::newRow("png in a gbk folder")
+        << test::kGbkOrder + "/a.png" << QStringLiteral("订单/a.png") << encoded("png");
+    test::PsdPicture psd;
+    psd.size = QSize(300, 200);
+    psd.colour = colour;
+    QTest::newRow("psd with an unreadable name")
+        << QByteArray("\xFF\xFE\xFD.psd") << QStringLiteral("\uFFFD\uFFFD\uFFFD.psd")
+        << test::PsdPictureBytes(psd);
+    // libheif opens the file by its name itself.
+    const QByteArray heic = test::HeifPictureBytes(QSize(320, 208), colour, false);
+    if (!heic.isEmpty())
+        QTest::newRow("heic with a gbk name")
+            << test::kGbkTest + ".heic" << QStringLiteral("测试.heic") << heic;
+}
+
+void ThumbnailCellTest::namesThatAreNotUtf8()
+{
+    QFETCH(QByteArray, name);
+    QFETCH(QString, shown);
+    QFETCH(QByteArray, bytes);
+    test::ByteNamedTemporaryDir dir;
+    const QByteArray folder = QFile::encodeName(dir.path());
+    if (name.contains('/'))
+        QVERIFY(test::MakeNativeFolder(folder + "/" + name.left(name.indexOf('/'))));
+    QVERIFY(test::WriteNativeFile(folder + "/" + name, bytes));
+    const QString extension = shown.mid(shown.lastIndexOf(QLatin1Char('.')));
+    const QString copy = test::WriteBytes(dir.filePath(QStringLiteral("copy") + extension), bytes);
+
+    const QImage out = RenderThumbnailCell(dir.filePath(shown), kMediumThumbnailCell);
+    QVERIFY(!BlankInside(out));
+    QCOMPARE(out, RenderThumbnailCell(copy, kMediumThumbnailCell));
 }
 
 void ThumbnailCellTest::exifOrientationIsNotApplied()

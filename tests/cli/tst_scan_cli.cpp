@@ -1,5 +1,6 @@
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -64,6 +65,7 @@ private Q_SLOTS:
     void initTestCase();
     void table_data();
     void table();
+    void namesThatAreNotUtf8();
     void badOptions_data();
     void badOptions();
     void help_data();
@@ -72,6 +74,7 @@ private Q_SLOTS:
 private:
     QTemporaryDir dir_;
     QString folder_;
+    QString damaged_; // one good picture among damaged ones and other files
 };
 
 void ScanCliTest::initTestCase()
@@ -92,6 +95,18 @@ void ScanCliTest::initTestCase()
     jpeg(folder_ + "/sub/c.jpg", 3000, 2000);
     jpeg(folder_ + "/tab\tand\nbreak.jpg", 600, 600);
     WriteBytes(folder_ + "/notes.txt", "50元/㎡\r\n");
+
+    damaged_ = dir_.filePath("damaged");
+    jpeg(damaged_ + "/good.jpg", 3000, 2000);
+    const QByteArray junk("\x00\x01 no header \xFF");
+    WriteBytes(damaged_ + "/broken.jpg", JpegBytes(JpegFixture()).left(40));
+    WriteBytes(damaged_ + "/empty.png", QByteArray());
+    WriteBytes(damaged_ + "/phone.HEIC", junk);
+    WriteBytes(damaged_ + "/sub/scan.tif", junk);
+    WriteBytes(damaged_ + "/readme.txt", "read me");
+    WriteBytes(damaged_ + "/Thumbs.db", junk);
+    WriteBytes(damaged_ + "/good.jpg.xmp", "<x:xmpmeta/>");
+    WriteBytes(damaged_ + "/IMG_0001", junk);
 }
 
 void ScanCliTest::table_data()
@@ -208,6 +223,28 @@ void ScanCliTest::table_data()
                                    << QByteArray("5 rows below 301 pixels per inch\n");
     QTest::newRow("missing folder") << QStringList{"scan", "-r", dir_.filePath("missing")} << QByteArray()
                                     << Headings("cm") + TotalsLine("0", "0.0000", "0.00") << QByteArray();
+
+    // Files named as images that could not be measured are listed after the
+    // output, in the order of the walk; the totals count the good one only.
+    const Shot good{"damaged", "good.jpg", "3000×2000", damaged_, "25.40", "16.93"};
+    const QByteArray goodTable = Headings("cm") +
+                                 RowLine(1, good, "25.40", "16.93", "1", "0.0430", p, "2.15") +
+                                 TotalsLine("1", "0.0430", "2.15");
+    const auto unmeasured = [](const QStringList &paths) {
+        return QStringLiteral("pixtally-cli scan: image files that could not be measured (%1):\n%2\n")
+            .arg(paths.size())
+            .arg(paths.join(QLatin1Char('\n')))
+            .toUtf8();
+    };
+    QTest::newRow("unmeasured images") << QStringList{"scan", "-r", damaged_} << QByteArray() << goodTable
+                                       << unmeasured({damaged_ + "/broken.jpg", damaged_ + "/empty.png",
+                                                      damaged_ + "/phone.HEIC", damaged_ + "/sub/scan.tif"});
+    QTest::newRow("unmeasured images after the alert count")
+        << QStringList{"scan", "--alert-below", "600", damaged_} << QByteArray()
+        << Headings("cm") + RowLine(1, good, "25.40", "16.93", "1", "0.0430", p, "2.15") +
+               TotalsLine("1", "0.0430", "2.15")
+        << "1 rows below 600 pixels per inch\n" +
+               unmeasured({damaged_ + "/broken.jpg", damaged_ + "/empty.png", damaged_ + "/phone.HEIC"});
 }
 
 void ScanCliTest::table()
@@ -237,6 +274,42 @@ void ScanCliTest::table()
         QVERIFY(file.open(QIODevice::ReadOnly));
         QCOMPARE(file.readAll(), config);
     }
+}
+
+void ScanCliTest::namesThatAreNotUtf8()
+{
+    const GbkTree tree;
+    QVERIFY(tree.made);
+    ScopedDataHome home;
+
+    // The folder given by its GBK bytes, as a shell in the folder passes it.
+    const Run run = RunCliWithBytes({"scan", "-r", NativePath(tree.root, kGbkOrder)});
+    QCOMPARE(run.exitCode, 0);
+    const Shot photo{"订单", "照片.jpg", "2000×3000", tree.gbkFolder(), "16.93", "25.40"};
+    QCOMPARE(QString::fromUtf8(run.out),
+             QString::fromUtf8(Headings("cm") +
+                               RowLine(1, photo, "16.93", "25.40", "1", "0.0430", "50.00", "2.15") +
+                               TotalsLine("1", "0.0430", "2.15")));
+    QCOMPARE(run.err, QByteArray());
+
+    // Every byte name of the tree is measured, the one no encoding reads too.
+    const Run all = RunCli(QStringList{"scan", "-r", tree.root});
+    QCOMPARE(all.exitCode, 0);
+    QStringList namesAndPixels;
+    const QStringList lines = QString::fromUtf8(all.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    for (const QString &line : lines.mid(1, lines.size() - 2)) {
+        const QStringList cells = line.split(QLatin1Char('\t'));
+        namesAndPixels << cells[2] + QLatin1Char(' ') + cells[6];
+    }
+    namesAndPixels.sort();
+    QStringList expected{
+        QStringLiteral("测试.jpg 3000×2000"),       QStringLiteral("测试.jpg 3000×2000"),
+        QStringLiteral("照片.jpg 2000×3000"),       QStringLiteral("照片.jpg 2000×3000"),
+        QStringLiteral("unreadable.jpg 1181×1181"), QStringLiteral("\uFFFD\uFFFD\uFFFD.jpg 1181×1181")};
+    expected.sort();
+    QCOMPARE(namesAndPixels, expected);
+    QCOMPARE(lines.last().toUtf8() + '\n', TotalsLine("6", "0.1920", "9.60"));
+    QCOMPARE(all.err, QByteArray());
 }
 
 void ScanCliTest::badOptions_data()

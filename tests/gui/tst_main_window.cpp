@@ -1,12 +1,17 @@
+#include "gui/command.h"
 #include "gui/controls/menu_button.h"
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "main_window_fixture.h"
+#include "results/result_columns.h"
+#include "support/image_fixtures.h"
+#include "support/native_names.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QHeaderView>
 #include <QImage>
@@ -21,6 +26,24 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
+
+namespace {
+
+// Stands in for the desktop: records the file:// URLs it is asked to open.
+class DesktopRecorder : public QObject
+{
+    Q_OBJECT
+
+public:
+    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QByteArray> opened;
+
+public Q_SLOTS:
+    void open(const QUrl &url) { opened << url.toEncoded(); }
+};
+
+} // namespace
 
 class MainWindowTest : public QObject
 {
@@ -41,6 +64,10 @@ private Q_SLOTS:
     void columnWidthsSurviveRestart();
     void previewFollowsClickedRow();
     void droppedFolderIsScanned();
+    void gbkFolderKeepsItsName_data();
+    void gbkFolderKeepsItsName();
+    void openingTheFileOfARow_data();
+    void openingTheFileOfARow();
     void rowCommandsWaitForTheScan();
     void unitHeadingsFollowSettings();
     void aboutBoxFromHelpMenu();
@@ -346,6 +373,80 @@ void MainWindowTest::droppedFolderIsScanned()
     fileEnter.setAccepted(false);
     QCoreApplication::sendEvent(w.window.get(), &fileEnter);
     QVERIFY(!fileEnter.isAccepted());
+}
+
+void MainWindowTest::gbkFolderKeepsItsName_data()
+{
+    QTest::addColumn<bool>("dropped"); // else chosen in the folder chooser
+    QTest::newRow("dropped") << true;
+    QTest::newRow("chosen") << false;
+}
+
+void MainWindowTest::gbkFolderKeepsItsName()
+{
+    QFETCH(bool, dropped);
+    const GbkTree tree;
+    QVERIFY(tree.made);
+    Window w;
+    if (dropped) {
+        QMimeData mime;
+        // As a file manager writes the folder's bytes.
+        mime.setUrls(
+            {QUrl::fromEncoded("file://" + QUrl::toPercentEncoding(tree.root, "/") + "/%B6%A9%B5%A5")});
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.window.get(), &enter);
+        QVERIFY(enter.isAccepted());
+        QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, {});
+        QCoreApplication::sendEvent(w.window.get(), &drop);
+    } else {
+        // The chooser, like all of Qt, reads the GBK name as UTF-8.
+        w.prompter->folderAnswers.enqueue(QFile::decodeName(NativePath(tree.root, kGbkOrder)));
+        Q_EMIT w.child<QLabel>("chooseFolderLink")->linkActivated(QString());
+        QVERIFY(w.scan(w.child<QLineEdit>("folderBox")->text(), false));
+    }
+    QCOMPARE(w.child<QLineEdit>("folderBox")->text(), tree.gbkFolder());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scanPage()->isScanning(), 20000);
+    QCOMPARE(w->table().rowCount(), 1);
+    QCOMPARE(ImageFilePath(w->table().row(0)), tree.fileInGbkFolder());
+}
+
+void MainWindowTest::openingTheFileOfARow_data()
+{
+    QTest::addColumn<int>("command");
+    QTest::addColumn<bool>("removed");   // the file is gone when the row is opened
+    QTest::addColumn<QByteArray>("url"); // after the tree's own, percent-encoded; empty: none
+    QTest::newRow("open a gbk name") << int(Command::OpenFile) << false << QByteArray("/%B2%E2%CA%D4.jpg");
+    QTest::newRow("open a gone file") << int(Command::OpenFile) << true << QByteArray();
+    QTest::newRow("show a gone file") << int(Command::OpenFileFolder) << true << QByteArray();
+}
+
+void MainWindowTest::openingTheFileOfARow()
+{
+    QFETCH(int, command);
+    QFETCH(bool, removed);
+    QFETCH(QByteArray, url);
+    ByteNamedTemporaryDir dir;
+    const QString folder = dir.filePath("open");
+    QVERIFY(QDir().mkpath(folder));
+    const QByteArray native = NativePath(folder, kGbkTest + ".jpg");
+    QVERIFY(WriteNativeFile(native, JpegBytes(JpegFixture())));
+    Window w;
+    QVERIFY(w.scan(folder, false));
+    QCOMPARE(w->table().rowCount(), 1);
+    if (removed)
+        QCOMPARE(::unlink(native.constData()), 0);
+
+    DesktopRecorder desktop;
+    w->resultList()->selectRow(0);
+    w->runCommand(Command(command));
+    if (url.isEmpty()) {
+        QVERIFY(desktop.opened.isEmpty());
+        QCOMPARE(w.prompter->shown, QStringList{QStringLiteral("error:提示|无法打开文件：") + folder +
+                                                QStringLiteral("/测试.jpg")});
+    } else {
+        QCOMPARE(desktop.opened, QList<QByteArray>{"file://" + QUrl::toPercentEncoding(folder, "/") + url});
+        QVERIFY(w.prompter->shown.isEmpty());
+    }
 }
 
 void MainWindowTest::rowCommandsWaitForTheScan()

@@ -1,4 +1,5 @@
 #include "gui/preview_widget.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QImage>
@@ -19,6 +20,7 @@ class PreviewWidgetTest : public QObject
 private Q_SLOTS:
     void readsScaledToTheBox_data();
     void readsScaledToTheBox();
+    void readsFilesWithGbkNames();
     void showsThePictureOnceRead();
     void pipeIsNeverOpened();
     void lastPathWins();
@@ -34,7 +36,7 @@ private:
         return image.save(path, "JPEG") ? path : QString();
     }
 
-    QTemporaryDir dir_;
+    test::ByteNamedTemporaryDir dir_;
 };
 
 void PreviewWidgetTest::readsScaledToTheBox_data()
@@ -56,6 +58,16 @@ void PreviewWidgetTest::readsScaledToTheBox()
     const QString path = saveJpeg(QStringLiteral("p.jpg"), picture.width(), picture.height());
     QVERIFY(!path.isEmpty());
     QCOMPARE(PreviewWidget::readScaled(path, box).size(), expected);
+}
+
+void PreviewWidgetTest::readsFilesWithGbkNames()
+{
+    const QString path = saveJpeg(QStringLiteral("copy.jpg"), 800, 600);
+    QFile copy(path);
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QVERIFY(test::WriteNativeFile(test::NativePath(dir_.path(), test::kGbkTest + ".jpg"), copy.readAll()));
+    QCOMPARE(PreviewWidget::readScaled(dir_.filePath(QStringLiteral("测试.jpg")), QSize(200, 200)).size(),
+             QSize(200, 150));
 }
 
 void PreviewWidgetTest::showsThePictureOnceRead()

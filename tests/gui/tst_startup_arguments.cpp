@@ -28,6 +28,8 @@ void StartupArgumentsTest::folderFromArguments_data()
                               << "/photos/My photos 'summer' \"2024\"";
     QTest::newRow("file URI, UTF-8") << QStringList{"pixtally", "file:///%E7%85%A7%E7%89%87/a%25b"}
                                      << "/照片/a%b";
+    // A folder with a GBK name, as a file manager writes its bytes.
+    QTest::newRow("file URI, GBK") << QStringList{"pixtally", "file:///tmp/%B6%A9%B5%A5"} << "/tmp/订单";
     QTest::newRow("not a URI after all")
         << QStringList{"pixtally", "file://bad host/x y"} << "file://bad host/x y";
 }

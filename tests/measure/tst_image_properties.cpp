@@ -6,6 +6,7 @@
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QThreadPool>
@@ -633,7 +634,7 @@ void TestImageProperties::measuresTheSameInAnyChunks()
             for (std::size_t chunk : {1, 7, 100}) {
                 QCOMPARE(describe(ByteSource(span, chunk), route), expected);
                 ByteSource file;
-                QVERIFY(file.openFile(path, chunk));
+                QVERIFY(file.openFile(QFile::encodeName(path), chunk));
                 QCOMPARE(describe(file, route), expected);
             }
         }

@@ -5,6 +5,7 @@
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -154,7 +155,7 @@ void TestJpegHeader::fileReadEqualsMemoryRead()
         const QString path = WriteBytes(dir.filePath(QStringLiteral("cut.jpg")), bytes);
         for (std::size_t chunk : {std::size_t(3), ByteSource::kDefaultChunkSize}) {
             ByteSource file;
-            QVERIFY(file.openFile(path, chunk));
+            QVERIFY(file.openFile(QFile::encodeName(path), chunk));
             QCOMPARE(Describe(ReadJpegHeader(file)), Describe(ReadJpegWholeFile(bytes)));
         }
     }

@@ -1,5 +1,6 @@
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
+#include "support/native_names.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -21,6 +22,7 @@ private Q_SLOTS:
     void measuresPhotoshopAndHeif();
     void damagedFilesLeaveNoMessages();
     void onlyRegularFilesAreOpened();
+    void namesThatAreNotUtf8();
     void usage_data();
     void usage();
 
@@ -124,6 +126,33 @@ void TestMeasureCli::onlyRegularFilesAreOpened()
         QVERIFY2(lines[i].endsWith("\tno"), lines[i].constData());
     QVERIFY(lines[4].startsWith(link.toUtf8() + "\tok\t"));
     QVERIFY(!pipeWatch.wasOpened());
+}
+
+void TestMeasureCli::namesThatAreNotUtf8()
+{
+    const GbkTree tree;
+    QVERIFY(tree.made);
+    const QList<QByteArray> byteNames{
+        NativePath(tree.root, kGbkTest + ".jpg"), NativePath(tree.root, kUnreadableJpeg),
+        NativePath(tree.root, kGbkOrder + QStringLiteral("/照片.jpg").toUtf8())};
+    QList<QByteArray> arguments{"measure"};
+    for (const QByteArray &name : byteNames)
+        arguments << name;
+    for (const QString &shown : {tree.gbkFile(), tree.unreadableFile(), tree.fileInGbkFolder()})
+        arguments << tree.utf8Copy(shown).toUtf8();
+
+    const Run run = RunCliWithBytes(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    const QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.size(), 7);
+    // Each path comes back as given, measured as its UTF-8 copy is.
+    for (int i = 0; i < 3; ++i) {
+        const QByteArray copyLine = lines[i + 3];
+        const QByteArray values = copyLine.mid(copyLine.indexOf('\t'));
+        QVERIFY2(values.startsWith("\tok\t"), copyLine.constData());
+        QCOMPARE(lines[i], byteNames[i] + values);
+    }
 }
 
 void TestMeasureCli::usage_data()

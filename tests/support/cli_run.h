@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QStringList>
 
 namespace pixtally::test {
@@ -16,5 +17,8 @@ struct Run
 // Runs the pixtally-cli that CTest names in $PIXTALLY_CLI with `arguments`,
 // in this process's environment.
 Run RunCli(const QStringList &arguments);
+// The same with arguments given as bytes, for names that are not UTF-8
+// (QProcess would hand them over as UTF-8).
+Run RunCliWithBytes(const QList<QByteArray> &arguments);
 
 } // namespace pixtally::test
