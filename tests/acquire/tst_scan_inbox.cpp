@@ -92,7 +92,7 @@ void ScanInboxTest::burstFromAnotherThread()
     QCOMPARE(received.names.size(), kChunks * kChunk);
     for (int n = 0; n < received.names.size(); ++n)
         QCOMPARE(received.names[n], QString::number(n));
-    QVERIFY(received.largestBatch <= 512);
+    QVERIFY(received.largestBatch <= 256);
     QVERIFY(received.progressCount >= 1);
     QCOMPARE(received.progressBehindRows, 0);
     QCOMPARE(received.closedCount, 1);
