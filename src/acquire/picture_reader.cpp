@@ -4,6 +4,8 @@
 #include "acquire/jpeg_picture.h"
 #include "acquire/psd_picture.h"
 #include "measure/format_sniffer.h"
+#include "measure/png_probe.h"
+#include "measure/qt_signatures.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -61,7 +63,8 @@ bool PictureReader::open()
 {
     if (!source_.openFile(nativePath_))
         return false;
-    switch (SniffImageFormat(source_.head())) {
+    const ImageFormat format = SniffImageFormat(source_.head());
+    switch (format) {
     case ImageFormat::Jpeg:
         jpeg_ = std::make_unique<JpegPicture>(source_);
         if (!jpeg_->open())
@@ -82,6 +85,13 @@ bool PictureReader::open()
         size_ = heif_->size();
         return true;
     default: {
+        // What the measuring reads, no more: a format Qt reads without a
+        // signature the measuring knows (SVG, TGA) is no picture here either,
+        // and Qt's SVG reader aborts on text without a display.
+        if (format == ImageFormat::Other && !HasQtFormatSignature(source_.head()))
+            return false;
+        if (format == ImageFormat::Png && !PngChunksFitInFile(source_))
+            return false;
         const std::unique_ptr<QIODevice> device = source_.openDevice();
         if (!device)
             return false;

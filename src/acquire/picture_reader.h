@@ -17,8 +17,8 @@ class PsdPicture;
 // One image file opened for a decode at reduced size, whatever its format.
 // The format comes from the file's first bytes, as for measuring: JPEGs go
 // to libjpeg-turbo's DCT scaling, Photoshop documents and HEIF files to
-// readers of their own, everything else to Qt's image plugins with a scaled
-// size. EXIF orientation is never applied: the picture keeps the stored
+// readers of their own, everything else the measuring reads to Qt's image
+// plugins with a scaled size. EXIF orientation is never applied: the picture keeps the stored
 // pixel layout, which is what the measuring reports.
 class PictureReader
 {

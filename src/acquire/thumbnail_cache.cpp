@@ -1,6 +1,8 @@
 #include "acquire/thumbnail_cache.h"
 
 #include "common/file_names.h"
+#include "measure/byte_source.h"
+#include "measure/png_probe.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -150,7 +152,16 @@ bool ThumbnailCache::contains(const QString &path) const
 
 QImage ThumbnailCache::read(const QString &path, const FileStamp &stamp, QSize full, Flavor flavor) const
 {
-    QImageReader reader(entryPath(path, flavor), "png");
+    // Entries come from any program that writes the cache; one whose chunks
+    // claim more than the file holds is damaged, and would cost what they
+    // claim in memory before the decoder noticed.
+    ByteSource source;
+    if (!source.openFile(QFile::encodeName(entryPath(path, flavor))) || !PngChunksFitInFile(source))
+        return {};
+    const std::unique_ptr<QIODevice> device = source.openDevice();
+    if (!device)
+        return {};
+    QImageReader reader(device.get(), "png");
     const QSize expected = entrySize(full, edge(flavor));
     const QSize size = reader.size();
     const bool longSideOk =

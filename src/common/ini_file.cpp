@@ -83,12 +83,12 @@ QString ValueForLine(QString value)
 
 IniFile IniFile::fromText(const QString &contents)
 {
-    return IniFile(SplitLines(contents));
+    return IniFile(SplitLines(contents, LoneCr::EndsLine));
 }
 
 std::optional<IniFile> IniFile::load(const QString &path)
 {
-    std::optional<QStringList> lines = ReadTextLines(path);
+    std::optional<QStringList> lines = ReadTextLines(path, LoneCr::EndsLine);
     if (!lines)
         return std::nullopt;
     return IniFile(std::move(*lines));

@@ -13,6 +13,8 @@ namespace pixtally {
 // file an older Windows installation wrote in GBK reads back unchanged.
 //
 // The syntax follows what the Windows profile functions accept:
+// - Lines end at LF, CR LF or a CR alone: the writer never leaves a CR in a
+//   line, so a file with old Mac line ends still reads key by key.
 // - "[name]" starts a section; blanks around the name are ignored.
 // - "name=value" is a key; blanks around the name and the value are ignored.
 //   A line without "=" or with an empty name is no key.
@@ -28,10 +30,10 @@ class IniFile
 public:
     IniFile() = default;
 
-    // Splits file contents into lines; a CR before LF is dropped.
+    // Splits file contents into lines.
     static IniFile fromText(const QString &contents);
 
-    // Reads a file; nullopt when it cannot be opened.
+    // Reads a file; nullopt when it cannot be opened or read.
     static std::optional<IniFile> load(const QString &path);
 
     // The value of a key, nullopt when the section or key is missing.

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <climits>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -94,8 +95,11 @@ double ParseNumber(const QString &text)
 int ParseLeadingInt(const QString &text)
 {
     return WithUtf8(text, [](const char *s) {
+        // atoi leaves a number beyond int undefined; a stored "99999999999"
+        // reads as the nearest int, as the Windows C library's atoi gives it.
         ScopedCLocale c;
-        return std::atoi(s);
+        const long long value = std::strtoll(s, nullptr, 10);
+        return int(std::clamp<long long>(value, INT_MIN, INT_MAX));
     });
 }
 

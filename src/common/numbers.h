@@ -14,7 +14,8 @@ namespace pixtally {
 // count: "inf", "nan" and "0x20" read as 0.
 double ParseNumber(const QString &text);
 
-// C atoi: optional blanks and sign, then digits; no digits gives 0.
+// C atoi: optional blanks and sign, then digits; no digits gives 0. A number
+// beyond int gives INT_MAX or INT_MIN.
 int ParseLeadingInt(const QString &text);
 
 // printf("%.*f") in the C locale.

@@ -21,32 +21,47 @@ QString DecodeGb18030(const QByteArray &bytes)
     return decoder.decode(bytes);
 }
 
-QStringList SplitLines(const QString &contents)
+QStringList SplitLines(const QString &contents, LoneCr loneCr)
 {
     QStringList lines;
-    qsizetype start = 0;
     const qsizetype size = contents.size();
-    while (start < size) {
-        qsizetype end = contents.indexOf(QLatin1Char('\n'), start);
-        if (end < 0) {
-            lines.append(contents.mid(start));
-            break;
-        }
-        qsizetype lineEnd = end;
-        if (lineEnd > start && contents.at(lineEnd - 1) == QLatin1Char('\r'))
-            --lineEnd;
-        lines.append(contents.mid(start, lineEnd - start));
-        start = end + 1;
+    qsizetype start = 0;
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = contents.at(i);
+        const bool lf = c == QLatin1Char('\n');
+        const bool crEnds = c == QLatin1Char('\r') && loneCr == LoneCr::EndsLine &&
+                            (i + 1 == size || contents.at(i + 1) != QLatin1Char('\n'));
+        if (!lf && !crEnds)
+            continue;
+        qsizetype end = i;
+        if (lf && end > start && contents.at(end - 1) == QLatin1Char('\r'))
+            --end;
+        lines.append(contents.mid(start, end - start));
+        start = i + 1;
     }
+    if (start < size)
+        lines.append(contents.mid(start));
     return lines;
 }
 
-std::optional<QStringList> ReadTextLines(const QString &path)
+std::optional<QString> ReadTextFile(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    return SplitLines(DecodeGb18030(file.readAll()));
+    // A folder opens but cannot be read; readAll() then says nothing.
+    const QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return DecodeGb18030(bytes);
+}
+
+std::optional<QStringList> ReadTextLines(const QString &path, LoneCr loneCr)
+{
+    const std::optional<QString> contents = ReadTextFile(path);
+    if (!contents)
+        return std::nullopt;
+    return SplitLines(*contents, loneCr);
 }
 
 std::optional<QString> WriteTextLines(const QString &path, const QStringList &lines)

@@ -16,12 +16,20 @@ namespace pixtally {
 QByteArray EncodeGb18030(const QString &text);
 QString DecodeGb18030(const QByteArray &bytes);
 
+// What a CR that is not followed by LF is: part of its line (the program's
+// list and customer files), or a line end of its own (old Mac line ends, for
+// files whose lines can never hold a CR).
+enum class LoneCr { InLine, EndsLine };
+
 // Splits file contents into lines: every LF ends a line and a CR just before
 // it is dropped; a last line without LF is kept; an empty file has no lines.
-QStringList SplitLines(const QString &contents);
+QStringList SplitLines(const QString &contents, LoneCr loneCr = LoneCr::InLine);
+
+// Reads a whole GB18030 file; nullopt when it cannot be opened or read.
+std::optional<QString> ReadTextFile(const QString &path);
 
 // Reads a whole GB18030 file into lines; nullopt when it cannot be opened.
-std::optional<QStringList> ReadTextLines(const QString &path);
+std::optional<QStringList> ReadTextLines(const QString &path, LoneCr loneCr = LoneCr::InLine);
 
 // Writes lines, each ended by CR LF, in GB18030, replacing the file
 // atomically: a crash or a full disk never leaves half a file behind.

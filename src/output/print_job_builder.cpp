@@ -2,6 +2,8 @@
 
 #include "settings/line_break_marker.h"
 
+#include <algorithm>
+
 namespace pixtally {
 
 namespace {
@@ -9,11 +11,16 @@ namespace {
 // The list columns that can be printed; the centimetre columns never are.
 constexpr int kPrintableColumns = ColumnAmount + 1;
 
+// The widest a list column can be on screen (the largest section Qt's header
+// takes). A width read from a list file or Config.dat may be any int; past
+// this it prints no wider, and the sums of the page layout stay in range.
+constexpr int kWidestListColumn = 1048575;
+
 } // namespace
 
 int PrintedColumnWidth(int pixels)
 {
-    return pixels * 5 / 2;
+    return std::min(pixels, kWidestListColumn) * 5 / 2;
 }
 
 PrintJob BuildPrintJob(const ResultTable &table, const ColumnWidths &widths, const QString &customer,

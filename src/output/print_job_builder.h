@@ -20,7 +20,8 @@ PrintJob BuildPrintJob(const ResultTable &table, const ColumnWidths &widths, con
                        const QString &note);
 
 // A list column of `pixels` on screen is this wide on paper, in tenths of a
-// millimetre: 2.5 per pixel, the fraction dropped.
+// millimetre: 2.5 per pixel, the fraction dropped. A width wider than any
+// list column can be (from a damaged file) prints as the widest.
 int PrintedColumnWidth(int pixels);
 
 } // namespace pixtally

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <utility>
 
 namespace pixtally {
@@ -75,7 +76,10 @@ private:
 class LineReader
 {
 public:
-    explicit LineReader(const QByteArray &bytes) : bytes_(bytes) {}
+    LineReader(const QByteArray &bytes, qsizetype pieceSize)
+        : bytes_(bytes), pieceSize_(std::max<qsizetype>(1, pieceSize))
+    {
+    }
 
     // The next line, valid until the next call; nothing past the end.
     std::optional<QStringView> next()
@@ -103,14 +107,12 @@ public:
     }
 
 private:
-    static constexpr qsizetype kPiece = 256 * 1024;
-
     bool decodeNextPiece()
     {
         const qsizetype size = bytes_.size();
         if (decoded_ >= size)
             return false;
-        const qsizetype mark = decoded_ + kPiece;
+        const qsizetype mark = decoded_ + pieceSize_;
         qsizetype end = mark >= size ? -1 : bytes_.indexOf('\n', mark);
         end = end < 0 ? size : end + 1;
         text_ = DecodeGb18030(QByteArray::fromRawData(bytes_.constData() + decoded_, end - decoded_));
@@ -120,6 +122,7 @@ private:
     }
 
     const QByteArray &bytes_;
+    const qsizetype pieceSize_;
     qsizetype decoded_ = 0;
     QString text_;
     qsizetype position_ = 0;
@@ -135,12 +138,12 @@ QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, 
     return collector.finish();
 }
 
-ListFile DecodeListFile(const QByteArray &bytes)
+ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize)
 {
     // Lines go straight into their places: a list of a hundred thousand rows
     // has a million and a half lines, and a list of those would cost as
     // much again as the table.
-    LineReader lines(bytes);
+    LineReader lines(bytes, pieceSize);
 
     ListFile list;
     list.unitPrice = lines.nextText();

@@ -41,7 +41,11 @@ QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, 
 // Reads list-file bytes by position: missing header lines are empty, a
 // missing width is 0, each width is the integer at the start of its line (C
 // atoi), and a last row cut short gets empty cells. Any bytes read somehow.
-ListFile DecodeListFile(const QByteArray &bytes);
+// The bytes are decoded a piece at a time, each piece `pieceSize` bytes or
+// a little more, so that it ends with a line; the pieces change nothing in
+// what is read (the fuzzer checks that with small ones).
+inline constexpr qsizetype kListFilePiece = 256 * 1024;
+ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize = kListFilePiece);
 
 // Writes the list file atomically: an existing file is replaced only once
 // the new one is complete. Returns the message for the operator when it

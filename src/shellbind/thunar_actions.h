@@ -12,10 +12,14 @@ namespace pixtally {
 // exactly the element that carries our unique-id.
 
 // `ucaXml` with `action` as its last action, replacing any of ours; nothing
-// when the text has no "</actions>" to insert before.
+// when the text has no "</actions>" to insert before, or leaves an action
+// open there.
 std::optional<QByteArray> WithThunarAction(const QByteArray &ucaXml, const QByteArray &action);
 
-// `ucaXml` without any action of ours.
+// `ucaXml` without any action of ours: an <action> element, not inside
+// another one, that holds our unique-id. An id anywhere else (in a comment,
+// in an element left open) is the operator's and stays, as does every byte
+// around the elements cut out; removing again removes nothing more.
 QByteArray WithoutThunarAction(const QByteArray &ucaXml);
 
 bool HasThunarAction(const QByteArray &ucaXml);

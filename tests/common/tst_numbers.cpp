@@ -2,6 +2,7 @@
 
 #include <QtTest>
 
+#include <climits>
 #include <clocale>
 
 using namespace pixtally;
@@ -90,6 +91,10 @@ void NumbersTest::parseLeadingInt_data()
     QTest::newRow("decimal cut") << "2.9" << 2;
     QTest::newRow("no digits") << "x1" << 0;
     QTest::newRow("empty") << "" << 0;
+    QTest::newRow("largest int") << "2147483647" << INT_MAX;
+    QTest::newRow("beyond int: the largest") << "99999999999" << INT_MAX;
+    QTest::newRow("beyond long long: the largest") << "123456789012345678901234567890" << INT_MAX;
+    QTest::newRow("below int: the smallest") << " -2147483649" << INT_MIN;
 }
 
 void NumbersTest::parseLeadingInt()

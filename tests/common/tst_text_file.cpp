@@ -22,20 +22,28 @@ void TextFileTest::splitLines_data()
 {
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QStringList>("lines");
-    QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"};
-    QTest::newRow("lf only") << "a\nb\n" << QStringList{"a", "b"};
-    QTest::newRow("last line without lf") << "a\r\nb" << QStringList{"a", "b"};
-    QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n" << QStringList{"", "", "x"};
-    QTest::newRow("lone cr stays") << "a\rb\r\n" << QStringList{"a\rb"};
-    QTest::newRow("empty file") << "" << QStringList{};
-    QTest::newRow("only the cr before lf is dropped") << "a\r\r\n" << QStringList{"a\r"};
+    // The same contents where a CR alone also ends a line.
+    QTest::addColumn<QStringList>("crEndsLines");
+    QTest::newRow("crlf") << "a\r\nb\r\n" << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("lf only") << "a\nb\n" << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("last line without lf") << "a\r\nb" << QStringList{"a", "b"} << QStringList{"a", "b"};
+    QTest::newRow("empty lines kept") << "\r\n\r\nx\r\n"
+                                      << QStringList{"", "", "x"} << QStringList{"", "", "x"};
+    QTest::newRow("lone cr") << "a\rb\r\n" << QStringList{"a\rb"} << QStringList{"a", "b"};
+    QTest::newRow("cr only") << "a\rb\r\rc\r" << QStringList{"a\rb\r\rc\r"} << QStringList{"a", "b", "", "c"};
+    QTest::newRow("empty file") << "" << QStringList{} << QStringList{};
+    QTest::newRow("only the cr before lf is dropped") << "a\r\r\n"
+                                                      << QStringList{"a\r"} << QStringList{"a", ""};
 }
 
 void TextFileTest::splitLines()
 {
     QFETCH(QString, contents);
     QFETCH(QStringList, lines);
+    QFETCH(QStringList, crEndsLines);
     QCOMPARE(SplitLines(contents), lines);
+    QCOMPARE(SplitLines(contents, LoneCr::InLine), lines);
+    QCOMPARE(SplitLines(contents, LoneCr::EndsLine), crEndsLines);
 }
 
 void TextFileTest::gbkBytesReadBack()
@@ -72,6 +80,9 @@ void TextFileTest::writeUsesCrLfAndReplacesFile()
 void TextFileTest::missingFileIsNullopt()
 {
     QVERIFY(!ReadTextLines(QStringLiteral("/nonexistent/pixtally/none.txt")).has_value());
+    // A folder opens, but there is nothing to read.
+    test::ScopedDataHome home;
+    QVERIFY(!ReadTextFile(home.path()).has_value());
 }
 
 QTEST_GUILESS_MAIN(TextFileTest)

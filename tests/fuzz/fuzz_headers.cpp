@@ -1,7 +1,11 @@
 // libFuzzer target: arbitrary bytes through every header reader of the
-// measuring engine and through its routes, from memory and from a file.
-// Built only by scripts/fuzz, never by the normal build.
+// measuring engine and through its routes, from memory and from a file, and
+// through the EXIF orientation the thumbnails read. Built only by
+// scripts/fuzz, never by the normal build.
 
+#include "fuzz_input_file.h"
+
+#include "acquire/exif_orientation.h"
 #include "measure/bmp_probe.h"
 #include "measure/byte_source.h"
 #include "measure/exif_resolution.h"
@@ -21,36 +25,17 @@
 #include "support/image_fixtures.h"
 
 #include <QCoreApplication>
-#include <QDir>
-#include <QFile>
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
 
 using namespace pixtally;
 
 namespace {
 
-QString g_jpegName;
+const FuzzInputFile *g_input = nullptr;
 QString g_otherName;
-
-void WriteInput(const uint8_t *data, size_t size)
-{
-    const int fd = ::open(QFile::encodeName(g_jpegName).constData(), O_WRONLY | O_TRUNC | O_CREAT, 0600);
-    if (fd < 0)
-        std::abort();
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::write(fd, data + done, size - done);
-        if (n <= 0)
-            std::abort();
-        done += size_t(n);
-    }
-    ::close(fd);
-}
 
 // The chunked JPEG reader must give what libjpeg gives with the whole
 // buffer in memory, however the bytes are chunked.
@@ -119,14 +104,8 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // As in pixtally-cli: Qt's image plugins under a plain core application.
     new QCoreApplication(*argc, *argv);
-    const QString dir = QDir::tempPath() + QStringLiteral("/pixtally-fuzz-%1").arg(::getpid());
-    QDir().mkpath(dir);
-    g_jpegName = dir + QStringLiteral("/input.jpg");
-    g_otherName = dir + QStringLiteral("/input.dat");
-    WriteInput(nullptr, 0);
-    QFile::remove(g_otherName);
-    if (::link(QFile::encodeName(g_jpegName).constData(), QFile::encodeName(g_otherName).constData()) != 0)
-        std::abort();
+    g_input = new FuzzInputFile(QStringLiteral("input.jpg"));
+    g_otherName = g_input->linkAs(QStringLiteral("input.dat"));
     return 0;
 }
 
@@ -141,6 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     if (const auto header = ReadJpegHeader(source))
         (void)ProbeJpeg(*header);
     (void)ParseExifResolution(bytes);
+    (void)ParseExifOrientation(bytes);
+    (void)ParseExifOrientation(ExifTiffData(bytes));
     (void)ProbePng(source);
     (void)ProbeTiff(source);
     (void)ProbeBmp(source);
@@ -166,8 +147,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
 
     // The same bytes from a file, under a JPEG name and another name.
-    WriteInput(data, size);
-    (void)ReadImageProperties(g_jpegName, properties);
+    g_input->write(data, size);
+    (void)ReadImageProperties(g_input->path(), properties);
     (void)ReadImageProperties(g_otherName, properties);
     return 0;
 }

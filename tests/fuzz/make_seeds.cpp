@@ -1,29 +1,49 @@
-// Writes a seed corpus for the header fuzzer: small files of every format
-// the measuring engine reads, made by the test fixtures.
+// Writes the seed corpus of one fuzzer: small files of every kind its reader
+// takes, made by the test fixtures and by the program's own writers.
+//
+//   make_seeds TARGET FOLDER
 
+#include "fuzz_cache_entry.h"
+
+#include "acquire/picture_fixtures.h"
+#include "acquire/thumbnail_cache.h"
+#include "common/text_file.h"
+#include "pricing/customer_store.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+#include "settings/settings_store.h"
+#include "shellbind/entry_texts.h"
+#include "shellbind/thunar_actions.h"
 #include "support/image_fixtures.h"
+#include "support/result_rows.h"
 #include "support/test_support.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QImage>
+#include <QImageWriter>
+#include <QTemporaryDir>
 
 #include <cstdio>
+#include <functional>
 
+using namespace pixtally;
 using namespace pixtally::test;
 
-int main(int argc, char **argv)
-{
-    QCoreApplication app(argc, argv);
-    if (argc != 2) {
-        std::fputs("usage: make_seeds FOLDER\n", stderr);
-        return 2;
-    }
-    const QDir dir(QString::fromLocal8Bit(argv[1]));
-    const auto seed = [&](const char *name, const QByteArray &bytes) {
-        WriteBytes(dir.filePath(QLatin1String(name)), bytes);
-    };
+namespace {
 
+using Seed = std::function<void(const char *name, const QByteArray &bytes)>;
+
+QByteArray ReadBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Every format the measuring engine reads.
+void ImageSeeds(const Seed &seed)
+{
     JpegFixture jfif;
     seed("jfif.jpg", JpegBytes(jfif));
     JpegFixture perCm;
@@ -161,5 +181,132 @@ int main(int argc, char **argv)
                             "00000001");
     seed("qt.mng", QByteArray("\x8AMNG\r\n\x1A\n", 8) + mhdr + QByteArray::fromHex("00000000") +
                        QByteArray::fromHex("000000004d454e44") + QByteArray::fromHex("00000000"));
+}
+
+// The thumbnail page's decoders: the image seeds, and pictures beyond what
+// they cover: larger than a cache entry, turned by EXIF, Photoshop and HEIF
+// files carrying thumbnails.
+void ThumbnailSeeds(const Seed &seed)
+{
+    ImageSeeds(seed);
+    const QTemporaryDir dir;
+    const QColor colour(40, 120, 200);
+    for (const char *format : {"jpg", "png"}) {
+        const QString name = QStringLiteral("large.%1").arg(QLatin1String(format));
+        seed(qPrintable(name),
+             ReadBytes(MakeSolidPicture(dir.filePath(name), QSize(320, 240), colour, format)));
+    }
+    seed("turned.jpg", ReadBytes(MakeOrientedJpeg(dir.filePath("turned.jpg"), QSize(24, 16), colour, 6)));
+    test::PsdPicture psd;
+    psd.size = QSize(40, 30);
+    psd.thumbnailColour = Qt::green;
+    psd.thumbnailSize = QSize(32, 24);
+    seed("thumbnail.psd", PsdPictureBytes(psd));
+    psd.packBits = true;
+    psd.colorMode = 4;
+    psd.depth = 16;
+    psd.thumbnailColour = QColor();
+    seed("cmyk-16-packbits.psd", PsdPictureBytes(psd));
+    psd.version = 2;
+    psd.colorMode = 2;
+    psd.depth = 8;
+    seed("indexed.psb", PsdPictureBytes(psd));
+    const QByteArray heic = HeifPictureBytes(QSize(32, 24), colour, false, Qt::green, 16);
+    if (!heic.isEmpty())
+        seed("thumbnail.heic", heic);
+}
+
+void ListFileSeeds(const Seed &seed)
+{
+    const Settings settings;
+    ResultTable table(settings);
+    const QList<ResultRow> rows = ScannedRows(QStringLiteral("😀 合影.png"));
+    table.appendRows(std::vector<ResultRow>(rows.cbegin(), rows.cend()));
+    const QByteArray list =
+        EncodeListFile(table, WidthsHiding({6}), QStringLiteral("50.00"), Totals{"4", "0.1703", "8.51"});
+    seed("two-rows.vlf", list);
+    seed("header-only.vlf", list.left(list.indexOf("\r\n1\r\n") + 2));
+}
+
+void CustomerSeeds(const Seed &seed)
+{
+    seed("customers.dat",
+         EncodeCustomers({{"abc", "30.00"}, {QStringLiteral("王记"), "45.5"}, {"Studio 9", "60"}}));
+    seed("odd-lines.dat", QByteArray("abc\r\n30\r\r\nxyz"));
+}
+
+void SettingsSeeds(const Seed &seed)
+{
+    const QTemporaryDir dir;
+    const ProfileStore store(dir.filePath("Config.dat"));
+    DialogSettings shown;
+    shown.lowResolutionThreshold = "300";
+    shown.printTitle = QStringLiteral("快印店报价单");
+    shown.printFooter = QStringLiteral("第一行\r\n第二行");
+    shown.printRowHeight = "60";
+    shown.lengthUnit = UnitSettingText(LengthUnit::Inch);
+    shown.amountDecimals = "1";
+    shown.areaDecimals = "3";
+    Settings record;
+    SaveDialogSettings(shown, DefaultColumnWidths(), record, store);
+    SaveWindowSettings(DefaultColumnWidths(), false, store);
+    record.mergeSameSize = true;
+    SaveMergeOptions(record, store);
+    seed("config.dat", ReadBytes(store.path()));
+    seed("sections-and-comments.dat",
+         QByteArray("; kept\r\n[Other]\r\nmj=1\r\n\r\n[ setting ]\r\n DW = \" \xC3\xD7(m) \"\r\n"
+                    "PrintTile='a'\r\nje\r\n=3\r\nmj=2=1\r\n"));
+}
+
+void ThumbnailCacheSeeds(const Seed &seed)
+{
+    const QTemporaryDir dir;
+    const ThumbnailCache cache(dir.path());
+    const QSize large = ThumbnailCache::entrySize(kFuzzCachedSize, 256);
+    QImage picture(large, QImage::Format_RGBA8888);
+    picture.fill(QColor(40, 120, 200));
+    if (cache.write(FuzzCachedPicture(), kFuzzCachedStamp, kFuzzCachedSize, picture))
+        seed("large.png", ReadBytes(cache.entryPath(FuzzCachedPicture(), ThumbnailCache::Flavor::Large)));
+    // A normal entry as a file manager writes it: the keys, no file size.
+    QImage normal = picture.scaled(ThumbnailCache::entrySize(kFuzzCachedSize, 128));
+    normal.setText("Thumb::URI", QString::fromLatin1(ThumbnailCache::fileUri(FuzzCachedPicture())));
+    normal.setText("Thumb::MTime", QString::number(kFuzzCachedStamp.modified));
+    const QString normalPath = dir.filePath("normal.png");
+    QImageWriter(normalPath, "png").write(normal);
+    seed("normal.png", ReadBytes(normalPath));
+}
+
+void ThunarSeeds(const Seed &seed)
+{
+    const QByteArray action = ThunarAction(QStringLiteral("/usr/bin/pixtally"));
+    seed("empty.xml", EmptyThunarActions());
+    seed("ours.xml", WithThunarAction(EmptyThunarActions(), action).value_or(QByteArray()));
+    seed("others.xml",
+         QByteArray("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<actions>\n<action>\n"
+                    "\t<name>Open Terminal Here</name>\n\t<unique-id>1-1</unique-id>\n"
+                    "\t<command>exo-open --launch TerminalEmulator</command>\n</action>\n"
+                    "<!-- <action><unique-id>pixtally-scan-folder</unique-id> -->\n</actions>\n"));
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QMap<QString, std::function<void(const Seed &)>> targets = {
+        {"headers", ImageSeeds},         {"thumbnails", ThumbnailSeeds},
+        {"list_file", ListFileSeeds},    {"customers", CustomerSeeds},
+        {"settings", SettingsSeeds},     {"thumbnail_cache", ThumbnailCacheSeeds},
+        {"thunar_actions", ThunarSeeds},
+    };
+    const QString target = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
+    if (!targets.contains(target)) {
+        std::fputs("usage: make_seeds TARGET FOLDER\n", stderr);
+        return 2;
+    }
+    const QDir dir(QString::fromLocal8Bit(argv[2]));
+    targets.value(target)([&](const char *name, const QByteArray &bytes) {
+        WriteBytes(dir.filePath(QString::fromUtf8(name)), bytes);
+    });
     return 0;
 }

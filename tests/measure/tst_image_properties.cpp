@@ -1,6 +1,7 @@
 #include "measure/byte_source.h"
 #include "measure/image_properties.h"
 #include "measure/measure_route.h"
+#include "measure/png_probe.h"
 
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
@@ -50,6 +51,21 @@ JpegFixture WithExif(const ExifFixture &exif)
     return fixture;
 }
 
+// A PNG chunk: length, type, data and a CRC (not checked by the chunk walk).
+QByteArray PngChunk(const char *type, const QByteArray &data, quint32 claimedLength)
+{
+    QByteArray chunk;
+    for (int shift : {24, 16, 8, 0})
+        chunk += char(claimedLength >> shift & 0xFF);
+    return chunk + type + data + QByteArray(4, '\0');
+}
+
+// `png` with `chunk` just before its first image data or its end.
+QByteArray WithChunkBefore(QByteArray png, const char *type, const QByteArray &chunk)
+{
+    return png.insert(png.indexOf(type) - 4, chunk);
+}
+
 } // namespace
 
 class TestImageProperties : public QObject
@@ -63,6 +79,8 @@ private Q_SLOTS:
     void measuresClaimedSizeFromHeaders();
     void pngColorDepth_data();
     void pngColorDepth();
+    void pngChunksFitInFile_data();
+    void pngChunksFitInFile();
     void tiffColorDepth_data();
     void tiffColorDepth();
     void bmpColorDepth_data();
@@ -389,6 +407,39 @@ void TestImageProperties::pngColorDepth()
     ImageProperties p;
     QVERIFY(ReadImageProperties(write(QStringLiteral("depth.png"), PngBytes(fixture)), p));
     QCOMPARE(p.colorDepth, colorDepth);
+}
+
+void TestImageProperties::pngChunksFitInFile_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("fit");
+
+    const QByteArray png = PngBytes(PngFixture());
+    const QByteArray comment("Comment\0hello", 13);
+    const QByteArray text = PngChunk("tEXt", comment, 13);
+    QTest::newRow("as written") << png << true;
+    QTest::newRow("a text chunk") << WithChunkBefore(png, "IDAT", text) << true;
+    QTest::newRow("a text chunk claiming 2 GiB")
+        << WithChunkBefore(png, "IDAT", PngChunk("tEXt", comment, 0x7FFFFFF0)) << false;
+    QTest::newRow("a text chunk after the image, claiming past the end")
+        << WithChunkBefore(png, "IEND", PngChunk("tEXt", comment, 4096)) << false;
+    QTest::newRow("a length beyond 2^31 - 1")
+        << WithChunkBefore(png, "IDAT", PngChunk("tEXt", comment, 0x80000000)) << false;
+    // Image data is streamed: a file cut short in it still decodes.
+    QTest::newRow("cut short in the image data") << png.left(png.indexOf("IDAT") + 10) << true;
+    QTest::newRow("cut short in a text chunk")
+        << WithChunkBefore(png, "IDAT", text).left(png.indexOf("IDAT") + 4) << false;
+    QTest::newRow("bytes after the end are no chunks") << png + PngChunk("tEXt", "x", 0x7FFFFFF0) << true;
+    QTest::newRow("the signature alone") << png.left(8) << true;
+}
+
+void TestImageProperties::pngChunksFitInFile()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, fit);
+    const ByteSource source(
+        std::span(reinterpret_cast<const std::uint8_t *>(bytes.constData()), bytes.size()));
+    QCOMPARE(PngChunksFitInFile(source), fit);
 }
 
 void TestImageProperties::tiffColorDepth_data()

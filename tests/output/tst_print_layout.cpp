@@ -6,6 +6,7 @@
 #include <QtTest>
 
 #include <algorithm>
+#include <climits>
 
 using namespace pixtally;
 
@@ -254,6 +255,10 @@ void PrintLayoutTest::columnWidths_data()
     QTest::newRow("centimetre columns never printed")
         << WidthsShowing({{5, 90}, {13, 90}, {14, 90}}) << QStringList{QStringLiteral("数量")}
         << QList<int>{225};
+    // Widths from a damaged list file: the widest list column, not an overflow.
+    QTest::newRow("widths beyond any list column")
+        << WidthsShowing({{1, 2000000}, {2, INT_MAX}})
+        << QStringList{QStringLiteral("文件夹名"), QStringLiteral("文件名")} << QList<int>{2621437, 2621437};
     QTest::newRow("a fresh window's widths")
         << WidthsHiding({})
         << QStringList{QStringLiteral("序号"),     QStringLiteral("文件夹名"),    QStringLiteral("文件名"),

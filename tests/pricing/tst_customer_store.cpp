@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 #include "pricing/customer_list.h"
 #include "pricing/customer_store.h"
+#include "support/junk_bytes.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void saveWritesOneCrLfPerLine();
     void storeLivesInDataFolder();
     void absentOrUnreadableFileIsEmpty();
+    void loadsJunk_data();
+    void loadsJunk();
     void saveFailureNamesPath();
     void findPrice_data();
     void findPrice();
@@ -138,6 +141,57 @@ void CustomerStoreTest::absentOrUnreadableFileIsEmpty()
     QCOMPARE(store.findPrice("abc"), std::nullopt);
     QVERIFY(QDir(home.path()).mkdir("CustomInfo.dat"));
     QVERIFY(store.load().isEmpty());
+}
+
+void CustomerStoreTest::loadsJunk_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Customers>("customers");
+
+    // Junk as the name of the second of three customers: the pairs around
+    // it stay paired.
+    const auto around = [](const QByteArray &junk) {
+        return "abc\r\n30.00\r\n" + junk + "\r\n45.5\r\nStudio 9\r\n60\r\n";
+    };
+    const auto named = [](const QString &name) {
+        return Customers{{"abc", "30.00"}, {name, "45.5"}, {"Studio 9", "60"}};
+    };
+
+    QTest::newRow("bytes that are no GB18030") << around(InvalidGb18030()) << named(InvalidGb18030Text());
+    QTest::newRow("NULs") << around(QByteArray("\0a\0", 3)) << named(QString::fromLatin1("\0a\0", 3));
+    const QByteArray random = RandomBytes(4096, 13, LineEnds::LeftOut);
+    QTest::newRow("random bytes") << around(random) << named(TextOfLine(random));
+    QTest::newRow("a 10 MB line") << around(QByteArray(10 << 20, 'x'))
+                                  << named(QString(10 << 20, QLatin1Char('x')));
+    // Lines end at LF alone: a file with CR line ends is one name.
+    QTest::newRow("cr only") << QByteArray("abc\r30.00\rxyz\r12\r")
+                             << Customers{{"abc\r30.00\rxyz\r12\r", ""}};
+    QByteArray many;
+    Customers manyCustomers;
+    for (int i = 0; i < 100000; ++i) {
+        manyCustomers.append({QStringLiteral("客户%1").arg(i), QString::number(i)});
+        many += EncodeGb18030(manyCustomers.last().name) + "\r\n" + QByteArray::number(i) + "\r\n";
+    }
+    QTest::newRow("a hundred thousand customers") << many << manyCustomers;
+    // UTF-16 text: each LF is followed by a NUL, which starts the next line.
+    QTest::newRow("utf-16") << QByteArray("a\0\r\0\n\0"
+                                          "3\0\r\0\n\0",
+                                          12)
+                            << Customers{{QString::fromLatin1("a\0\r\0", 4), QString::fromLatin1("\0"
+                                                                                                 "3\0\r\0",
+                                                                                                 5)},
+                                         {QString::fromLatin1("\0", 1), ""}};
+}
+
+void CustomerStoreTest::loadsJunk()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Customers, customers);
+    ScopedDataHome home;
+    const Customers loaded = CustomerStore(WriteBytes(home.file("CustomInfo.dat"), bytes)).load();
+    QCOMPARE(loaded.size(), customers.size());
+    for (qsizetype i = 0; i < customers.size(); ++i)
+        QVERIFY2(loaded[i] == customers[i], qPrintable(QStringLiteral("customer %1").arg(i)));
 }
 
 void CustomerStoreTest::saveFailureNamesPath()

@@ -1,10 +1,13 @@
 #include "common/text_file.h"
 #include "results/list_file.h"
+#include "support/junk_bytes.h"
 #include "support/test_support.h"
 #include "table_fixture.h"
 
 #include <QDir>
 #include <QtTest>
+
+#include <climits>
 
 using namespace pixtally;
 using namespace pixtally::test;
@@ -35,14 +38,6 @@ struct TableFixture
     ResultTable table;
 };
 
-QByteArray CrLf(const QStringList &lines)
-{
-    QString text;
-    for (const QString &line : lines)
-        text += line + QLatin1String("\r\n");
-    return EncodeGb18030(text);
-}
-
 // The nineteen header lines of a file with the given widths.
 QStringList HeaderLines(const QString &price, const Totals &totals, const ColumnWidths &widths)
 {
@@ -65,6 +60,8 @@ private Q_SLOTS:
     void decode_data();
     void decode();
     void gbkFileFromWindows();
+    void readsJunk_data();
+    void readsJunk();
     void readErrors_data();
     void readErrors();
     void saveIntoMissingFolder();
@@ -144,7 +141,7 @@ void ListFileTest::exactBytes()
     for (const ResultRow &row : ScannedRows())
         expected.append(QStringList(row.cbegin(), row.cend()));
     QCOMPARE(expected.size(), 49);
-    QCOMPARE(bytes, CrLf(expected));
+    QCOMPARE(bytes, CrLfLines(expected));
     QCOMPARE(bytes.count("\r\n"), 49);
     QCOMPARE(bytes.count('\n'), 49);
     // GBK bytes for what GBK holds: 婚 纱 照.
@@ -173,16 +170,17 @@ void ListFileTest::decode_data()
     QTest::newRow("widths read as atoi")
         << QByteArray("p\r\n\r\n\r\n\r\n 120px\r\n-5\r\nabc\r\n+7\r\n\r\n3.9\r\n") << "p"
         << Totals{"", "", ""} << ColumnWidths{120, -5, 0, 7, 0, 3} << Rows{};
-    QTest::newRow("header only") << CrLf(header) << "50.00" << headerTotals << shown << Rows{};
-    QTest::newRow("one line of a row")
-        << CrLf(header + QStringList{"7"}) << "50.00" << headerTotals << shown << Rows{RowWith({{0, "7"}})};
+    QTest::newRow("header only") << CrLfLines(header) << "50.00" << headerTotals << shown << Rows{};
+    QTest::newRow("one line of a row") << CrLfLines(header + QStringList{"7"}) << "50.00" << headerTotals
+                                       << shown << Rows{RowWith({{0, "7"}})};
     QStringList rowAndAHalf = header;
     for (int i = 0; i < 15 + 6; ++i)
         rowAndAHalf.append(QStringLiteral("c%1").arg(i));
     Rows halfRows{RowWith({}), RowWith({})};
     for (int i = 0; i < 15 + 6; ++i)
         halfRows[i / 15][i % 15] = QStringLiteral("c%1").arg(i);
-    QTest::newRow("last row cut short") << CrLf(rowAndAHalf) << "50.00" << headerTotals << shown << halfRows;
+    QTest::newRow("last row cut short")
+        << CrLfLines(rowAndAHalf) << "50.00" << headerTotals << shown << halfRows;
     QTest::newRow("lf only, last line without lf")
         << QByteArray("50\n1\n2\n3\n1\n2\n3\n4\n5\n6\n7\n8\n9\n10\n11\n12\n13\n14\n15\nx") << "50"
         << Totals{"1", "2", "3"} << ColumnWidths{1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15}
@@ -195,7 +193,7 @@ void ListFileTest::decode_data()
         longFile.append(QStringLiteral("第%1行\r").arg(i));
         longRows.last()[i % 15] = longFile.last();
     }
-    const QByteArray longBytes = CrLf(longFile) + EncodeGb18030(QStringLiteral("最后"));
+    const QByteArray longBytes = CrLfLines(longFile) + EncodeGb18030(QStringLiteral("最后"));
     longRows.last()[40000 % 15] = QStringLiteral("最后");
     QTest::newRow("long file, cr kept before crlf, last line without lf")
         << longBytes << "50.00" << headerTotals << shown << longRows;
@@ -236,6 +234,95 @@ void ListFileTest::gbkFileFromWindows()
     QCOMPARE(reading.list->rows[0][ColumnFolderName], QStringLiteral("客户"));
     QCOMPARE(reading.list->rows[0][ColumnArea], QStringLiteral("0.0155㎡"));
     QCOMPARE(reading.list->totals, (Totals{"1", "0.0155", "0.77"}));
+}
+
+void ListFileTest::readsJunk_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Totals>("totals");
+    QTest::addColumn<ColumnWidths>("widths");
+    QTest::addColumn<Rows>("rows");
+
+    // A good list whose second row's file name is replaced by junk: the
+    // lines around it must land where they belong.
+    const Totals totals{"4", "0.1703", "8.51"};
+    const ColumnWidths shown = ShownWidths();
+    const QByteArray header = CrLfLines(HeaderLines("50.00", totals, shown));
+    const Rows good = ScannedRows();
+    const QByteArray firstRow = CrLfLines(QStringList(good[0].cbegin(), good[0].cend()));
+    const auto withName = [&](const QByteArray &name) {
+        QStringList cells(good[1].cbegin(), good[1].cend());
+        QByteArray bytes = header + firstRow;
+        for (int column = 0; column < kColumnCount; ++column)
+            bytes += (column == ColumnFileName ? name : EncodeGb18030(cells[column])) + "\r\n";
+        return bytes;
+    };
+    const auto rowsNamed = [&](const QString &name) {
+        Rows rows = good;
+        rows[1][ColumnFileName] = name;
+        return rows;
+    };
+
+    QTest::newRow("bytes that are no GB18030")
+        << withName(InvalidGb18030()) << "50.00" << totals << shown << rowsNamed(InvalidGb18030Text());
+    QTest::newRow("NULs") << withName(QByteArray("a\0\0b", 4)) << "50.00" << totals << shown
+                          << rowsNamed(QString::fromLatin1("a\0\0b", 4));
+    const QByteArray random = RandomBytes(4096, 7, LineEnds::LeftOut);
+    QTest::newRow("random bytes") << withName(random) << "50.00" << totals << shown
+                                  << rowsNamed(TextOfLine(random));
+    QTest::newRow("a 10 MB line") << withName(QByteArray(10 << 20, 'x')) << "50.00" << totals << shown
+                                  << rowsNamed(QString(10 << 20, QLatin1Char('x')));
+    QByteArray unended = withName("a.jpg");
+    unended.chop(2);
+    QTest::newRow("no line end after the last cell")
+        << unended << "50.00" << totals << shown << rowsNamed("a.jpg");
+
+    // A width is C atoi of its line: NULs end the number, a number beyond
+    // int is the nearest int, and a negative one hides its column.
+    QByteArray widthLines("50\r\n1\r\n2\r\n3\r\n");
+    widthLines += QByteArray("9\0"
+                             "00\r\n",
+                             6) +
+                  "99999999999\r\n-99999999999\r\n2147483648\r\n\xFF\xFE\r\n";
+    QTest::newRow("junk widths") << widthLines << "50" << Totals{"1", "2", "3"}
+                                 << ColumnWidths{9, INT_MAX, INT_MIN, INT_MAX, 0} << Rows{};
+
+    // Lines end at LF alone: a file with CR line ends is one line, the unit price.
+    QTest::newRow("cr only") << QByteArray("50\r1\r2\r3\r90\r") << "50\r1\r2\r3\r90\r" << Totals{"", "", ""}
+                             << ColumnWidths{} << Rows{};
+
+    // Binary junk in place of the rows (a picture renamed .vlf, say): the
+    // header stays, and the junk's lines fill rows by position.
+    const QByteArray binary = RandomBytes(8192, 11, LineEnds::Kept);
+    const QStringList binaryLines = SplitLines(DecodeGb18030(binary));
+    Rows binaryRows;
+    for (qsizetype i = 0; i < binaryLines.size(); ++i) {
+        if (i % kColumnCount == 0)
+            binaryRows.append(ResultRow());
+        binaryRows.last()[i % kColumnCount] = binaryLines[i];
+    }
+    QTest::newRow("binary rows") << header + binary << "50.00" << totals << shown << binaryRows;
+}
+
+void ListFileTest::readsJunk()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, price);
+    QFETCH(Totals, totals);
+    QFETCH(ColumnWidths, widths);
+    QFETCH(Rows, rows);
+
+    ScopedDataHome home;
+    const ListFileReading reading = ReadListFile(WriteBytes(home.file("junk.vlf"), bytes));
+    QVERIFY(reading.error.isEmpty());
+    QVERIFY(reading.list.has_value());
+    QCOMPARE(reading.list->unitPrice, price);
+    QCOMPARE(reading.list->totals, totals);
+    QCOMPARE(reading.list->widths, widths);
+    QCOMPARE(reading.list->rows.size(), size_t(rows.size()));
+    for (qsizetype row = 0; row < rows.size(); ++row)
+        QVERIFY2(reading.list->rows[size_t(row)] == rows[row], qPrintable(QStringLiteral("row %1").arg(row)));
 }
 
 void ListFileTest::readErrors_data()

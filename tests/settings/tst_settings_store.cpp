@@ -1,12 +1,18 @@
 #include "common/text_file.h"
 #include "settings/line_break_marker.h"
 #include "settings/settings_store.h"
+#include "support/junk_bytes.h"
 #include "support/test_support.h"
 
 #include <QFile>
 #include <QtTest>
 
+#include <climits>
+
 using namespace pixtally;
+using namespace pixtally::test;
+
+Q_DECLARE_METATYPE(pixtally::Settings)
 
 namespace {
 
@@ -52,6 +58,66 @@ ColumnWidths ColumnTimesTenPlusOne()
     return widths;
 }
 
+// What kOldProgramFile holds.
+Settings OldProgramSettings()
+{
+    Settings s;
+    s.showThumbnails = false;
+    s.mergeSameSize = false;
+    s.mergeWithinFolder = true;
+    s.fileManagerEntry = true;
+    s.markLowResolution = true;
+    s.columnWidths = ColumnTimesTenPlusOne();
+    s.printTimes = false;
+    s.lowResolutionThreshold = 300;
+    s.printTitle = QStringLiteral("快印店报价单");
+    s.printFooter = QStringLiteral("第一行[回车]第二行");
+    s.printRowHeight = 60;
+    s.lengthUnit = LengthUnit::Inch;
+    s.amountDecimals = 1;
+    s.areaDecimals = 3;
+    return s;
+}
+
+// Every member as "name=value", for comparisons that show what differs.
+QStringList MemberTexts(const Settings &s)
+{
+    QStringList widths;
+    for (int width : s.columnWidths)
+        widths.append(QString::number(width));
+    const auto flag = [](bool on) { return on ? QStringLiteral("1") : QStringLiteral("0"); };
+    return {"mergeSameSize=" + flag(s.mergeSameSize), "mergeWithinFolder=" + flag(s.mergeWithinFolder),
+            "fileManagerEntry=" + flag(s.fileManagerEntry), "markLowResolution=" + flag(s.markLowResolution),
+            "lowResolutionThreshold=" + QString::number(s.lowResolutionThreshold),
+            "columnWidths=" + widths.join(QLatin1Char(' ')), "showThumbnails=" + flag(s.showThumbnails),
+            "printTimes=" + flag(s.printTimes),
+            // A title of 10 MB is shown by its size and ends.
+            QStringLiteral("printTitle=%1 %2 %3")
+                .arg(s.printTitle.size())
+                .arg(s.printTitle.left(20), s.printTitle.right(20)),
+            "printFooter=" + s.printFooter, "printRowHeight=" + QString::number(s.printRowHeight),
+            "lengthUnit=" + UnitSettingText(s.lengthUnit),
+            "amountDecimals=" + QString::number(s.amountDecimals),
+            "areaDecimals=" + QString::number(s.areaDecimals)};
+}
+
+// kOldProgramFile with `junk` as lines of its own after blAlertColor.
+QByteArray OldFileWithJunk(const QByteArray &junk)
+{
+    QByteArray bytes = kOldProgramFile;
+    const qsizetype at = bytes.indexOf("blFloderName=");
+    return bytes.insert(at, junk + "\r\n");
+}
+
+// kOldProgramFile with the line of `key` replaced by `line`.
+QByteArray OldFileWithLine(const QByteArray &key, const QByteArray &line)
+{
+    QByteArray bytes = kOldProgramFile;
+    const qsizetype start = bytes.indexOf("\n" + key + "=") + 1;
+    const qsizetype end = bytes.indexOf("\r\n", start);
+    return bytes.replace(start, end - start, line);
+}
+
 QStringList FileLines(const QString &path)
 {
     QFile file(path);
@@ -69,6 +135,8 @@ class SettingsStoreTest : public QObject
 private Q_SLOTS:
     void defaultsWithoutFile();
     void readsOldProgramFile();
+    void loadsJunk_data();
+    void loadsJunk();
     void textNumbers_data();
     void textNumbers();
     void unit_data();
@@ -112,21 +180,92 @@ void SettingsStoreTest::readsOldProgramFile()
 {
     test::ScopedDataHome home;
     test::WriteBytes(home.file("Config.dat"), kOldProgramFile);
-    const Settings s = LoadSettings();
-    QVERIFY(!s.showThumbnails);
-    QVERIFY(!s.mergeSameSize);
-    QVERIFY(s.mergeWithinFolder);
-    QVERIFY(s.fileManagerEntry);
-    QVERIFY(s.markLowResolution);
-    QCOMPARE(s.columnWidths, ColumnTimesTenPlusOne());
-    QVERIFY(!s.printTimes);
-    QCOMPARE(s.lowResolutionThreshold, 300);
-    QCOMPARE(s.printTitle, QStringLiteral("快印店报价单"));
-    QCOMPARE(s.printFooter, QStringLiteral("第一行[回车]第二行"));
-    QCOMPARE(s.printRowHeight, 60);
-    QCOMPARE(s.lengthUnit, LengthUnit::Inch);
-    QCOMPARE(s.amountDecimals, 1);
-    QCOMPARE(s.areaDecimals, 3);
+    QCOMPARE(MemberTexts(LoadSettings()), MemberTexts(OldProgramSettings()));
+}
+
+void SettingsStoreTest::loadsJunk_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Settings>("settings");
+
+    const Settings old = OldProgramSettings();
+    const auto oldWith = [&](const auto &change) {
+        Settings s = old;
+        change(s);
+        return s;
+    };
+
+    QTest::newRow("bytes that are no GB18030, as a line") << OldFileWithJunk(InvalidGb18030()) << old;
+    QTest::newRow("bytes that are no GB18030, in the title")
+        << OldFileWithLine("PrintTile", "PrintTile=" + InvalidGb18030())
+        << oldWith([](Settings &s) { s.printTitle = InvalidGb18030Text(); });
+    QTest::newRow("NULs after a number") << OldFileWithLine("AlertPix", QByteArray("AlertPix=301\0\0", 14))
+                                         << oldWith([](Settings &s) { s.lowResolutionThreshold = 301; });
+    QTest::newRow("random bytes in a line")
+        << OldFileWithJunk(RandomBytes(4096, 3, LineEnds::LeftOut)) << old;
+    // Junk lines that happen to look like a section end section Setting;
+    // the file goes on with a section of its own after them.
+    QTest::newRow("binary junk between two sections")
+        << OldFileWithJunk(RandomBytes(8192, 5, LineEnds::Kept) + "\r\n[Setting]") << old;
+    QTest::newRow("a 10 MB title") << OldFileWithLine("PrintTile", "PrintTile=" + QByteArray(10 << 20, 'x'))
+                                   << oldWith([](Settings &s) {
+                                          s.printTitle = QString(10 << 20, QLatin1Char('x'));
+                                      });
+    QTest::newRow("no line end after the last line") << kOldProgramFile.chopped(2) << old;
+    QTest::newRow("cr only") << QByteArray(kOldProgramFile).replace("\r\n", "\r") << old;
+    QTest::newRow("cut short in a line")
+        << kOldProgramFile.left(kOldProgramFile.indexOf("blMoney=121") + 10) << oldWith([](Settings &s) {
+               const Settings defaults;
+               const int kept[] = {0, 1, 2, 13, 14};
+               ColumnWidths widths = defaults.columnWidths;
+               for (int column : kept)
+                   widths[column] = s.columnWidths[column];
+               widths[12] = 12;
+               s = defaults;
+               s.mergeWithinFolder = true;
+               s.showThumbnails = false;
+               s.fileManagerEntry = true;
+               s.markLowResolution = true;
+               s.columnWidths = widths;
+           });
+    // Numbers beyond int are the nearest int; the table clamps the decimals
+    // and a negative row height prints measured rows.
+    QTest::newRow("numbers beyond int") << OldFileWithLine("blFloderName", "blFloderName=99999999999")
+                                               .replace("PrintLineHeight=60", "PrintLineHeight=-99999999999")
+                                               .replace("je=1", "je=2147483648")
+                                        << oldWith([](Settings &s) {
+                                               s.columnWidths[1] = INT_MAX;
+                                               s.printRowHeight = INT_MIN;
+                                               s.amountDecimals = INT_MAX;
+                                           });
+    // A junk flag or number reads as 0, a junk unit as centimetres, an empty
+    // integer key as its default.
+    QTest::newRow("junk values") << OldFileWithLine("dw", "dw=\xFF\xFE")
+                                        .replace("imenucheck2=1", "imenucheck2=\x81")
+                                        .replace("blPrintTime=0", "blPrintTime=")
+                                        .replace("blRunByMenu=1", QByteArray("blRunByMenu=\0"
+                                                                             "1",
+                                                                             14))
+                                 << oldWith([](Settings &s) {
+                                        s.lengthUnit = LengthUnit::Centimetre;
+                                        s.mergeWithinFolder = false;
+                                        s.printTimes = true;
+                                        s.fileManagerEntry = false;
+                                    });
+    // UTF-16 text puts a NUL after every ASCII letter: nothing is a key.
+    QByteArray utf16;
+    for (const char c : kOldProgramFile)
+        utf16 += QByteArray(1, c) + '\0';
+    QTest::newRow("utf-16") << utf16 << Settings();
+}
+
+void SettingsStoreTest::loadsJunk()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(Settings, settings);
+    ScopedDataHome home;
+    WriteBytes(home.file("Config.dat"), bytes);
+    QCOMPARE(MemberTexts(LoadSettings()), MemberTexts(settings));
 }
 
 void SettingsStoreTest::textNumbers_data()

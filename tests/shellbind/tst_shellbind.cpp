@@ -298,6 +298,8 @@ private Q_SLOTS:
     void thunarActionsKeptByteForByte_data();
     void thunarActionsKeptByteForByte();
     void thunarFileWithoutActionsListLeftAlone();
+    void damagedThunarFilesKeptByteForByte_data();
+    void damagedThunarFilesKeptByteForByte();
     void filesOfOurNamesNotOursStay();
     void folderOpenerUnchangedByXdgMime();
     void folderOpenerKeptWhereOursWouldTakeOver_data();
@@ -524,6 +526,45 @@ void ShellbindTest::thunarFileWithoutActionsListLeftAlone()
     QVERIFY(QFile::exists(NemoPath(h)));
     QCOMPARE(h.remove(), 0);
     QCOMPARE(h.read(ThunarPath(h)), broken);
+}
+
+void ShellbindTest::damagedThunarFilesKeptByteForByte_data()
+{
+    // Damaged uca.xml files kept in tests/data/thunar, each named after the
+    // fault it showed (fuzzer findings).
+    QTest::addColumn<QString>("path");
+    const QDir data(QStringLiteral(PIXTALLY_TEST_DATA_DIR "/thunar"));
+    const QStringList names = data.entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << data.filePath(name);
+}
+
+void ShellbindTest::damagedThunarFilesKeptByteForByte()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray operatorFile = file.readAll();
+
+    // What removing alone leaves: the operator's bytes less whole elements
+    // of ours, if any.
+    Home once;
+    once.write(ThunarPath(once), operatorFile);
+    QCOMPARE(once.remove(), 0);
+    const QByteArray removed = once.read(ThunarPath(once));
+    QCOMPARE(once.remove(), 0);
+    QCOMPARE(once.read(ThunarPath(once)), removed);
+
+    // Adding, then removing once or twice, leaves the same: an id of ours
+    // that is not in a whole element of its own is the operator's.
+    Home h;
+    h.write(ThunarPath(h), operatorFile);
+    h.add();
+    QCOMPARE(h.remove(), 0);
+    QCOMPARE(h.read(ThunarPath(h)), removed);
+    QCOMPARE(h.remove(), 0);
+    QCOMPARE(h.read(ThunarPath(h)), removed);
 }
 
 void ShellbindTest::filesOfOurNamesNotOursStay()
