@@ -1,5 +1,7 @@
 #include "acquire/heif_picture.h"
 
+#include "acquire/decode_limit.h"
+
 #include <QFile>
 
 #include <libheif/heif.h>
@@ -36,6 +38,9 @@ QSize SizeOf(const heif_image_handle *handle)
 
 QImage Decode(heif_image_handle *handle)
 {
+    // libheif makes the whole picture; a damaged file may claim any size.
+    if (!WithinDecodeLimit(SizeOf(handle)))
+        return {};
     heif_image *decoded = nullptr;
     if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
                 .code != heif_error_Ok ||

@@ -211,6 +211,17 @@ void ThumbnailSeeds(const Seed &seed)
     psd.colorMode = 2;
     psd.depth = 8;
     seed("indexed.psb", PsdPictureBytes(psd));
+    // Float samples, which no fixture writes: 2 x 2 RGB at 32 bits, raw.
+    QByteArray deep("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\2\0\0\0\2\0\x20\0\3", 26);
+    deep += QByteArray(12, '\0') + QByteArray(2, '\0'); // no palette, resources, layers; raw
+    for (int sample = 0; sample < 12; ++sample)
+        deep += QByteArray("\x3F\0\0\0", 4); // 0.5
+    seed("deep-32.psd", deep);
+    // A frame claiming the largest size a JPEG may have, over 16 x 16 pixels.
+    QByteArray huge = JpegBytes(JpegFixture());
+    const qsizetype frame = JpegMarkerOffset(huge, 0xC0);
+    huge.replace(frame + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
+    seed("claims-huge-size.jpg", huge);
     const QByteArray heic = HeifPictureBytes(QSize(32, 24), colour, false, Qt::green, 16);
     if (!heic.isEmpty())
         seed("thumbnail.heic", heic);
