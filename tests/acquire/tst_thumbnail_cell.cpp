@@ -267,6 +267,7 @@ void ThumbnailCellTest::awkwardFiles_data()
     row("psd-packbits-row-of-no-bytes.psd", false);
     row("jpeg-claims-huge-size.jpg", false);
     row("avif-bad-av1-data-leaks-in-libheif.avif", false);
+    row("heic-grid-larger-than-its-image.heic", false);
     // A file added to tests/data must say what its cell shows.
     for (const QString &file : QDir(QStringLiteral(PIXTALLY_TEST_DATA_DIR)).entryList(QDir::Files))
         QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no case")));

@@ -13,6 +13,7 @@
 #include "results/result_table.h"
 #include "settings/settings_store.h"
 #include "shellbind/entry_texts.h"
+#include "shellbind/folder_opener.h"
 #include "shellbind/thunar_actions.h"
 #include "support/image_fixtures.h"
 #include "support/result_rows.h"
@@ -299,6 +300,16 @@ void ThunarSeeds(const Seed &seed)
                     "<!-- <action><unique-id>pixtally-scan-folder</unique-id> -->\n</actions>\n"));
 }
 
+void MimeappsSeeds(const Seed &seed)
+{
+    const QByteArray list("[Default Applications]\ntext/plain=org.gnome.TextEditor.desktop\n\n"
+                          "[Added Associations]\ninode/directory=org.gnome.Nautilus.desktop;\n");
+    seed("mimeapps.list", list);
+    seed("kept.list", WithKeptFolderOpener(list, QStringLiteral("org.gnome.Nautilus.desktop")));
+    seed("kept-new-group.list", WithKeptFolderOpener("[Added Associations]\r\nimage/png=gimp.desktop\r\n",
+                                                     QStringLiteral("org.kde.dolphin.desktop")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -308,7 +319,7 @@ int main(int argc, char **argv)
         {"headers", ImageSeeds},         {"thumbnails", ThumbnailSeeds},
         {"list_file", ListFileSeeds},    {"customers", CustomerSeeds},
         {"settings", SettingsSeeds},     {"thumbnail_cache", ThumbnailCacheSeeds},
-        {"thunar_actions", ThunarSeeds},
+        {"thunar_actions", ThunarSeeds}, {"mimeapps", MimeappsSeeds},
     };
     const QString target = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (!targets.contains(target)) {

@@ -37,6 +37,7 @@ void TestAwkwardFiles::measures_data()
     row("psd-packbits-row-of-no-bytes.psd", true, 40, 1, 96);
     row("jpeg-claims-huge-size.jpg", true, 65500, 65500, 72);
     row("avif-bad-av1-data-leaks-in-libheif.avif", true, 16, 12, 96);
+    row("heic-grid-larger-than-its-image.heic", true, 16, 12, 300);
     row("jpeg-named.dat", true, 16, 16, 72);
     row("exif-only-no-jfif.jpg", true, 16, 16, 300);
     row("truncated-in-scan.jpg", true, 16, 16, 72);
