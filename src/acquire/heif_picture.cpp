@@ -1,7 +1,10 @@
 #include "acquire/heif_picture.h"
 
+#include "acquire/decode_limit.h"
+
 #include <libheif/heif.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <vector>
@@ -34,6 +37,9 @@ QSize SizeOf(const heif_image_handle *handle)
 
 QImage Decode(heif_image_handle *handle)
 {
+    // libheif makes the whole picture; a damaged file may claim any size.
+    if (!WithinDecodeLimit(SizeOf(handle)))
+        return {};
     heif_image *decoded = nullptr;
     if (heif_decode_image(handle, &decoded, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
                 .code != heif_error_Ok ||
@@ -88,6 +94,14 @@ bool HeifPicture::open()
             return false;
         state_->primary.reset(primary);
         size_ = SizeOf(primary);
+        // libheif makes a grid or an overlay as large as its own data says,
+        // whatever size the file gives the image it makes up (a damaged
+        // file of 717 bytes: 19561 x 27759 for an image of 16 x 12, gigabytes
+        // and half a minute). Nothing decoded may be larger than the image.
+        const int largest =
+            std::max({size_.width(), size_.height(), heif_image_handle_get_ispe_width(primary),
+                      heif_image_handle_get_ispe_height(primary)});
+        heif_context_set_maximum_image_size_limit(state_->context.get(), largest + 1);
         return !size_.isEmpty();
     } catch (const std::exception &) {
         return false;

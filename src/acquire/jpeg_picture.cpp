@@ -1,5 +1,6 @@
 #include "acquire/jpeg_picture.h"
 
+#include "acquire/decode_limit.h"
 #include "acquire/exif_orientation.h"
 #include "measure/byte_source.h"
 #include "measure/exif_resolution.h"
@@ -15,6 +16,11 @@ namespace pixtally {
 namespace {
 
 constexpr std::size_t kReadChunk = 64 * 1024;
+// libjpeg's working memory for one decode. A progressive file keeps every
+// coefficient of the full picture however small the output (some 300 MB
+// for 100 megapixels); past this, libjpeg gives up instead of taking what
+// a damaged header claims.
+constexpr long kWorkingMemory = 512L * 1024 * 1024;
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
 struct Errors : jpeg_error_mgr
@@ -145,6 +151,7 @@ JpegPicture::JpegPicture(const ByteSource &source) : state_(std::make_unique<Sta
     state.errors.output_message = &OutputMessage;
     if (!state.create())
         return;
+    state.cinfo.mem->max_memory_to_use = kWorkingMemory;
     state.cinfo.client_data = &state;
     state.cinfo.src = &state.source;
 }
@@ -188,7 +195,12 @@ QImage JpegPicture::read(QSize atLeast)
     State &state = *state_;
     if (size_.isEmpty() || !state.start(scaleDenominator(size_, atLeast)))
         return {};
-    QImage image(int(state.cinfo.output_width), int(state.cinfo.output_height), QImage::Format_RGB32);
+    // libjpeg has worked out the scaled size; the picture of it is made only
+    // when any decode may make one that large.
+    const QSize output(int(state.cinfo.output_width), int(state.cinfo.output_height));
+    if (!WithinDecodeLimit(output))
+        return {};
+    QImage image(output, QImage::Format_RGB32);
     if (image.isNull() || !state.readRows(image.bits(), image.bytesPerLine()))
         return {};
     if (state.cinfo.out_color_space == JCS_CMYK) {

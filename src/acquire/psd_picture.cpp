@@ -1,5 +1,6 @@
 #include "acquire/psd_picture.h"
 
+#include "acquire/decode_limit.h"
 #include "acquire/jpeg_picture.h"
 #include "measure/byte_source.h"
 
@@ -115,7 +116,9 @@ bool PsdPicture::open()
         const std::uint64_t dataAt = sizeAt + 4;
         if (dataSize > resourcesEnd - dataAt)
             break;
-        if (id == kThumbnailResource && dataSize > kThumbnailHeader) {
+        // A thumbnail is read whole: one that claims more than the file
+        // holds is damaged, not a reason to allocate what it claims.
+        if (id == kThumbnailResource && dataSize > kThumbnailHeader && dataAt + dataSize <= source_.size()) {
             std::uint8_t thumb[kThumbnailHeader];
             if (source_.readAt(dataAt, thumb, sizeof thumb) == sizeof thumb && U32(thumb) == kJpegThumbnail) {
                 thumbnailAt_ = dataAt + kThumbnailHeader;
@@ -206,6 +209,8 @@ QImage PsdPicture::readMerged(QSize atLeast) const
     const int step = std::max(1, std::min(width / (2 * atLeast.width()), height / (2 * atLeast.height())));
     const int outWidth = (width + step - 1) / step;
     const int outHeight = (height + step - 1) / step;
+    if (!WithinDecodeLimit(QSize(outWidth, outHeight)))
+        return {};
     const std::size_t rowBytes =
         depth_ == 1 ? (std::size_t(width) + 7) / 8 : std::size_t(width) * (depth_ / 8);
 
@@ -249,7 +254,10 @@ QImage PsdPicture::readMerged(QSize atLeast) const
             float value;
             const std::uint32_t bits = U32(row.data() + std::size_t(x) * 4);
             std::memcpy(&value, &bits, sizeof value);
-            return int(std::clamp(value, 0.0f, 1.0f) * 255.0f + 0.5f);
+            // NaN, which compares false with everything, is black.
+            if (!(value > 0.0f))
+                return 0;
+            return value >= 1.0f ? 255 : int(value * 255.0f + 0.5f);
         }
         }
     };

@@ -54,6 +54,10 @@ bool ByteSource::openFile(const QByteArray &nativePath, std::size_t chunkSize)
 
 std::size_t ByteSource::readAt(std::uint64_t offset, void *buffer, std::size_t length) const
 {
+    // Nothing asked, nothing read: the buffer of an empty read may be null
+    // (an empty vector's), which memcpy must never see.
+    if (length == 0)
+        return 0;
     if (fd_ < 0) {
         if (offset >= memory_.size())
             return 0;

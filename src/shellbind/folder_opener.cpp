@@ -66,7 +66,10 @@ QByteArray WithKeptFolderOpener(const QByteArray &mimeappsList, const QString &d
 
 QByteArray WithoutKeptFolderOpener(const QByteArray &mimeappsList)
 {
+    // Every marked line goes: a file that came to hold two (edited by hand,
+    // or copied) would otherwise keep one after the entry is removed.
     QByteArrayList lines = mimeappsList.split('\n');
+    bool removed = false;
     for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
         if (lines[i] != kKeptComment)
             continue;
@@ -90,10 +93,15 @@ QByteArray WithoutKeptFolderOpener(const QByteArray &mimeappsList)
         } else {
             continue;
         }
-        const QByteArray text = lines.join('\n');
-        return IsBlank(text) ? QByteArray() : text;
+        // A removal can make what is left look like a marked line of
+        // ours: look again from the start until none is left.
+        removed = true;
+        i = -1;
     }
-    return mimeappsList;
+    if (!removed)
+        return mimeappsList;
+    const QByteArray text = lines.join('\n');
+    return IsBlank(text) ? QByteArray() : text;
 }
 
 } // namespace pixtally

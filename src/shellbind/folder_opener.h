@@ -21,9 +21,12 @@ namespace pixtally {
 std::optional<QString> QueryFolderOpener();
 
 // mimeapps.list text with `desktopId` as the marked default folder opener.
+// When ours goes at the end, a last line without its line end gets one,
+// which stays when the marked line is removed again.
 QByteArray WithKeptFolderOpener(const QByteArray &mimeappsList, const QString &desktopId);
 
-// mimeapps.list text without our marked line; empty when nothing else is left.
+// mimeapps.list text without our marked lines (all of them); empty when
+// nothing else is left.
 QByteArray WithoutKeptFolderOpener(const QByteArray &mimeappsList);
 
 } // namespace pixtally

@@ -8,6 +8,8 @@
 #include <QFileInfo>
 #include <QImageWriter>
 
+#include <cstring>
+
 #include <gif_lib.h>
 #include <libheif/heif.h>
 
@@ -196,6 +198,13 @@ QByteArray PsdPictureBytes(const PsdPicture &psd)
     for (const int value : std::as_const(values)) {
         QByteArray row;
         for (int x = 0; x < width; ++x) {
+            if (psd.depth == 32) {
+                const float sample = float(value) / 255.0f;
+                quint32 bits;
+                std::memcpy(&bits, &sample, sizeof bits);
+                PutU32(row, bits);
+                continue;
+            }
             row.append(char(value));
             if (psd.depth == 16)
                 row.append(char(value));

@@ -26,7 +26,7 @@ struct PsdPicture
     int version = 1; // 2: PSB
     QSize size = QSize(240, 160);
     int colorMode = 3; // 1 grey, 2 indexed, 3 RGB, 4 CMYK
-    int depth = 8;     // 8 or 16
+    int depth = 8;     // 8, 16, or 32 (floats, 0 to 1)
     bool packBits = false;
     QColor colour = Qt::red;
     QColor thumbnailColour; // invalid: no thumbnail resource

@@ -6,6 +6,9 @@
 
 #include <QtTest>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 using namespace pixtally;
 using test::NearColour;
 
@@ -54,9 +57,14 @@ private Q_SLOTS:
     void undecodableFileKeepsWhiteCell();
     void namesThatAreNotUtf8_data();
     void namesThatAreNotUtf8();
+    void awkwardFiles_data();
+    void awkwardFiles();
     void exifOrientationIsNotApplied();
     void embeddedThumbnailWhenItCovers_data();
     void embeddedThumbnailWhenItCovers();
+    void psdFloatSamples_data();
+    void psdFloatSamples();
+    void psdThumbnailClaimingMoreThanTheFile();
     void jpegScale_data();
     void jpegScale();
 
@@ -166,6 +174,8 @@ void ThumbnailCellTest::everyFormatDecodes_data()
     QTest::newRow("psd rgb packbits") << "b.psd" << test::PsdPictureBytes(psd) << colour << 0;
     psd.depth = 16;
     QTest::newRow("psd 16-bit rgb") << "c.psd" << test::PsdPictureBytes(psd) << colour << 0;
+    psd.depth = 32;
+    QTest::newRow("psd 32-bit float rgb") << "c32.psd" << test::PsdPictureBytes(psd) << colour << 1;
     psd.depth = 8;
     psd.version = 2;
     QTest::newRow("psb packbits") << "d.psb" << test::PsdPictureBytes(psd) << colour << 0;
@@ -280,6 +290,52 @@ void ThumbnailCellTest::namesThatAreNotUtf8()
     QCOMPARE(out, RenderThumbnailCell(copy, kMediumThumbnailCell));
 }
 
+void ThumbnailCellTest::awkwardFiles_data()
+{
+    // The real awkward files of tests/data (named after their faults, some of
+    // them fuzzer findings) in every cell size: each gets its cell, with a
+    // picture in it or white.
+    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<bool>("drawn");
+    QSet<QString> listed;
+    const auto row = [&](const char *name, bool drawn) {
+        listed.insert(QLatin1String(name));
+        QTest::newRow(name) << QString::fromLatin1(name) << drawn;
+    };
+    row("png-named.jpg", true);
+    row("jpeg-named.dat", true);
+    row("exif-only-no-jfif.jpg", true);
+    row("truncated-in-scan.jpg", true);
+    row("truncated-before-frame.jpg", false);
+    row("app1-length-past-end.jpg", false);
+    row("png-chunk-length-past-end.png", false);
+    row("png-text-chunk-length-past-end.png", false);
+    row("bmp-header-size-unknown.bmp", false);
+    row("gif-truncated-screen.gif", false);
+    row("ppm-claims-huge-size.ppm", false);
+    row("icns-bad-entry-warns.icns", false);
+    row("svg-with-text-aborts.svg", false);
+    row("psd-packbits-row-of-no-bytes.psd", false);
+    row("jpeg-claims-huge-size.jpg", false);
+    row("avif-bad-av1-data-leaks-in-libheif.avif", false);
+    row("heic-grid-larger-than-its-image.heic", false);
+    // A file added to tests/data must say what its cell shows.
+    for (const QString &file : QDir(QStringLiteral(PIXTALLY_TEST_DATA_DIR)).entryList(QDir::Files))
+        QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no case")));
+}
+
+void ThumbnailCellTest::awkwardFiles()
+{
+    QFETCH(QString, fileName);
+    QFETCH(bool, drawn);
+    for (const QSize cell : {kLargeThumbnailCell, kMediumThumbnailCell, kSmallThumbnailCell}) {
+        const QImage out = RenderThumbnailCell(QStringLiteral(PIXTALLY_TEST_DATA_DIR "/") + fileName, cell);
+        QCOMPARE(out.size(), cell);
+        QVERIFY(HasBorder(out));
+        QCOMPARE(!BlankInside(out), drawn);
+    }
+}
+
 void ThumbnailCellTest::exifOrientationIsNotApplied()
 {
     // Stored 400 x 200 and declared turned a quarter: the cell shows it as
@@ -328,6 +384,72 @@ void ThumbnailCellTest::embeddedThumbnailWhenItCovers()
     const QImage out = RenderThumbnailCell(path, cell);
     const QPoint centre(cell.width() / 2, cell.height() / 2);
     QVERIFY2(NearColour(out.pixel(centre), seen, 40), qPrintable(QString::number(out.pixel(centre), 16)));
+}
+
+void ThumbnailCellTest::psdFloatSamples_data()
+{
+    // A grey document of 32-bit samples, every sample the given float.
+    QTest::addColumn<quint32>("bits");
+    QTest::addColumn<int>("grey");
+    QTest::newRow("0.5") << quint32(0x3F000000) << 128;
+    QTest::newRow("beyond 1") << quint32(0x40000000) << 255;
+    QTest::newRow("below 0") << quint32(0xBF800000) << 0;
+    QTest::newRow("infinity") << quint32(0x7F800000) << 255;
+    QTest::newRow("not a number") << quint32(0x7FC00000) << 0;
+    QTest::newRow("not a number, all bits set") << quint32(0xFFFFFFFF) << 0;
+}
+
+void ThumbnailCellTest::psdFloatSamples()
+{
+    QFETCH(quint32, bits);
+    QFETCH(int, grey);
+    test::PsdPicture psd;
+    psd.size = QSize(30, 20);
+    psd.colorMode = 1;
+    psd.depth = 32;
+    QByteArray bytes = test::PsdPictureBytes(psd);
+    const qsizetype samples = psd.size.width() * psd.size.height();
+    QByteArray sample;
+    for (int shift : {24, 16, 8, 0})
+        sample.append(char(bits >> shift & 0xFF));
+    bytes.chop(samples * 4);
+    bytes.append(sample.repeated(samples));
+    const QString path = test::WriteBytes(dir_.filePath(QStringLiteral("float.psd")), bytes);
+    const QImage out = RenderThumbnailCell(path, kMediumThumbnailCell);
+    QVERIFY2(NearColour(out.pixel(50, 45), QColor(grey, grey, grey), 1),
+             qPrintable(QString::number(out.pixel(50, 45), 16)));
+}
+
+void ThumbnailCellTest::psdThumbnailClaimingMoreThanTheFile()
+{
+    // Its image resources and its thumbnail claim 3 GB in a file of a few
+    // KB: nothing of that is allocated. With a gigabyte more address space
+    // than the test has, a reader that believed the claim would fail.
+    test::PsdPicture psd;
+    psd.thumbnailColour = Qt::blue;
+    QByteArray bytes = test::PsdPictureBytes(psd);
+    const qsizetype resources = 26 + 4; // header, empty colour mode data
+    QCOMPARE(bytes.mid(resources + 4, 6), QByteArray("8BIM\x04\x0C"));
+    bytes.replace(resources, 4, QByteArray("\xF0\0\0\0", 4));
+    bytes.replace(resources + 4 + 8, 4, QByteArray("\xC0\0\0\0", 4)); // after "8BIM", id, empty name
+    const QString path = test::WriteBytes(dir_.filePath(QStringLiteral("claims.psd")), bytes);
+
+    rlimit previous;
+    QVERIFY(::getrlimit(RLIMIT_AS, &previous) == 0);
+    QFile statm(QStringLiteral("/proc/self/statm"));
+    QVERIFY(statm.open(QIODevice::ReadOnly));
+    const rlim_t used =
+        rlim_t(statm.readAll().split(' ').value(0).toULongLong()) * rlim_t(::sysconf(_SC_PAGESIZE));
+    rlimit limited = previous;
+    limited.rlim_cur = used + (rlim_t(1) << 30);
+    QVERIFY(::setrlimit(RLIMIT_AS, &limited) == 0);
+    const QImage out = RenderThumbnailCell(path, kSmallThumbnailCell);
+    ::setrlimit(RLIMIT_AS, &previous);
+
+    QCOMPARE(out.size(), kSmallThumbnailCell);
+    QVERIFY(HasBorder(out));
+    // The merged image lies past the resources the file claims: none is read.
+    QVERIFY(BlankInside(out));
 }
 
 void ThumbnailCellTest::jpegScale_data()

@@ -13,6 +13,7 @@
 #include "results/result_table.h"
 #include "settings/settings_store.h"
 #include "shellbind/entry_texts.h"
+#include "shellbind/folder_opener.h"
 #include "shellbind/thunar_actions.h"
 #include "support/image_fixtures.h"
 #include "support/result_rows.h"
@@ -211,6 +212,17 @@ void ThumbnailSeeds(const Seed &seed)
     psd.colorMode = 2;
     psd.depth = 8;
     seed("indexed.psb", PsdPictureBytes(psd));
+    // Float samples, which no fixture writes: 2 x 2 RGB at 32 bits, raw.
+    QByteArray deep("8BPS\0\1\0\0\0\0\0\0\0\3\0\0\0\2\0\0\0\2\0\x20\0\3", 26);
+    deep += QByteArray(12, '\0') + QByteArray(2, '\0'); // no palette, resources, layers; raw
+    for (int sample = 0; sample < 12; ++sample)
+        deep += QByteArray("\x3F\0\0\0", 4); // 0.5
+    seed("deep-32.psd", deep);
+    // A frame claiming the largest size a JPEG may have, over 16 x 16 pixels.
+    QByteArray huge = JpegBytes(JpegFixture());
+    const qsizetype frame = JpegMarkerOffset(huge, 0xC0);
+    huge.replace(frame + 5, 4, QByteArray("\xFF\xDC\xFF\xDC", 4));
+    seed("claims-huge-size.jpg", huge);
     const QByteArray heic = HeifPictureBytes(QSize(32, 24), colour, false, Qt::green, 16);
     if (!heic.isEmpty())
         seed("thumbnail.heic", heic);
@@ -288,6 +300,16 @@ void ThunarSeeds(const Seed &seed)
                     "<!-- <action><unique-id>pixtally-scan-folder</unique-id> -->\n</actions>\n"));
 }
 
+void MimeappsSeeds(const Seed &seed)
+{
+    const QByteArray list("[Default Applications]\ntext/plain=org.gnome.TextEditor.desktop\n\n"
+                          "[Added Associations]\ninode/directory=org.gnome.Nautilus.desktop;\n");
+    seed("mimeapps.list", list);
+    seed("kept.list", WithKeptFolderOpener(list, QStringLiteral("org.gnome.Nautilus.desktop")));
+    seed("kept-new-group.list", WithKeptFolderOpener("[Added Associations]\r\nimage/png=gimp.desktop\r\n",
+                                                     QStringLiteral("org.kde.dolphin.desktop")));
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -297,7 +319,7 @@ int main(int argc, char **argv)
         {"headers", ImageSeeds},         {"thumbnails", ThumbnailSeeds},
         {"list_file", ListFileSeeds},    {"customers", CustomerSeeds},
         {"settings", SettingsSeeds},     {"thumbnail_cache", ThumbnailCacheSeeds},
-        {"thunar_actions", ThunarSeeds},
+        {"thunar_actions", ThunarSeeds}, {"mimeapps", MimeappsSeeds},
     };
     const QString target = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (!targets.contains(target)) {

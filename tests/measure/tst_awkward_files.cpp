@@ -34,12 +34,17 @@ void TestAwkwardFiles::measures_data()
         QTest::newRow(name) << QString::fromLatin1(name) << measured << width << height << resolution;
     };
     row("png-named.jpg", true, 16, 16, 5906 * 0.0254);
+    row("psd-packbits-row-of-no-bytes.psd", true, 40, 1, 96);
+    row("jpeg-claims-huge-size.jpg", true, 65500, 65500, 72);
+    row("avif-bad-av1-data-leaks-in-libheif.avif", true, 16, 12, 96);
+    row("heic-grid-larger-than-its-image.heic", true, 16, 12, 300);
     row("jpeg-named.dat", true, 16, 16, 72);
     row("exif-only-no-jfif.jpg", true, 16, 16, 300);
     row("truncated-in-scan.jpg", true, 16, 16, 72);
     row("truncated-before-frame.jpg", false);
     row("app1-length-past-end.jpg", false);
     row("png-chunk-length-past-end.png", false);
+    row("png-text-chunk-length-past-end.png", false);
     row("bmp-header-size-unknown.bmp", false);
     row("gif-truncated-screen.gif", false);
     row("ppm-claims-huge-size.ppm", false);

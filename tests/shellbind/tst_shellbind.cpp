@@ -305,6 +305,8 @@ private Q_SLOTS:
     void folderOpenerKeptWhereOursWouldTakeOver_data();
     void folderOpenerKeptWhereOursWouldTakeOver();
     void explicitFolderOpenerNeedsNothingKept();
+    void damagedMimeappsListsKeepTheOperatorsLines_data();
+    void damagedMimeappsListsKeepTheOperatorsLines();
     void badCommandsChangeNothing_data();
     void badCommandsChangeNothing();
     void pathSplitAtBlanksIsJoined();
@@ -658,6 +660,54 @@ void ShellbindTest::explicitFolderOpenerNeedsNothingKept()
             "[Default Applications]\ninode/directory=org.kde.dolphin.desktop\n");
     QCOMPARE(h.add(true), 0);
     QVERIFY(!QFile::exists(h.dataHome() + QStringLiteral("/applications/mimeapps.list")));
+}
+
+void ShellbindTest::damagedMimeappsListsKeepTheOperatorsLines_data()
+{
+    // Damaged mimeapps.list files kept in tests/data/mimeapps, each named
+    // after the fault it showed (fuzzer findings).
+    QTest::addColumn<QString>("path");
+    const QDir data(QStringLiteral(PIXTALLY_TEST_DATA_DIR "/mimeapps"));
+    const QStringList names = data.entryList(QDir::Files);
+    QVERIFY(!names.isEmpty());
+    for (const QString &name : names)
+        QTest::newRow(qPrintable(name)) << data.filePath(name);
+}
+
+void ShellbindTest::damagedMimeappsListsKeepTheOperatorsLines()
+{
+    QFETCH(QString, path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray operatorList = file.readAll();
+    const auto nonBlankLines = [](const QByteArray &text) {
+        QByteArrayList lines;
+        for (const QByteArray &line : text.split('\n')) {
+            if (!line.trimmed().isEmpty())
+                lines.append(line);
+        }
+        return lines;
+    };
+
+    // What removing alone leaves: the operator's lines less those marked as ours.
+    Home once;
+    const QString onceList = once.dataHome() + QStringLiteral("/applications/mimeapps.list");
+    once.write(onceList, operatorList);
+    QCOMPARE(once.remove(true), 0);
+    const QByteArray removed = once.read(onceList);
+    QCOMPARE(once.remove(true), 0);
+    QCOMPARE(once.read(onceList), removed);
+
+    // Adding (which may keep the folder opener), then removing once or
+    // twice, leaves every one of those lines (blank lines aside).
+    Home h;
+    const QString list = h.dataHome() + QStringLiteral("/applications/mimeapps.list");
+    h.write(list, operatorList);
+    QCOMPARE(h.add(true), 0);
+    QCOMPARE(h.remove(true), 0);
+    QCOMPARE(nonBlankLines(h.read(list)), nonBlankLines(removed));
+    QCOMPARE(h.remove(true), 0);
+    QCOMPARE(nonBlankLines(h.read(list)), nonBlankLines(removed));
 }
 
 void ShellbindTest::badCommandsChangeNothing_data()
