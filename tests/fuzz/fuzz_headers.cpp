@@ -4,6 +4,7 @@
 // scripts/fuzz, never by the normal build.
 
 #include "fuzz_input_file.h"
+#include "fuzz_quiet.h"
 
 #include "acquire/exif_orientation.h"
 #include "measure/bmp_probe.h"
@@ -104,6 +105,7 @@ extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     // As in pixtally-cli: Qt's image plugins under a plain core application.
     new QCoreApplication(*argc, *argv);
+    DropQtMessages();
     g_input = new FuzzInputFile(QStringLiteral("input.jpg"));
     g_otherName = g_input->linkAs(QStringLiteral("input.dat"));
     return 0;

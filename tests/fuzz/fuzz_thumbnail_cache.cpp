@@ -6,6 +6,7 @@
 #include "fuzz_cache_entry.h"
 #include "fuzz_check.h"
 #include "fuzz_input_file.h"
+#include "fuzz_quiet.h"
 
 #include "acquire/thumbnail_cache.h"
 
@@ -27,6 +28,7 @@ const ThumbnailCache *g_cache = nullptr;
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     new QCoreApplication(*argc, *argv);
+    DropQtMessages();
     g_cache = new ThumbnailCache(FuzzInputFile::folder() + QStringLiteral("/thumbnails"));
     for (const auto flavor : {ThumbnailCache::Flavor::Normal, ThumbnailCache::Flavor::Large}) {
         if (!QDir().mkpath(QFileInfo(g_cache->entryPath(FuzzCachedPicture(), flavor)).absolutePath()))

@@ -7,6 +7,7 @@
 
 #include "fuzz_check.h"
 #include "fuzz_input_file.h"
+#include "fuzz_quiet.h"
 
 #include "acquire/thumbnail_cache.h"
 #include "acquire/thumbnail_cell.h"
@@ -41,6 +42,7 @@ bool HasBorder(const QImage &cell)
 extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
 {
     new QCoreApplication(*argc, *argv);
+    DropQtMessages();
     g_input = new FuzzInputFile(QStringLiteral("picture.jpg"));
     g_otherName = g_input->linkAs(QStringLiteral("picture.dat"));
     g_cache = new ThumbnailCache(FuzzInputFile::folder() + QStringLiteral("/thumbnails"));
