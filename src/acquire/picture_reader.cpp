@@ -4,6 +4,7 @@
 #include "acquire/jpeg_picture.h"
 #include "acquire/psd_picture.h"
 #include "measure/format_sniffer.h"
+#include "measure/image_allocation_limit.h"
 #include "measure/png_probe.h"
 #include "measure/qt_signatures.h"
 
@@ -61,6 +62,7 @@ PictureReader::~PictureReader() = default;
 
 bool PictureReader::open()
 {
+    UseImageAllocationLimit();
     if (!source_.openFile(nativePath_))
         return false;
     const ImageFormat format = SniffImageFormat(source_.head());

@@ -1,6 +1,7 @@
 #include "gui/preview_widget.h"
 
 #include "common/file_names.h"
+#include "measure/image_allocation_limit.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -51,6 +52,7 @@ QImage PreviewWidget::readScaled(const QString &path, const QSize &box)
     const std::unique_ptr<QFile> file = OpenFileForReading(EncodeFileName(path));
     if (!file)
         return {};
+    UseImageAllocationLimit();
     QImageReader reader(file.get());
     reader.setAutoTransform(false);
     const QRect target = fitRect(QRect(QPoint(0, 0), box), reader.size());

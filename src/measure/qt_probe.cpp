@@ -1,5 +1,6 @@
 #include "measure/qt_probe.h"
 
+#include "measure/image_allocation_limit.h"
 #include "measure/qt_signatures.h"
 
 #include <QBuffer>
@@ -12,6 +13,9 @@
 #include <mutex>
 
 namespace pixtally {
+
+// The largest picture measured is one the program's limit lets Qt decode.
+static_assert(kMaxDecodedPixels * 4 == kImageAllocationLimitMiB * 1024LL * 1024);
 
 namespace {
 
@@ -134,12 +138,14 @@ std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
     const QSize claimed = reader.size();
     if (claimed.isValid() && qint64(claimed.width()) * claimed.height() > maxPixels)
         return std::nullopt;
-    // The same bound for plugins that cannot tell the size before decoding:
-    // four bytes a pixel, in whole mebibytes.
+    // The same bound for plugins that cannot tell the size before decoding
+    // (icns, mng): four bytes a pixel, in whole mebibytes. The decode itself
+    // is held to the program's limit, which no file changes.
+    UseImageAllocationLimit();
     constexpr qint64 kMebibyte = 1024 * 1024;
-    reader.setAllocationLimit(int(std::max<qint64>(1, (maxPixels * 4 + kMebibyte - 1) / kMebibyte)));
+    const qint64 allowedBytes = std::max<qint64>(1, (maxPixels * 4 + kMebibyte - 1) / kMebibyte) * kMebibyte;
     QImage image;
-    if (!reader.read(&image) || image.isNull())
+    if (!reader.read(&image) || image.isNull() || image.sizeInBytes() > allowedBytes)
         return std::nullopt;
 
     ProbedImage probed;

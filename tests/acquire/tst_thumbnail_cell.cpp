@@ -1,5 +1,6 @@
 #include "acquire/jpeg_picture.h"
 #include "acquire/thumbnail_cell.h"
+#include "measure/image_properties.h"
 #include "picture_fixtures.h"
 #include "support/native_names.h"
 #include "support/test_support.h"
@@ -59,6 +60,8 @@ private Q_SLOTS:
     void namesThatAreNotUtf8();
     void awkwardFiles_data();
     void awkwardFiles();
+    void measuringATinyFileLeavesDecodesAlone_data();
+    void measuringATinyFileLeavesDecodesAlone();
     void exifOrientationIsNotApplied();
     void embeddedThumbnailWhenItCovers_data();
     void embeddedThumbnailWhenItCovers();
@@ -316,7 +319,9 @@ void ThumbnailCellTest::awkwardFiles_data()
     row("icns-bad-entry-warns.icns", false);
     row("svg-with-text-aborts.svg", false);
     row("psd-packbits-row-of-no-bytes.psd", false);
-    row("jpeg-claims-huge-size.jpg", false);
+    // 65500 x 65500 claimed: at 1/8 the picture is just within the limit,
+    // grey where the file has no data.
+    row("jpeg-claims-huge-size.jpg", true);
     row("avif-bad-av1-data-leaks-in-libheif.avif", false);
     row("heic-grid-larger-than-its-image.heic", false);
     // A file added to tests/data must say what its cell shows.
@@ -334,6 +339,34 @@ void ThumbnailCellTest::awkwardFiles()
         QVERIFY(HasBorder(out));
         QCOMPARE(!BlankInside(out), drawn);
     }
+}
+
+void ThumbnailCellTest::measuringATinyFileLeavesDecodesAlone_data()
+{
+    // Pictures whose reduced decode takes a few megabytes: more than a
+    // 20-byte file may decode to when it is measured.
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("tiff, read by Qt") << QStringLiteral("tif") << QSize(1200, 900);
+    QTest::newRow("jpeg, read by our decoder at 1/8") << QStringLiteral("jpg") << QSize(4800, 3600);
+}
+
+void ThumbnailCellTest::measuringATinyFileLeavesDecodesAlone()
+{
+    // The measuring of a file Qt decodes bounds that decode by the file's
+    // size; the bound must not become every other decode's in the process.
+    QFETCH(QString, format);
+    QFETCH(QSize, size);
+    const QString tiny =
+        test::WriteBytes(dir_.filePath("tiny.ppm"), QByteArray("P6 2 2 255\n", 11) + QByteArray(12, '\x80'));
+    ImageProperties properties;
+    QVERIFY(ReadImageProperties(tiny, properties));
+    QCOMPARE(properties.pixelWidth, 2.0);
+
+    const QString path = test::MakeSolidPicture(dir_.filePath(QStringLiteral("big.") + format), size,
+                                                Qt::darkGreen, qPrintable(format));
+    const QImage out = RenderThumbnailCell(path, kLargeThumbnailCell);
+    QVERIFY(!BlankInside(out));
 }
 
 void ThumbnailCellTest::exifOrientationIsNotApplied()
