@@ -42,10 +42,8 @@ std::optional<QString> Gb18030SaveFile::commit()
 {
     flush();
     if (!error_.isEmpty()) {
-        if (file_.isOpen()) {
-            file_.cancelWriting();
-            (void)file_.commit(); // cancelled: removes the temporary file
-        }
+        if (file_.isOpen())
+            DiscardSaveFile(file_);
         return CannotWriteMessage(path_, error_);
     }
     if (const std::optional<QString> reason = CommitSaveFile(file_))

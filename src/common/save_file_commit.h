@@ -16,4 +16,8 @@ namespace pixtally {
 // gone.
 std::optional<QString> CommitSaveFile(QSaveFile &file);
 
+// Gives up a QSaveFile's new contents: the old file stays as it was and the
+// temporary file is removed at once, not when the object goes.
+void DiscardSaveFile(QSaveFile &file);
+
 } // namespace pixtally

@@ -1,5 +1,7 @@
 #include "measure/png_probe.h"
 
+#include <QtEndian>
+
 #include <cstring>
 
 #include <png.h>
@@ -50,11 +52,6 @@ constexpr std::uint64_t kSignatureSize = 8;
 // Length, type, and the CRC after the data.
 constexpr std::uint64_t kChunkFrame = 12;
 
-std::uint32_t BigEndian32(const std::uint8_t *p)
-{
-    return std::uint32_t(p[0]) << 24 | std::uint32_t(p[1]) << 16 | std::uint32_t(p[2]) << 8 | p[3];
-}
-
 } // namespace
 
 bool PngChunksFitInFile(const ByteSource &source)
@@ -62,7 +59,7 @@ bool PngChunksFitInFile(const ByteSource &source)
     std::uint64_t at = kSignatureSize;
     std::uint8_t header[8];
     while (source.readAt(at, header, sizeof header) == sizeof header) {
-        const std::uint32_t length = BigEndian32(header);
+        const std::uint32_t length = qFromBigEndian<quint32>(header);
         if (length > PNG_UINT_31_MAX)
             return false;
         const std::uint64_t next = at + kChunkFrame + length;
