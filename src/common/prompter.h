@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QList>
 #include <QString>
+#include <QStringList>
 
 namespace pixtally {
 
@@ -33,7 +35,16 @@ public:
                                    bool confirmOverwrite) = 0;
 
     // The file chooser for opening an existing file; empty when cancelled.
-    virtual QString chooseOpenFile(const QString &title, const QString &filter) = 0;
+    // A typed name without an extension gains `defaultSuffix` ("vlf", no
+    // dot) when it is not empty.
+    virtual QString chooseOpenFile(const QString &title, const QString &filter,
+                                   const QString &defaultSuffix = QString()) = 0;
+
+    // A choice of one row of a small table (`headings` over `rows`), with
+    // `acceptText` on the button that takes it (a double click takes a row
+    // too). Returns the chosen row's index, -1 when cancelled.
+    virtual int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
+                          const QString &acceptText) = 0;
 };
 
 } // namespace pixtally

@@ -1,8 +1,12 @@
 #include "gui/dialog_prompter.h"
 
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
+#include <QTreeWidget>
+#include <QVBoxLayout>
 
 namespace pixtally {
 
@@ -39,9 +43,49 @@ QString DialogPrompter::chooseSaveFile(const QString &title, const QString &prop
     return QFileDialog::getSaveFileName(dialogParent(), title, proposedName, filter, nullptr, options);
 }
 
-QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter)
+QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter, const QString &defaultSuffix)
 {
-    return QFileDialog::getOpenFileName(dialogParent(), title, QString(), filter);
+    QFileDialog dialog(dialogParent(), title, QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(defaultSuffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
+}
+
+int DialogPrompter::chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
+                              const QString &acceptText)
+{
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(title);
+    auto *list = new QTreeWidget(&dialog);
+    list->setObjectName(QStringLiteral("rowChoices"));
+    list->setRootIsDecorated(false);
+    list->setUniformRowHeights(true);
+    list->setHeaderLabels(headings);
+    for (const QStringList &row : rows)
+        list->addTopLevelItem(new QTreeWidgetItem(row));
+    for (int column = 0; column < headings.size(); ++column)
+        list->resizeColumnToContents(column);
+    if (!rows.isEmpty())
+        list->setCurrentItem(list->topLevelItem(0));
+    auto *buttons = new QDialogButtonBox(&dialog);
+    QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
+    accept->setDefault(true);
+    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);
+    QObject::connect(list, &QTreeWidget::currentItemChanged, accept,
+                     [accept](QTreeWidgetItem *current) { accept->setEnabled(current != nullptr); });
+    auto *layout = new QVBoxLayout(&dialog);
+    layout->addWidget(list);
+    layout->addWidget(buttons);
+    dialog.resize(560, 320);
+    if (dialog.exec() != QDialog::Accepted || !list->currentItem())
+        return -1;
+    return list->indexOfTopLevelItem(list->currentItem());
 }
 
 QString DialogPrompter::chooseFolder(const QString &title, const QString &startFolder)

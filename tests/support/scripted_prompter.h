@@ -15,7 +15,10 @@ public:
     QQueue<bool> yesNoAnswers;
     QQueue<QString> folderAnswers;
     QQueue<QString> fileAnswers; // for both file choosers, empty (cancel) when it runs dry
+    QQueue<int> rowAnswers;      // for chooseRow, -1 (cancel) when it runs dry
     QStringList shown;           // "title|text" in the order shown
+    QString lastDefaultSuffix;   // what the last open-file chooser was given
+    QStringList chooserRows;     // the rows the last chooseRow offered
 
     bool askYesNo(const QString &title, const QString &text) override
     {
@@ -36,10 +39,21 @@ public:
         shown << title + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
-    QString chooseOpenFile(const QString &title, const QString &filter) override
+    QString chooseOpenFile(const QString &title, const QString &filter, const QString &defaultSuffix) override
     {
         shown << title + QLatin1Char('|') + filter;
+        lastDefaultSuffix = defaultSuffix;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+    }
+    // Records the title and every row ("a|b|c"), then answers from the queue.
+    int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
+                  const QString &acceptText) override
+    {
+        shown << title + QLatin1Char('|') + headings.join(QLatin1Char('|')) + QLatin1Char('|') + acceptText;
+        chooserRows.clear();
+        for (const QStringList &row : rows)
+            chooserRows << row.join(QLatin1Char('|'));
+        return rowAnswers.isEmpty() ? -1 : rowAnswers.dequeue();
     }
     QString chooseFolder(const QString &title, const QString &) override
     {
