@@ -14,6 +14,7 @@
 
 #include "stall_meter.h"
 
+#include "gui/list_history.h"
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
@@ -215,6 +216,32 @@ int main(int argc, char **argv)
     Child<QLineEdit>(&window, "unitPriceBox")->setText(QStringLiteral("38.50"));
     ms = TimeStep([&] { window.runCommand(Command::ApplyToAllRows); });
     report("price to all rows", ms, QStringLiteral("total %1").arg(table.totals().amount));
+
+    // Undo and redo of the steps above, newest first, then of 清空 and of
+    // deleting half the rows. Each step moved, not copied, what it took out.
+    QUndoStack &history = window.history().stack();
+    const auto undoRedo = [&](const char *undoName, const char *redoName) {
+        report(undoName, TimeStep([&] { history.undo(); }), rowCount());
+        report(redoName, TimeStep([&] { history.redo(); }), rowCount());
+        history.undo();
+    };
+    undoRedo("undo 应用单价", "redo 应用单价");
+    undoRedo("undo 更改设置", "redo 更改设置");
+    const double heapBeforeClear = HeapMegabytes();
+    ms = TimeStep([&] { window.runCommand(Command::ClearTable); });
+    report("clear", ms, rowCount());
+    report("undo 清空", TimeStep([&] { history.undo(); }), rowCount());
+    const double clearUndoExtra = HeapMegabytes() - heapBeforeClear;
+    report("redo 清空", TimeStep([&] { history.redo(); }), rowCount());
+    history.undo();
+    std::printf("清空 + undo keeps %.2f MB beyond the table (%.3f of the table's %.1f MB)\n", clearUndoExtra,
+                clearUndoExtra / (heapAfter - heapBefore), heapAfter - heapBefore);
+    list.clearSelection();
+    list.selectionModel()->select(QItemSelection(table.index(0, 0), table.index(table.rowCount() / 2 - 1, 0)),
+                                  QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    window.runCommand(Command::DeleteRows);
+    undoRedo("undo 删除 half", "redo 删除 half");
+    report("history", 0, QStringLiteral("%1 steps, undo: %2").arg(history.count()).arg(history.undoText()));
 
     const QString listPath = work.filePath(QStringLiteral("load.vlf"));
     prompter.fileAnswers.enqueue(listPath);

@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include "acquire/folder_scan.h"
 #include "acquire/scanned_rows.h"
 #include "common/file_names.h"
 #include "gui/about_dialog.h"
@@ -11,6 +12,7 @@
 #include "gui/customer_dialog.h"
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
+#include "gui/list_history.h"
 #include "gui/preview_widget.h"
 #include "gui/print_preview_frame.h"
 #include "gui/quote_commands.h"
@@ -30,6 +32,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDesktopServices>
+#include <QDialog>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -82,7 +85,18 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     tabHost_ = new TabHost(this);
     tabHost_->setObjectName(QStringLiteral("tabHost"));
     scanPage_ = new ScanPage(*prompter_, *unitPriceBox_, tabHost_);
-    ConnectScanToTable(scanPage_->folderScan(), *table_);
+    history_ = new ListHistory(
+        *table_, settings_,
+        [this] {
+            return JobBoxes{unitPriceBox_->text(), customerBox_->customerText(), noteBox_->text()};
+        },
+        [this](const JobBoxes &boxes) {
+            unitPriceBox_->setText(boxes.unitPrice);
+            customerBox_->setCustomerText(boxes.customer);
+            noteBox_->setText(boxes.note);
+        },
+        this);
+    connectScanSteps();
     tabHost_->addTab(scanPage_, kScanTabCaption, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
     connect(scanPage_, &ScanPage::statusChanged, this,
             [this](const QString &status) { statusLabel_->setText(status); });
@@ -91,6 +105,9 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 
     thumbnailPage_ = new ThumbnailPage(*table_, *unitPriceBox_, tabHost_);
     thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
+    connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
+            [this] { history_->begin(QStringLiteral("添加图片"), ListHistory::TableOnly); });
+    connect(thumbnailPage_, &ThumbnailPage::imagesAdded, history_, &ListHistory::end);
     tabHost_->addTab(thumbnailPage_, kThumbnailTabCaption,
                      ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
     connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
@@ -104,7 +121,10 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     list_->setObjectName(QStringLiteral("resultList"));
     list_->setResultTable(table_.get());
     connect(list_, &ResultListView::rowClicked, this, &MainWindow::onRowClicked);
-    connect(list_, &ResultListView::rowContextMenuRequested, this, &MainWindow::onRowContextMenu);
+    connect(list_, &ResultListView::contextMenuRequested, this, &MainWindow::onListContextMenu);
+    list_->setCellEditStep([this](const std::function<void()> &store) {
+        history_->run(QStringLiteral("修改"), ListHistory::TableOnly, store);
+    });
 
     preview_ = new PreviewWidget(this);
     preview_->setObjectName(QStringLiteral("preview"));
@@ -229,10 +249,7 @@ QWidget *MainWindow::buildToolbar()
     customerBox_ = new CustomerBox(CustomerStore(), bar);
     customerBox_->setObjectName(QStringLiteral("customerBox"));
     customerBox_->setMinimumWidth(140);
-    connect(customerBox_, &CustomerBox::priceChosen, this, [this](const QString &price) {
-        unitPriceBox_->setText(price);
-        runCommand(Command::ApplyToAllRows);
-    });
+    connect(customerBox_, &CustomerBox::priceChosen, this, &MainWindow::priceRowsForCustomer);
     connect(customerBox_, &CustomerBox::addCustomerChosen, this, &MainWindow::editCustomers);
 
     helpButton_ =
@@ -446,32 +463,39 @@ void MainWindow::runCommand(Command command)
     list_->commitCellEdit();
     switch (command) {
     case Command::DeleteRows:
-        DeleteSelectedRows(*table_, list_->selectedRowPositions());
+        history_->run(QStringLiteral("删除"), ListHistory::TableOnly,
+                      [this] { DeleteSelectedRows(*table_, list_->selectedRowPositions()); });
         break;
     case Command::ClearTable:
         previewPath_.clear();
         preview_->setImagePath(QString());
-        ClearTable(*table_);
+        history_->run(QStringLiteral("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
         break;
     case Command::BlankRow: {
-        const int row = AddBlankRow(*table_, unitPriceText());
+        int row = -1;
+        history_->run(QStringLiteral("添加空行"), ListHistory::TableOnly,
+                      [this, &row] { row = AddBlankRow(*table_, unitPriceText()); });
         list_->scrollTo(table_->index(row, 0), QAbstractItemView::EnsureVisible);
         break;
     }
     case Command::ApplyToSelectedRows:
-        ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText());
+        history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly, [this] {
+            ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText());
+        });
         break;
     case Command::ApplyToAllRows:
-        ApplyPriceToAllRows(*table_, unitPriceText());
+        history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly,
+                      [this] { ApplyPriceToAllRows(*table_, unitPriceText()); });
         break;
     case Command::SaveList:
         SaveList(quoteWindow());
         break;
     case Command::ImportList:
-        ImportList(quoteWindow());
+        history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this] { ImportList(quoteWindow()); });
         break;
     case Command::RestoreLastList:
-        RestoreLastList(quoteWindow());
+        history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
+                      [this] { RestoreLastList(quoteWindow()); });
         break;
     case Command::ExportText:
         ExportText(quoteWindow());
@@ -507,10 +531,12 @@ void MainWindow::showSettingsDialog()
 {
     // The dialog recomputes rows, headings and widths while it is open; the
     // alert marks follow its switch and threshold once it has closed.
+    history_->begin(QStringLiteral("更改设置"), ListHistory::UnitDecimals);
     SettingsDialog dialog(settings_, *table_, *list_, QCoreApplication::applicationFilePath(), this);
     dialog.setObjectName(QStringLiteral("settingsDialog"));
     dialog.exec();
     table_->updateAlertMarks();
+    history_->endIfUnitOrDecimalsChanged();
 }
 
 // The quote on paper, through a preview that hides this window while it is
@@ -536,19 +562,61 @@ void MainWindow::onRowClicked(int row)
         preview_->setImagePath(previewPath_);
 }
 
-void MainWindow::onRowContextMenu(int row, const QPoint &globalPos)
+void MainWindow::onListContextMenu(int row, const QPoint &globalPos)
 {
-    if (row < 0)
-        return;
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
+    menu.addAction(history_->undoAction());
+    menu.addAction(history_->redoAction());
+    menu.addSeparator();
     QAction *open = menu.addAction(QStringLiteral("打开文件"));
     QAction *show = menu.addAction(QStringLiteral("打开文件所在目录"));
+    open->setEnabled(row >= 0);
+    show->setEnabled(row >= 0);
     QAction *chosen = menu.exec(globalPos);
     if (chosen == open)
         runCommand(Command::OpenFile);
     else if (chosen == show)
         runCommand(Command::OpenFileFolder);
+}
+
+// Picking a customer puts their price in the box and prices every row: one
+// step that takes back the rows, the price box and the customer's name.
+void MainWindow::priceRowsForCustomer(const QString &price)
+{
+    if (scanPage_->isScanning())
+        return;
+    list_->commitCellEdit();
+    history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes);
+    unitPriceBox_->setText(price);
+    ApplyPriceToAllRows(*table_, unitPriceText());
+    history_->end();
+}
+
+// A scan is one step: every slice of rows it adds and the merge at its end
+// (also the merge alone when the operator declines to scan a folder again).
+void MainWindow::connectScanSteps()
+{
+    FolderScan &scan = scanPage_->folderScan();
+    connect(&scan, &FolderScan::imagesMeasured, this,
+            [this](const QList<ScannedImage> &images, const QString &priceText) {
+                beginScanStep();
+                AppendScannedImages(*table_, images, priceText);
+            });
+    connect(&scan, &FolderScan::batchFinished, this, [this] {
+        beginScanStep();
+        FinishBatch(*table_);
+        scanStepOpen_ = false;
+        history_->end();
+    });
+}
+
+void MainWindow::beginScanStep()
+{
+    if (scanStepOpen_)
+        return;
+    scanStepOpen_ = true;
+    history_->begin(QStringLiteral("扫描"), ListHistory::TableOnly);
 }
 
 void MainWindow::setPreviewOn(bool on)
@@ -563,6 +631,7 @@ void MainWindow::setPreviewOn(bool on)
 
 void MainWindow::onScanningChanged(bool scanning)
 {
+    history_->setBlocked(scanning);
     // Everything that changes or reads the whole list waits for the scan.
     for (QWidget *control : std::initializer_list<QWidget *>{settingsButton_, applyButton_, blankRowButton_,
                                                              deleteButton_, clearButton_, exportButton_,

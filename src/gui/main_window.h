@@ -20,6 +20,7 @@ class QProgressBar;
 namespace pixtally {
 
 class CustomerBox;
+class ListHistory;
 class CalculatorPage;
 class FlatButton;
 class MenuButton;
@@ -50,6 +51,7 @@ public:
 
     // For the pages and the tests.
     ResultTable &table() { return *table_; }
+    ListHistory &history() { return *history_; }
     const Settings &settings() const { return settings_; }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
@@ -78,7 +80,10 @@ private:
     void loadSettings();
     void showTotals(const Totals &totals);
     void onRowClicked(int row);
-    void onRowContextMenu(int row, const QPoint &globalPos);
+    void onListContextMenu(int row, const QPoint &globalPos);
+    void priceRowsForCustomer(const QString &price);
+    void connectScanSteps();
+    void beginScanStep();
     void onScanningChanged(bool scanning);
     void onScanProgress(const ScanProgress &progress, int rowsAdded);
     void setPreviewOn(bool on);
@@ -96,6 +101,8 @@ private:
     bool windowSettingsSaved_ = false;
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ResultTable> table_;
+    ListHistory *history_ = nullptr;
+    bool scanStepOpen_ = false;
     QString previewPath_;
 
     TabHost *tabHost_ = nullptr;

@@ -30,8 +30,16 @@ void CellEditorDelegate::setModelData(QWidget *editor, QAbstractItemModel *model
                                       const QModelIndex &index) const
 {
     // The text is stored as typed and the row recomputed as its column asks.
-    if (auto *table = qobject_cast<ResultTable *>(model))
-        StoreCellEdit(*table, index.row(), index.column(), static_cast<QLineEdit *>(editor)->text());
+    auto *table = qobject_cast<ResultTable *>(model);
+    if (!table)
+        return;
+    const QString text = static_cast<QLineEdit *>(editor)->text();
+    const auto store = [table, index, &text] { StoreCellEdit(*table, index.row(), index.column(), text); };
+    auto *view = qobject_cast<ResultListView *>(parent());
+    if (view && view->cellEditStep())
+        view->cellEditStep()(store);
+    else
+        store();
 }
 
 void CellEditorDelegate::commitAndClose()
@@ -155,9 +163,7 @@ void ResultListView::mousePressEvent(QMouseEvent *event)
 
 void ResultListView::contextMenuEvent(QContextMenuEvent *event)
 {
-    const int row = indexAt(event->pos()).row();
-    if (row >= 0)
-        Q_EMIT rowContextMenuRequested(row, event->globalPos());
+    Q_EMIT contextMenuRequested(indexAt(event->pos()).row(), event->globalPos());
 }
 
 } // namespace pixtally

@@ -6,6 +6,8 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 
+#include <functional>
+
 namespace pixtally {
 
 class ResultTable;
@@ -60,11 +62,17 @@ public:
     void commitCellEdit();
     bool isEditingCell() const { return delegate_->isEditing(); }
 
+    // Storing a finished edit runs inside this wrapper when one is set (the
+    // window makes each edit one undoable step).
+    using CellEditStep = std::function<void(const std::function<void()> &store)>;
+    void setCellEditStep(CellEditStep step) { cellEditStep_ = std::move(step); }
+    const CellEditStep &cellEditStep() const { return cellEditStep_; }
+
 Q_SIGNALS:
     // A left click; row is -1 below the last row.
     void rowClicked(int row);
-    // A right click on a row.
-    void rowContextMenuRequested(int row, const QPoint &globalPos);
+    // A right click anywhere in the list; row is -1 off the rows.
+    void contextMenuRequested(int row, const QPoint &globalPos);
 
 protected:
     void scrollContentsBy(int dx, int dy) override;
@@ -78,6 +86,7 @@ private:
     CellEditorDelegate *delegate_;
     ColumnWidths widths_ = DefaultColumnWidths();
     bool applyingWidths_ = false;
+    CellEditStep cellEditStep_;
 };
 
 } // namespace pixtally

@@ -296,6 +296,7 @@ void ThumbnailPage::addSelectedImages()
 void ThumbnailPage::finishAdding()
 {
     const QList<ScannedImage> images = adding_.result();
+    Q_EMIT aboutToAddImages();
     // The price box as it is now, when the rows are made.
     AddMeasuredImages(table_, images, unitPriceBox_.text());
     addButton_->setEnabled(addingEnabled_);

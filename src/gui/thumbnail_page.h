@@ -78,6 +78,8 @@ public:
 
 Q_SIGNALS:
     void showThumbnailsToggled(bool show);
+    // A measured selection is about to become rows; imagesAdded follows.
+    void aboutToAddImages();
     // A selection was measured and its rows added.
     void imagesAdded(int rows);
     // Every cell of the current listing was made.

@@ -1,10 +1,12 @@
 #include "results/result_table.h"
 
 #include "common/numbers.h"
+#include "results/table_change.h"
 
 #include <QSet>
 
 #include <algorithm>
+#include <numeric>
 
 namespace pixtally {
 
@@ -118,7 +120,13 @@ void ResultTable::setCell(int row, int column, const QString &text)
 {
     if (!isCell(row, column))
         return;
-    (*rows_[row])[column] = text;
+    QString &stored = (*rows_[row])[column];
+    if (recorder_) {
+        if (stored == text)
+            return;
+        recorder_->noteCell(row, column, stored);
+    }
+    stored = text;
     const QModelIndex changed = index(row, column);
     Q_EMIT dataChanged(changed, changed, {Qt::DisplayRole, Qt::EditRole});
 }
@@ -147,19 +155,42 @@ void ResultTable::appendRows(std::vector<ResultRow> rows)
     for (ResultRow &row : rows)
         rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
     endInsertRows();
+    if (recorder_)
+        recorder_->noteAppended(first, static_cast<int>(rows.size()));
 }
 
-void ResultTable::removeRange(int first, int last)
+void ResultTable::appendRowPointers(RowPointers rows)
 {
-    beginRemoveRows(QModelIndex(), first, last);
-    rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+    if (rows.empty())
+        return;
+    const int first = rowCount();
+    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    if (rows_.capacity() < rows_.size() + rows.size())
+        rows_.reserve(std::max(rows_.size() + rows.size(), rows_.capacity() * 2));
+    for (auto &row : rows)
+        rows_.push_back(std::move(row));
+    endInsertRows();
+}
+
+ResultTable::RowPointers ResultTable::takeLastRows(int count)
+{
+    count = std::clamp(count, 0, rowCount());
+    RowPointers taken;
+    if (count == 0)
+        return taken;
+    const int first = rowCount() - count;
+    beginRemoveRows(QModelIndex(), first, rowCount() - 1);
+    taken.reserve(size_t(count));
+    for (auto row = rows_.begin() + first; row != rows_.end(); ++row)
+        taken.push_back(std::move(*row));
+    rows_.resize(size_t(first));
     endRemoveRows();
+    return taken;
 }
 
 void ResultTable::deleteRow(int position)
 {
-    if (position >= 0 && position < rowCount())
-        removeRange(position, position);
+    deleteRows({position});
 }
 
 void ResultTable::deleteRows(QList<int> positions)
@@ -167,8 +198,32 @@ void ResultTable::deleteRows(QList<int> positions)
     positions = ValidRowPositions(std::move(positions), rowCount());
     if (positions.isEmpty())
         return;
+    std::vector<int> ascending(positions.cbegin(), positions.cend());
+    RowPointers taken = takeRows(ascending);
+    if (recorder_)
+        recorder_->noteRemoved(std::move(ascending), std::move(taken));
+}
 
-    // Runs of consecutive positions, as [first, last] pairs.
+void ResultTable::deleteAllRows()
+{
+    if (rows_.empty())
+        return;
+    RowPointers taken;
+    beginResetModel();
+    taken.swap(rows_);
+    endResetModel();
+    if (recorder_) {
+        std::vector<int> positions(taken.size());
+        std::iota(positions.begin(), positions.end(), 0);
+        recorder_->noteRemoved(std::move(positions), std::move(taken));
+    }
+}
+
+namespace {
+
+// Runs of consecutive positions, as [first, last] pairs.
+QList<std::pair<int, int>> RunsOf(const std::vector<int> &positions)
+{
     QList<std::pair<int, int>> runs;
     for (int p : positions) {
         if (!runs.isEmpty() && runs.last().second + 1 == p)
@@ -176,33 +231,80 @@ void ResultTable::deleteRows(QList<int> positions)
         else
             runs.append({p, p});
     }
+    return runs;
+}
 
+} // namespace
+
+ResultTable::RowPointers ResultTable::takeRows(const std::vector<int> &positions)
+{
+    RowPointers taken(positions.size());
+    const QList<std::pair<int, int>> runs = RunsOf(positions);
     if (runs.size() <= kMaxRunsRemovedOneByOne) {
-        // From the back, so the positions of the runs still to go stay valid.
-        for (auto run = runs.crbegin(); run != runs.crend(); ++run)
-            removeRange(run->first, run->second);
-        return;
+        // From the back, so the positions of the runs still to go stay valid;
+        // the views may read each run's rows until they are told it goes.
+        size_t end = taken.size();
+        for (auto run = runs.crbegin(); run != runs.crend(); ++run) {
+            const auto first = rows_.begin() + run->first;
+            const auto last = rows_.begin() + run->second + 1;
+            beginRemoveRows(QModelIndex(), run->first, run->second);
+            end -= size_t(run->second - run->first + 1);
+            std::move(first, last, taken.begin() + qsizetype(end));
+            rows_.erase(first, last);
+            endRemoveRows();
+        }
+        return taken;
     }
 
     beginResetModel();
-    std::vector<bool> doomed(rows_.size(), false);
-    for (int p : positions)
-        doomed[p] = true;
+    auto next = positions.cbegin();
+    auto into = taken.begin();
     size_t kept = 0;
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (!doomed[i])
+        if (next != positions.cend() && size_t(*next) == i) {
+            *into++ = std::move(rows_[i]);
+            ++next;
+        } else {
             rows_[kept++] = std::move(rows_[i]);
+        }
     }
     rows_.resize(kept);
     endResetModel();
+    return taken;
 }
 
-void ResultTable::deleteAllRows()
+void ResultTable::putRows(const std::vector<int> &positions, RowPointers rows)
 {
-    if (rows_.empty())
+    if (positions.empty())
         return;
+    const QList<std::pair<int, int>> runs = RunsOf(positions);
+    auto source = rows.begin();
+    if (runs.size() <= kMaxRunsRemovedOneByOne) {
+        // Ascending: each run's positions count the runs put back before it.
+        for (const auto &[first, last] : runs) {
+            beginInsertRows(QModelIndex(), first, last);
+            rows_.insert(rows_.begin() + first, std::make_move_iterator(source),
+                         std::make_move_iterator(source + (last - first + 1)));
+            source += last - first + 1;
+            endInsertRows();
+        }
+        return;
+    }
+
     beginResetModel();
-    rows_.clear();
+    RowPointers merged;
+    merged.reserve(rows_.size() + rows.size());
+    auto next = positions.cbegin();
+    auto old = rows_.begin();
+    while (merged.size() < rows_.size() + rows.size()) {
+        if (next != positions.cend() && size_t(*next) == merged.size()) {
+            merged.push_back(std::move(*source++));
+            ++next;
+        } else {
+            merged.push_back(std::move(*old++));
+        }
+    }
+    rows_.swap(merged);
     endResetModel();
 }
 
@@ -213,8 +315,20 @@ void ResultTable::rewriteRows(int first, int last,
     last = std::min(last, rowCount() - 1);
     if (first > last)
         return;
-    for (int position = first; position <= last; ++position)
-        rewrite(position, *rows_[position]);
+    if (recorder_) {
+        for (int position = first; position <= last; ++position) {
+            ResultRow &row = *rows_[position];
+            const ResultRow before = row;
+            rewrite(position, row);
+            for (int column = 0; column < kColumnCount; ++column) {
+                if (row[column] != before[column])
+                    recorder_->noteCell(position, column, before[column]);
+            }
+        }
+    } else {
+        for (int position = first; position <= last; ++position)
+            rewrite(position, *rows_[position]);
+    }
     Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
@@ -244,8 +358,11 @@ void ResultTable::renumberRows()
     for (size_t i = 0; i < rows_.size(); ++i) {
         QString &number = (*rows_[i])[ColumnNumber];
         const QString wanted = QString::number(static_cast<int>(i) + 1);
-        if (number != wanted)
+        if (number != wanted) {
+            if (recorder_)
+                recorder_->noteCell(static_cast<int>(i), ColumnNumber, number);
             number = wanted;
+        }
     }
     Q_EMIT dataChanged(index(0, ColumnNumber), index(rowCount() - 1, ColumnNumber),
                        {Qt::DisplayRole, Qt::EditRole});
@@ -290,14 +407,26 @@ void ResultTable::updateAlertMarks()
     replaceRowColours(alertMarks());
 }
 
+void ResultTable::announceRows(int first, int last)
+{
+    first = std::max(first, 0);
+    last = std::min(last, rowCount() - 1);
+    if (first <= last)
+        Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+}
+
 void ResultTable::setTotals(const Totals &totals)
 {
+    if (recorder_ && totals != totals_)
+        recorder_->noteTotals(totals_);
     totals_ = totals;
     Q_EMIT totalsChanged(totals_);
 }
 
 void ResultTable::setRowColour(int position, const QColor &colour)
 {
+    if (recorder_)
+        recorder_->noteMarks(rowColours_);
     rowColours_.insert(position, colour.rgb());
     if (position >= 0 && position < rowCount())
         Q_EMIT dataChanged(index(position, 0), index(position, kColumnCount - 1), {Qt::BackgroundRole});
@@ -317,6 +446,8 @@ QColor ResultTable::rowColour(int position) const
 void ResultTable::replaceRowColours(QHash<int, QRgb> colours)
 {
     const bool repaint = !rowColours_.isEmpty() || !colours.isEmpty();
+    if (recorder_ && colours != rowColours_)
+        recorder_->noteMarks(rowColours_);
     rowColours_ = std::move(colours);
     if (repaint && !rows_.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});

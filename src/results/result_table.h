@@ -14,6 +14,8 @@
 
 namespace pixtally {
 
+class TableChange;
+
 // The three numbers of the totals line under the tab pages: file count (the
 // sum of the quantities), total area and total amount, as shown.
 struct Totals
@@ -108,12 +110,28 @@ public:
     // The colour stored for a position; invalid when there is none.
     QColor rowColour(int position) const;
 
+    // While a change is set, every change to the rows, cells, totals and
+    // marks is recorded into it (see TableChangeRecording); null stops.
+    void setRecorder(TableChange *change) { recorder_ = change; }
+    bool isRecording() const { return recorder_ != nullptr; }
+
 Q_SIGNALS:
     void totalsChanged(const pixtally::Totals &totals);
 
 private:
+    // Undo and redo move rows and texts back and forth without recording.
+    friend class TableChange;
+    using RowPointers = std::vector<std::unique_ptr<ResultRow>>;
+    // Moves the rows at the ascending, valid `positions` out of the table.
+    RowPointers takeRows(const std::vector<int> &positions);
+    // Puts rows back so that they stand at the ascending `positions`.
+    void putRows(const std::vector<int> &positions, RowPointers rows);
+    void appendRowPointers(RowPointers rows);
+    RowPointers takeLastRows(int count);
+    // Tells the views that cells of rows first…last changed.
+    void announceRows(int first, int last);
+
     bool isCell(int row, int column) const;
-    void removeRange(int first, int last);
     void replaceRowColours(QHash<int, QRgb> colours);
     QHash<int, QRgb> alertMarks() const;
 
@@ -124,6 +142,7 @@ private:
     std::array<QString, kColumnCount> headings_;
     QHash<int, QRgb> rowColours_;
     Totals totals_;
+    TableChange *recorder_ = nullptr;
 };
 
 } // namespace pixtally

@@ -129,6 +129,15 @@ std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileS
     });
 }
 
+std::optional<QString> SaveUnitAndDecimals(const Settings &settings, const ProfileStore &store)
+{
+    return store.writeTexts({
+        {kLengthUnit, UnitSettingText(settings.lengthUnit)},
+        {kAmountDecimals, Number(settings.amountDecimals)},
+        {kAreaDecimals, Number(settings.areaDecimals)},
+    });
+}
+
 DialogSettingsShown ReadDialogSettings(const ProfileStore &store)
 {
     const KeyReader file(store);

@@ -27,6 +27,10 @@ std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showT
 // Written after a merge option changed.
 std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store = ProfileStore());
 
+// Written when a change of unit or decimals is undone or done again.
+std::optional<QString> SaveUnitAndDecimals(const Settings &settings,
+                                           const ProfileStore &store = ProfileStore());
+
 // What the settings dialog shows and hands back on closing. Texts are those
 // of the boxes as the operator left them; the footer is the box's text with
 // its line breaks as CR LF.
