@@ -23,9 +23,7 @@ constexpr int kDaysKept = 30;
 // The list files of the folder, newest first.
 QFileInfoList ListFilesNewestFirst(const QString &folder)
 {
-    QFileInfoList files =
-        QDir(folder).entryInfoList({QStringLiteral("*.vlf")}, QDir::Files | QDir::Hidden, QDir::Time);
-    return files;
+    return QDir(folder).entryInfoList({QStringLiteral("*.vlf")}, QDir::Files | QDir::Hidden, QDir::Time);
 }
 
 void RemoveList(const QString &path)

@@ -74,7 +74,8 @@ public:
     JobReading read() const;
 
     // Removes the list, its side file and anything a killed save left of
-    // them, then the lock. Holds nothing afterwards.
+    // them, then the lock. Holds nothing afterwards. A RecoveryWriter of
+    // this file must be flushed or gone first, or it writes the file again.
     void remove();
 
 private:
