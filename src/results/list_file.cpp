@@ -16,10 +16,11 @@ namespace pixtally {
 namespace {
 
 // The lines of a list file, handed to `out` (anything with a
-// write(QStringView)) as they are made.
-template <typename Out>
-void WriteListText(Out &out, const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
-                   const Totals &totals)
+// write(QStringView)) as they are made. Rows come from `rowAt`, so a table
+// on screen and a list copied off it give the same bytes by the same code.
+template <typename Out, typename RowAt>
+void WriteListText(Out &out, qsizetype rowCount, const RowAt &rowAt, const ColumnWidths &widths,
+                   const QString &unitPrice, const Totals &totals)
 {
     const QStringView lineEnd = u"\r\n";
     auto line = [&](QStringView text) {
@@ -32,11 +33,24 @@ void WriteListText(Out &out, const ResultTable &table, const ColumnWidths &width
     line(totals.amount);
     for (int width : widths)
         line(QString::number(width));
-    const int rows = table.rowCount();
-    for (int row = 0; row < rows; ++row) {
-        for (const QString &cell : table.row(row))
+    for (qsizetype row = 0; row < rowCount; ++row) {
+        for (const QString &cell : rowAt(row))
             line(cell);
     }
+}
+
+template <typename Out>
+void WriteTableText(Out &out, const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                    const Totals &totals)
+{
+    const auto rowAt = [&table](qsizetype row) -> const ResultRow & { return table.row(int(row)); };
+    WriteListText(out, table.rowCount(), rowAt, widths, unitPrice, totals);
+}
+
+template <typename Out> void WriteListFileText(Out &out, const ListFile &list)
+{
+    const auto rowAt = [&list](qsizetype row) -> const ResultRow & { return list.rows[size_t(row)]; };
+    WriteListText(out, qsizetype(list.rows.size()), rowAt, list.widths, list.unitPrice, list.totals);
 }
 
 // Collects the text as bytes, encoding it a piece at a time.
@@ -134,8 +148,26 @@ QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, 
                           const Totals &totals)
 {
     ByteCollector collector;
-    WriteListText(collector, table, widths, unitPrice, totals);
+    WriteTableText(collector, table, widths, unitPrice, totals);
     return collector.finish();
+}
+
+QByteArray EncodeListFile(const ListFile &list)
+{
+    ByteCollector collector;
+    WriteListFileText(collector, list);
+    return collector.finish();
+}
+
+ListFile CopyListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                      const Totals &totals)
+{
+    ListFile list{unitPrice, totals, widths, {}};
+    const int rows = table.rowCount();
+    list.rows.reserve(size_t(rows));
+    for (int row = 0; row < rows; ++row)
+        list.rows.push_back(table.row(row));
+    return list;
 }
 
 ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize)
@@ -176,7 +208,14 @@ std::optional<QString> SaveListFile(const QString &path, const ResultTable &tabl
                                     const QString &unitPrice, const Totals &totals)
 {
     Gb18030SaveFile file(path);
-    WriteListText(file, table, widths, unitPrice, totals);
+    WriteTableText(file, table, widths, unitPrice, totals);
+    return file.commit();
+}
+
+std::optional<QString> SaveListFile(const QString &path, const ListFile &list)
+{
+    Gb18030SaveFile file(path);
+    WriteListFileText(file, list);
     return file.commit();
 }
 
@@ -191,6 +230,54 @@ ListFileReading ReadListFile(const QString &path)
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, QStringLiteral("无法读取清单文件：%1").arg(path)};
     return {DecodeListFile(bytes), QString()};
+}
+
+std::optional<ListFileHeader> ReadListFileHeader(const QString &path)
+{
+    // The totals are the fourth line; a damaged file whose first lines run
+    // on for megabytes is read no further than this.
+    constexpr qint64 kLimit = 64 * 1024;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray bytes = file.read(kLimit);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    qsizetype end = -1;
+    for (int line = 0; line < 4; ++line) {
+        end = bytes.indexOf('\n', end + 1);
+        if (end < 0)
+            break;
+    }
+    if (end >= 0)
+        bytes.truncate(end + 1);
+    ListFile header = DecodeListFile(bytes);
+    return ListFileHeader{std::move(header.unitPrice), std::move(header.totals)};
+}
+
+std::optional<qsizetype> CountListFileRows(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    // Counted in chunks: a list of a hundred thousand rows is never held
+    // in memory to learn how long it is.
+    qsizetype lines = 0;
+    char last = '\n';
+    QByteArray chunk;
+    for (;;) {
+        chunk = file.read(1 << 20);
+        if (file.error() != QFileDevice::NoError)
+            return std::nullopt;
+        if (chunk.isEmpty())
+            break;
+        lines += chunk.count('\n');
+        last = chunk.back();
+    }
+    if (last != '\n')
+        ++lines; // a last line without its line end
+    constexpr qsizetype kHeaderLines = 4 + kColumnCount;
+    return lines <= kHeaderLines ? 0 : (lines - kHeaderLines + kColumnCount - 1) / kColumnCount;
 }
 
 void ShowListFile(ResultTable &table, ListFile list)

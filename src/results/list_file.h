@@ -32,11 +32,22 @@ struct ListFile
     Totals totals;
     ColumnWidths widths{};
     std::vector<ResultRow> rows;
+
+    friend bool operator==(const ListFile &, const ListFile &) = default;
 };
 
 // The bytes of a list file for the table's rows.
 QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
                           const Totals &totals);
+
+// The same bytes for a list copied off a table: both go through one writer.
+QByteArray EncodeListFile(const ListFile &list);
+
+// A copy of what the table shows, to be written elsewhere (off the window's
+// thread): the rows' texts are shared, not duplicated, so copying a hundred
+// thousand rows costs little.
+ListFile CopyListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                      const Totals &totals);
 
 // Reads list-file bytes by position: missing header lines are empty, a
 // missing width is 0, each width is the integer at the start of its line (C
@@ -54,6 +65,9 @@ ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize = kListFile
                                                   const ColumnWidths &widths, const QString &unitPrice,
                                                   const Totals &totals);
 
+// The same for a list copied off a table (the bytes EncodeListFile gives).
+[[nodiscard]] std::optional<QString> SaveListFile(const QString &path, const ListFile &list);
+
 // What reading a list file gave: the contents, or the message naming the
 // path when the file could not be read.
 struct ListFileReading
@@ -65,6 +79,20 @@ struct ListFileReading
 // Reads the whole file before anything else happens, so the caller changes
 // its table only when there is something to put in it.
 ListFileReading ReadListFile(const QString &path);
+
+// The first lines of a list file: the unit price and the totals, for
+// listing many lists without reading their rows. Nothing when the file
+// cannot be read.
+struct ListFileHeader
+{
+    QString unitPrice;
+    Totals totals;
+};
+std::optional<ListFileHeader> ReadListFileHeader(const QString &path);
+
+// How many rows DecodeListFile finds in the file, counted without reading
+// the rows; nothing when the file cannot be read.
+std::optional<qsizetype> CountListFileRows(const QString &path);
 
 // Puts a list file's rows and totals into the table in place of everything it
 // held, the alert marks included. Nothing is renumbered or recomputed: the

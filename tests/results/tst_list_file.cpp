@@ -57,6 +57,8 @@ private Q_SLOTS:
     void roundTrip_data();
     void roundTrip();
     void exactBytes();
+    void listCopyWritesTheSameBytes_data();
+    void listCopyWritesTheSameBytes();
     void decode_data();
     void decode();
     void gbkFileFromWindows();
@@ -64,6 +66,8 @@ private Q_SLOTS:
     void readsJunk();
     void readErrors_data();
     void readErrors();
+    void header_data();
+    void header();
     void saveIntoMissingFolder();
     void saveReplacesExistingFile();
     void showListFile();
@@ -149,6 +153,33 @@ void ListFileTest::exactBytes()
     QVERIFY(bytes.startsWith("50.00\r\n4\r\n0.1703\r\n8.51\r\n50\r\n200\r\n200\r\n90\r\n90\r\n90\r\n0\r\n"));
 }
 
+void ListFileTest::listCopyWritesTheSameBytes_data()
+{
+    roundTrip_data();
+}
+
+void ListFileTest::listCopyWritesTheSameBytes()
+{
+    QFETCH(Rows, rows);
+    QFETCH(ColumnWidths, widths);
+    QFETCH(QString, price);
+    QFETCH(Totals, totals);
+
+    // What the recovery file and the kept lists write is a copy of the
+    // table; 保存清单 writes the table itself. The bytes must not differ.
+    TableFixture fixture(rows);
+    const QByteArray fromTable = EncodeListFile(fixture.table, widths, price, totals);
+    const ListFile built{price, totals, widths, std::vector<ResultRow>(rows.cbegin(), rows.cend())};
+    QCOMPARE(EncodeListFile(built), fromTable);
+
+    const ListFile copied = CopyListFile(fixture.table, widths, price, totals);
+    QVERIFY(copied == built);
+
+    ScopedDataHome home;
+    QCOMPARE(SaveListFile(home.file("copy.vlf"), copied).value_or(QString()), QString());
+    QCOMPARE(FileBytes(home.file("copy.vlf")), fromTable);
+}
+
 void ListFileTest::decode_data()
 {
     QTest::addColumn<QByteArray>("bytes");
@@ -214,6 +245,11 @@ void ListFileTest::decode()
     QCOMPARE(list.totals, totals);
     QCOMPARE(list.widths, widths);
     QCOMPARE(Rows(list.rows.cbegin(), list.rows.cend()), rows);
+
+    // Counting the rows of a file finds what reading it finds.
+    ScopedDataHome home;
+    QCOMPARE(CountListFileRows(WriteBytes(home.file("list.vlf"), bytes)),
+             std::optional<qsizetype>(rows.size()));
 }
 
 void ListFileTest::gbkFileFromWindows()
@@ -342,6 +378,45 @@ void ListFileTest::readErrors()
     const ListFileReading reading = ReadListFile(path);
     QVERIFY(!reading.list.has_value());
     QVERIFY2(reading.error.contains(path), qPrintable(reading.error));
+}
+
+void ListFileTest::header_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<Totals>("totals");
+
+    const Totals totals{"9000", "510.9", "25545.00"};
+    QByteArray longList = CrLfLines(HeaderLines("50.00", totals, ShownWidths()));
+    const ResultRow scanned = ScannedRows()[1];
+    const QByteArray row = CrLfLines(QStringList(scanned.cbegin(), scanned.cend()));
+    for (int i = 0; i < 5000; ++i)
+        longList += row;
+    QTest::newRow("a long list") << longList << "50.00" << totals;
+    QTest::newRow("lf only, no line end after the amount")
+        << QByteArray("35\n2\n0.3\n15.00") << "35" << Totals{"2", "0.3", "15.00"};
+    QTest::newRow("two lines") << QByteArray("35\r\n2\r\n") << "35" << Totals{"2", "", ""};
+    QTest::newRow("empty file") << QByteArray() << "" << Totals{"", "", ""};
+    // A picture renamed .vlf: its first "line" runs on for megabytes and
+    // is read no further than the header's limit.
+    QTest::newRow("a first line of 4 MB")
+        << QByteArray(4 << 20, 'x') << QString(64 * 1024, QLatin1Char('x')) << Totals{"", "", ""};
+}
+
+void ListFileTest::header()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, price);
+    QFETCH(Totals, totals);
+
+    ScopedDataHome home;
+    const std::optional<ListFileHeader> header = ReadListFileHeader(WriteBytes(home.file("list.vlf"), bytes));
+    QVERIFY(header.has_value());
+    QCOMPARE(header->unitPrice, price);
+    QCOMPARE(header->totals, totals);
+
+    QVERIFY(!ReadListFileHeader(home.file("missing.vlf")).has_value());
+    QVERIFY(!CountListFileRows(home.file("missing.vlf")).has_value());
 }
 
 void ListFileTest::saveIntoMissingFolder()

@@ -82,6 +82,75 @@ ChildResult RunWithFileSizeLimit(rlim_t fileSizeLimit, const std::function<QByte
     return result;
 }
 
+WaitingChild::WaitingChild(const std::function<QByteArray()> &work)
+{
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0)
+        return;
+    pid_ = ::fork();
+    if (pid_ < 0) {
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        return;
+    }
+    if (pid_ == 0) {
+        ::close(pipeFds[0]);
+        WriteAll(pipeFds[1], work());
+        ::close(pipeFds[1]); // the parent's read ends: the work is done
+        for (;;)
+            ::pause();
+    }
+    ::close(pipeFds[1]);
+    readFd_ = pipeFds[0];
+}
+
+WaitingChild::~WaitingChild()
+{
+    kill();
+    if (readFd_ >= 0)
+        ::close(readFd_);
+}
+
+bool WaitingChild::waitForOutput()
+{
+    if (readFd_ < 0)
+        return false;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[4096];
+    for (;;) {
+        pollfd readable{readFd_, POLLIN, 0};
+        const int remaining = int(30000 - clock.elapsed());
+        const int ready = remaining > 0 ? ::poll(&readable, 1, remaining) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            return false;
+        const ssize_t got = ::read(readFd_, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got < 0)
+            return false;
+        if (got == 0)
+            break;
+        output_.append(buffer, got);
+    }
+    ::close(readFd_);
+    readFd_ = -1;
+    return true;
+}
+
+void WaitingChild::kill()
+{
+    if (pid_ <= 0)
+        return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+    }
+    pid_ = -1;
+}
+
 QByteArray PackTexts(const QStringList &texts)
 {
     QByteArray bytes;

@@ -6,6 +6,7 @@
 #include <functional>
 
 #include <sys/resource.h>
+#include <sys/types.h>
 
 namespace pixtally::test {
 
@@ -22,6 +23,32 @@ struct ChildResult
 // `work` returns and ends without running this process's exit handlers. A
 // child that hangs is killed after 30 seconds.
 ChildResult RunWithFileSizeLimit(rlim_t fileSizeLimit, const std::function<QByteArray()> &work);
+
+// A forked child that runs `work`, hands back what it returns and then
+// stays alive, doing nothing, until it is killed: a process that holds
+// what `work` took (a lock) for as long as it lives, like a window.
+class WaitingChild
+{
+public:
+    explicit WaitingChild(const std::function<QByteArray()> &work);
+    // Kills the child if it still lives.
+    ~WaitingChild();
+    WaitingChild(const WaitingChild &) = delete;
+    WaitingChild &operator=(const WaitingChild &) = delete;
+
+    // Waits up to 30 seconds for what `work` returned; false when the
+    // child could not be started or handed nothing back in that time.
+    bool waitForOutput();
+    const QByteArray &output() const { return output_; }
+
+    // SIGKILL, and the child reaped, so its process id is gone.
+    void kill();
+
+private:
+    pid_t pid_ = -1;
+    int readFd_ = -1;
+    QByteArray output_;
+};
 
 // Texts (what a child's prompter showed, line breaks and all) as bytes to
 // hand back, and back again.
