@@ -1,6 +1,7 @@
 #include "common/file_names.h"
 #include "gui/chinese_translations.h"
 #include "gui/main_window.h"
+#include "gui/session_end.h"
 #include "gui/startup_arguments.h"
 
 #include <QApplication>
@@ -22,6 +23,11 @@ int main(int argc, char *argv[])
     for (int i = 0; i < argc; ++i)
         arguments.append(pixtally::DecodeFileName(argv[i]));
     pixtally::MainWindow window(pixtally::StartupPathFromArguments(arguments));
+    // A shutdown, a logout or Ctrl+C in the terminal ends the window as
+    // closing it does, its list kept.
+    const pixtally::SessionEnd sessionEnd(app);
+    QObject::connect(&sessionEnd, &pixtally::SessionEnd::endRequested, &window,
+                     &pixtally::MainWindow::endSession);
     window.show();
     return QApplication::exec();
 }

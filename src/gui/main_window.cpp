@@ -12,6 +12,7 @@
 #include "gui/customer_dialog.h"
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
+#include "gui/job_keeper.h"
 #include "gui/list_history.h"
 #include "gui/preview_widget.h"
 #include "gui/print_preview_frame.h"
@@ -156,19 +157,50 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     resize(1000, 640);
     qApp->installEventFilter(this);
 
-    // Once the window is up: a list file is imported as 导入清单 imports it;
-    // anything else is scanned, exactly as if the operator had typed the
-    // folder and pressed 开始扫描.
-    if (IsListFilePath(startupPath) && !IsFolder(EncodeFileName(startupPath))) {
-        QTimer::singleShot(0, this, [this, startupPath] { ImportListFile(quoteWindow(), startupPath); });
-    } else if (!startupPath.isEmpty()) {
+    keeper_ = new JobKeeper(
+        *prompter_, [this] { return CurrentJob(quoteWindow()); }, this);
+    watchJobChanges();
+
+    // Once the window is up: first the lists of windows that died, then a
+    // list file given at start is imported as 导入清单 imports it; anything
+    // else is scanned, exactly as if the operator had typed the folder and
+    // pressed 开始扫描.
+    const bool scanAtStart =
+        !startupPath.isEmpty() && !(IsListFilePath(startupPath) && !IsFolder(EncodeFileName(startupPath)));
+    if (scanAtStart)
         scanPage_->setFolderText(startupPath);
-        QTimer::singleShot(0, scanPage_, &ScanPage::startScan);
-    }
+    QTimer::singleShot(0, this, [this, startupPath, scanAtStart] {
+        keeper_->offerOrphans([this](JobState job) {
+            history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
+                          [this, &job] { ShowJob(quoteWindow(), std::move(job)); });
+        });
+        if (scanAtStart)
+            scanPage_->startScan();
+        else if (!startupPath.isEmpty())
+            history_->run(QStringLiteral("导入清单"), ListHistory::Boxes,
+                          [this, startupPath] { ImportListFile(quoteWindow(), startupPath); });
+    });
+}
+
+// Every change of the job reaches the recovery file.
+void MainWindow::watchJobChanges()
+{
+    const auto changed = [this] { keeper_->noteChange(); };
+    connect(table_.get(), &QAbstractItemModel::dataChanged, keeper_, changed);
+    connect(table_.get(), &QAbstractItemModel::rowsInserted, keeper_, changed);
+    connect(table_.get(), &QAbstractItemModel::rowsRemoved, keeper_, changed);
+    connect(table_.get(), &QAbstractItemModel::modelReset, keeper_, changed);
+    connect(table_.get(), &ResultTable::totalsChanged, keeper_, changed);
+    connect(unitPriceBox_, &QLineEdit::textChanged, keeper_, changed);
+    connect(noteBox_, &QLineEdit::textChanged, keeper_, changed);
+    connect(customerBox_, &QComboBox::editTextChanged, keeper_, changed);
 }
 
 MainWindow::~MainWindow()
 {
+    // A window that goes without being closed (the program told to quit)
+    // keeps its list all the same.
+    (void)keeper_->keepAndRetire();
     qApp->removeEventFilter(this);
     if (printPreview_) {
         printPreview_->forgetMainWindow();
@@ -495,7 +527,7 @@ void MainWindow::runCommand(Command command)
         break;
     case Command::RestoreLastList:
         history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
-                      [this] { RestoreLastList(quoteWindow()); });
+                      [this] { RestoreKeptList(quoteWindow()); });
         break;
     case Command::ExportText:
         ExportText(quoteWindow());
@@ -516,7 +548,7 @@ void MainWindow::runCommand(Command command)
 
 QuoteWindow MainWindow::quoteWindow()
 {
-    return QuoteWindow{*prompter_, *table_, *list_, *unitPriceBox_, *customerBox_};
+    return QuoteWindow{*prompter_, *table_, *list_, *unitPriceBox_, *customerBox_, *noteBox_};
 }
 
 void MainWindow::editCustomers()
@@ -661,13 +693,40 @@ void MainWindow::closeEvent(QCloseEvent *event)
 {
     list_->commitCellEdit();
     saveWindowSettings();
-    // Closing asks nothing; the list is kept so the job can be restored.
-    if (!KeepLastList(quoteWindow())) {
-        windowSettingsSaved_ = false; // stored again when the window does close
-        event->ignore();
-        return;
+    // Closing asks nothing; the list is kept among the kept lists. When it
+    // cannot be, the operator may stay and save it elsewhere; closing all
+    // the same leaves the recovery file, which the next start offers.
+    if (const std::optional<QString> error = keeper_->keepAndRetire()) {
+        if (!prompter_->askYesNo(QStringLiteral("提示"), LastListNotKeptQuestion(*error))) {
+            windowSettingsSaved_ = false; // stored again when the window does close
+            event->ignore();
+            return;
+        }
     }
     event->accept();
+}
+
+void MainWindow::endSession()
+{
+    if (ending_)
+        return;
+    ending_ = true;
+    // Innermost first: a question asked from within a dialog goes before it.
+    QList<QDialog *> dialogs = findChildren<QDialog *>();
+    std::reverse(dialogs.begin(), dialogs.end());
+    for (QDialog *dialog : std::as_const(dialogs)) {
+        if (auto *customers = qobject_cast<CustomerDialog *>(dialog))
+            (void)customers; // MERGE: customers->storeAndCloseWithoutAsking();
+        else if (dialog->isVisible())
+            dialog->done(QDialog::Rejected); // the settings dialog saves as it closes
+    }
+    list_->commitCellEdit();
+    saveWindowSettings();
+    // When the list cannot be kept, its recovery file stays for the next
+    // start to offer: nobody is there to answer a question.
+    (void)keeper_->keepAndRetire();
+    // Every event loop ends, the dialogs' too, and none starts any more.
+    QCoreApplication::exit(0);
 }
 
 void MainWindow::resizeEvent(QResizeEvent *event)

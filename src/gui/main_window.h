@@ -20,6 +20,7 @@ class QProgressBar;
 namespace pixtally {
 
 class CustomerBox;
+class JobKeeper;
 class ListHistory;
 class CalculatorPage;
 class FlatButton;
@@ -49,9 +50,15 @@ public:
 
     void runCommand(Command command);
 
+    // The program is told to end from outside (a signal, the desktop
+    // session's end): the window ends as closing it does, asking nothing.
+    // Open dialogs end as their closing ends them; questions are cancelled.
+    void endSession();
+
     // For the pages and the tests.
     ResultTable &table() { return *table_; }
     ListHistory &history() { return *history_; }
+    JobKeeper &keeper() { return *keeper_; }
     const Settings &settings() const { return settings_; }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
@@ -83,6 +90,7 @@ private:
     void onListContextMenu(int row, const QPoint &globalPos);
     void priceRowsForCustomer(const QString &price);
     void connectScanSteps();
+    void watchJobChanges();
     void beginScanStep();
     void onScanningChanged(bool scanning);
     void onScanProgress(const ScanProgress &progress, int rowsAdded);
@@ -99,9 +107,11 @@ private:
 
     Settings settings_;
     bool windowSettingsSaved_ = false;
+    bool ending_ = false;
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ResultTable> table_;
     ListHistory *history_ = nullptr;
+    JobKeeper *keeper_ = nullptr;
     bool scanStepOpen_ = false;
     QString previewPath_;
 

@@ -1,6 +1,5 @@
 #include "gui/quote_commands.h"
 
-#include "common/data_folder.h"
 #include "common/prompter.h"
 #include "gui/customer_box.h"
 #include "gui/desktop_actions.h"
@@ -8,12 +7,12 @@
 #include "output/export_texts.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
+#include "results/kept_lists.h"
 #include "results/list_file.h"
 #include "results/result_table.h"
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -45,15 +44,23 @@ QString ChooseExportFile(const QuoteWindow &window, const QString &filter)
     return window.prompter.chooseSaveFile(QStringLiteral("导出"), ExportDefaultName(), filter, true);
 }
 
-// The list as 保存清单 writes it: the rows, the shown widths, the unit-price
-// box and the totals.
-std::optional<QString> WriteList(const QuoteWindow &window, const QString &path)
+} // namespace
+
+JobState CurrentJob(const QuoteWindow &window)
 {
-    return SaveListFile(path, window.table, window.list.columnWidths(), window.unitPriceBox.text(),
-                        window.table.totals());
+    return JobState{CopyListFile(window.table, window.list.columnWidths(), window.unitPriceBox.text(),
+                                 window.table.totals()),
+                    window.customerBox.customerText(), window.noteBox.text()};
 }
 
-} // namespace
+void ShowJob(const QuoteWindow &window, JobState job)
+{
+    window.customerBox.setCustomerText(job.customer);
+    window.noteBox.setText(job.note);
+    window.unitPriceBox.setText(job.list.unitPrice);
+    window.list.setColumnWidths(job.list.widths);
+    ShowListFile(window.table, std::move(job.list));
+}
 
 void SaveList(const QuoteWindow &window)
 {
@@ -74,7 +81,7 @@ void SaveList(const QuoteWindow &window)
     if (QFileInfo::exists(path) &&
         !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
         return;
-    if (const std::optional<QString> error = WriteList(window, path)) {
+    if (const std::optional<QString> error = SaveListFile(path, CurrentJob(window).list)) {
         window.prompter.showError(kTitle, *error);
         return;
     }
@@ -83,7 +90,8 @@ void SaveList(const QuoteWindow &window)
 
 void ImportList(const QuoteWindow &window)
 {
-    const QString path = window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ListFileOpenFilter());
+    const QString path = window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ListFileOpenFilter(),
+                                                        QStringLiteral("vlf"));
     if (!path.isEmpty())
         ImportListFile(window, path);
 }
@@ -97,29 +105,44 @@ void ImportListFile(const QuoteWindow &window, const QString &path)
         window.prompter.showError(kTitle, reading.error);
         return;
     }
-    window.customerBox.setCustomerText(CustomerFromListFileName(path));
+    // A list the program kept carries its customer and note beside it; any
+    // other list its customer in its name.
+    if (const std::optional<JobTexts> texts = ReadJobSideFile(path)) {
+        window.customerBox.setCustomerText(texts->customer);
+        window.noteBox.setText(texts->note);
+    } else {
+        window.customerBox.setCustomerText(CustomerFromListFileName(path));
+    }
     window.unitPriceBox.setText(reading.list->unitPrice);
     window.list.setColumnWidths(reading.list->widths);
     ShowListFile(window.table, std::move(*reading.list));
 }
 
-void RestoreLastList(const QuoteWindow &window)
+void RestoreKeptList(const QuoteWindow &window)
 {
-    const QString path = LastListPath();
-    if (!QFileInfo::exists(path)) {
+    const std::vector<KeptList> kept = ListKeptLists();
+    if (kept.empty()) {
         window.prompter.inform(kTitle, NoLastListMessage());
         return;
     }
-    ImportListFile(window, path);
-}
-
-bool KeepLastList(const QuoteWindow &window)
-{
-    if (window.table.rowCount() == 0)
-        return true;
-    QDir().mkpath(DataFolder());
-    const std::optional<QString> error = WriteList(window, LastListPath());
-    return !error || window.prompter.askYesNo(kTitle, LastListNotKeptQuestion(*error));
+    QList<QStringList> rows;
+    for (const KeptList &list : kept)
+        rows << QStringList{list.closeTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), list.customer,
+                            list.totals.files, list.totals.amount};
+    const int chosen = window.prompter.chooseRow(QStringLiteral("恢复清单"),
+                                                 {QStringLiteral("关闭时间"), QStringLiteral("客户名称"),
+                                                  QStringLiteral("文件数"), QStringLiteral("总金额")},
+                                                 rows, QStringLiteral("恢复"));
+    if (chosen < 0)
+        return;
+    if (window.table.rowCount() > 0 && !window.prompter.askYesNo(kTitle, ImportReplacesRowsQuestion()))
+        return;
+    JobReading reading = ReadJob(kept[size_t(chosen)].path);
+    if (!reading.job) {
+        window.prompter.showError(kTitle, reading.error);
+        return;
+    }
+    ShowJob(window, std::move(*reading.job));
 }
 
 void ExportText(const QuoteWindow &window)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "results/job_state.h"
+
 #include <QString>
 
 class QLineEdit;
@@ -19,7 +21,16 @@ struct QuoteWindow
     ResultListView &list; // the column widths; hidden columns are left out
     QLineEdit &unitPriceBox;
     CustomerBox &customerBox;
+    QLineEdit &noteBox;
 };
+
+// The job as the window shows it: the rows, the column widths, the unit
+// price, the totals, the customer and the note. Saving a list, the recovery
+// file and the kept lists all write this one value.
+JobState CurrentJob(const QuoteWindow &window);
+
+// Puts a job into the window in place of everything the list held.
+void ShowJob(const QuoteWindow &window, JobState job);
 
 // 保存清单: the whole list into a .vlf file named after the customer and the
 // time. A file that cannot be written is reported with its path.
@@ -34,15 +45,10 @@ void ImportList(const QuoteWindow &window);
 // start): the same question when the list has rows, the same reading.
 void ImportListFile(const QuoteWindow &window, const QString &path);
 
-// 恢复上次清单: imports the list kept when the window last closed; when
-// there is none, says so and changes nothing.
-void RestoreLastList(const QuoteWindow &window);
-
-// At closing: a list with rows is kept as the last list, written as 保存清单
-// writes one; an empty list leaves the last one as it is. When it cannot be
-// written the operator is told why and asked whether to close all the same;
-// false when they would rather stay (and save the list elsewhere).
-bool KeepLastList(const QuoteWindow &window);
+// 恢复上次清单: the kept lists, newest first, in a chooser (关闭时间,
+// 客户名称, 文件数, 总金额); the chosen one comes back with its customer and
+// note. With none kept, says so and changes nothing.
+void RestoreKeptList(const QuoteWindow &window);
 
 // 导出数据为txt文件 and 导出数据为Excel文件: the shown columns and the totals,
 // then the offer to open the file.
