@@ -43,7 +43,8 @@ QString DialogPrompter::chooseSaveFile(const QString &title, const QString &prop
     return QFileDialog::getSaveFileName(dialogParent(), title, proposedName, filter, nullptr, options);
 }
 
-QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter, const QString &defaultSuffix)
+QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter,
+                                       const QString &defaultSuffix)
 {
     QFileDialog dialog(dialogParent(), title, QString(), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
@@ -54,8 +55,8 @@ QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filt
     return dialog.selectedFiles().constFirst();
 }
 
-int DialogPrompter::chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
-                              const QString &acceptText)
+int DialogPrompter::chooseRow(const QString &title, const QStringList &headings,
+                              const QList<QStringList> &rows, const QString &acceptText)
 {
     QDialog dialog(dialogParent());
     dialog.setWindowTitle(title);
