@@ -229,7 +229,7 @@ QWidget *MainWindow::buildToolbar()
     customerBox_ = new CustomerBox(CustomerStore(), bar);
     customerBox_->setObjectName(QStringLiteral("customerBox"));
     customerBox_->setMinimumWidth(140);
-    connect(customerBox_, &CustomerBox::priceChosen, this, [this](const QString &price) {
+    connect(customerBox_, &CustomerBox::customerPicked, this, [this](const QString &price) {
         unitPriceBox_->setText(price);
         runCommand(Command::ApplyToAllRows);
     });
