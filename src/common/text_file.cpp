@@ -44,16 +44,24 @@ QStringList SplitLines(const QString &contents, LoneCr loneCr)
     return lines;
 }
 
-std::optional<QString> ReadTextFile(const QString &path)
+std::optional<QByteArray> ReadFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
     // A folder opens but cannot be read; readAll() then says nothing.
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
-    return DecodeGb18030(bytes);
+    return bytes;
+}
+
+std::optional<QString> ReadTextFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = ReadFileBytes(path);
+    if (!bytes)
+        return std::nullopt;
+    return DecodeGb18030(*bytes);
 }
 
 std::optional<QStringList> ReadTextLines(const QString &path, LoneCr loneCr)

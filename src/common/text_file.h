@@ -25,6 +25,9 @@ enum class LoneCr { InLine, EndsLine };
 // it is dropped; a last line without LF is kept; an empty file has no lines.
 QStringList SplitLines(const QString &contents, LoneCr loneCr = LoneCr::InLine);
 
+// Reads a whole file's bytes; nullopt when it cannot be opened or read.
+std::optional<QByteArray> ReadFileBytes(const QString &path);
+
 // Reads a whole GB18030 file; nullopt when it cannot be opened or read.
 std::optional<QString> ReadTextFile(const QString &path);
 

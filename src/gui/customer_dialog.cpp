@@ -6,11 +6,14 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QStyle>
-#include <QTreeWidget>
+#include <QTableWidget>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace pixtally {
 
@@ -21,30 +24,36 @@ const QString kTitle = QStringLiteral("提示");
 } // namespace
 
 CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget *parent)
-    : QDialog(parent), prompter_(prompter), store_(std::move(store)), list_(store_.load())
+    : QDialog(parent), prompter_(prompter), file_(std::move(store))
 {
     setWindowTitle(QStringLiteral("添加客户"));
+    file_.read();
+    list_ = CustomerList(file_.storedCustomers());
 
     nameBox_ = new QLineEdit(this);
     nameBox_->setObjectName(QStringLiteral("nameBox"));
     priceBox_ = new QLineEdit(this);
     priceBox_->setObjectName(QStringLiteral("priceBox"));
 
-    table_ = new QTreeWidget(this);
+    // A report of three columns with grid lines; rows are chosen whole.
+    table_ = new QTableWidget(0, 3, this);
     table_->setObjectName(QStringLiteral("customerList"));
-    table_->setRootIsDecorated(false);
-    table_->setUniformRowHeights(true);
-    table_->setAllColumnsShowFocus(true);
+    table_->setShowGrid(true);
+    table_->setWordWrap(false);
+    table_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table_->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table_->setHeaderLabels(
+    table_->setSelectionMode(QAbstractItemView::SingleSelection);
+    table_->verticalHeader()->hide();
+    table_->verticalHeader()->setMinimumSectionSize(18);
+    table_->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
+    table_->setHorizontalHeaderLabels(
         {QStringLiteral("序号"), QStringLiteral("客户名称"), QStringLiteral("默认单价(元/㎡)")});
-    table_->header()->resizeSection(0, 50);
-    table_->header()->resizeSection(1, 200);
-    table_->header()->resizeSection(2, 200);
-    table_->header()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    table_->setStyleSheet(QStringLiteral("QTreeView::item { min-height: 18px; }"));
-    connect(table_, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        const int row = table_->indexOfTopLevelItem(item);
+    table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    table_->horizontalHeader()->setStretchLastSection(true);
+    table_->setColumnWidth(0, 50);
+    table_->setColumnWidth(1, 200);
+    table_->setColumnWidth(2, 200);
+    connect(table_, &QTableWidget::cellClicked, this, [this](int row) {
         if (row < 0 || row >= list_.rows().size())
             return;
         nameBox_->setText(list_.rows()[row].customer.name);
@@ -97,34 +106,46 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
 
 void CustomerDialog::showList()
 {
-    table_->clear();
-    for (const CustomerListRow &row : list_.rows()) {
-        auto *item = new QTreeWidgetItem(table_);
-        item->setText(0, QString::number(row.number));
-        item->setText(1, row.customer.name);
-        item->setText(2, row.customer.price);
+    // Rows are renumbered and may have gone: no selection outlives them.
+    table_->clearSelection();
+    table_->clearContents();
+    table_->setRowCount(int(list_.rows().size()));
+    int row = 0;
+    for (const CustomerListRow &entry : list_.rows()) {
+        const QString texts[] = {QString::number(entry.number), entry.customer.name, entry.customer.price};
+        for (int column = 0; column < 3; ++column)
+            table_->setItem(row, column, new QTableWidgetItem(texts[column]));
+        ++row;
     }
+}
+
+// Selects a row and brings it into view; the boxes keep what was typed.
+void CustomerDialog::showRow(int row)
+{
+    table_->clearSelection();
+    if (row < 0 || row >= table_->rowCount())
+        return;
+    table_->setCurrentCell(row, 0);
+    table_->selectRow(row);
+    table_->scrollToItem(table_->item(row, 0));
 }
 
 int CustomerDialog::selectedRow() const
 {
-    const QList<QTreeWidgetItem *> selected = table_->selectedItems();
+    const QList<QTableWidgetSelectionRange> ranges = table_->selectedRanges();
     int first = -1;
-    for (QTreeWidgetItem *item : selected) {
-        const int row = table_->indexOfTopLevelItem(item);
-        if (first < 0 || row < first)
-            first = row;
+    for (const QTableWidgetSelectionRange &range : ranges) {
+        if (first < 0 || range.topRow() < first)
+            first = range.topRow();
     }
     return first;
 }
 
 void CustomerDialog::selectRow(int row)
 {
-    table_->clearSelection();
-    if (QTreeWidgetItem *item = table_->topLevelItem(row)) {
-        item->setSelected(true);
-        Q_EMIT table_->itemClicked(item, 0);
-    }
+    showRow(row);
+    if (row >= 0 && row < table_->rowCount())
+        Q_EMIT table_->cellClicked(row, 0);
 }
 
 void CustomerDialog::say(CustomerMessage message)
@@ -141,7 +162,8 @@ void CustomerDialog::add()
         return;
     }
     showList();
-    table_->scrollToItem(table_->topLevelItem(table_->topLevelItemCount() - 1));
+    // Selected, so that 修改 works on it at once.
+    showRow(table_->rowCount() - 1);
 }
 
 void CustomerDialog::modify()
@@ -151,7 +173,7 @@ void CustomerDialog::modify()
     say(message);
     if (message == CustomerMessage::None) {
         showList();
-        selectRow(row);
+        showRow(row);
     }
 }
 
@@ -171,20 +193,46 @@ void CustomerDialog::exportBackup()
                                                   CustomerBackupFilter(), true);
     if (path.isEmpty())
         return;
-    say(store_.exportBackup(list_.customers(), path));
+    // The backup holds what is stored, so the list is stored first, under
+    // the same rule as on closing.
+    const CustomerStoreResult stored = file_.store(list_.customers(), prompter_);
+    if (file_.hasEnded())
+        return; // the program is ending; the dialog has closed
+    if (stored.outcome == CustomerStoreResult::Outcome::Failed) {
+        say(CustomerMessage::ExportFailed);
+        return;
+    }
+    if (stored.outcome == CustomerStoreResult::Outcome::KeptTheirs) {
+        list_ = CustomerList(file_.storedCustomers());
+        showList();
+    }
+    say(file_.exportBackup(path));
 }
 
 void CustomerDialog::importBackup()
 {
-    const QString path = prompter_.chooseOpenFile(QStringLiteral("导入"), CustomerImportFilter());
+    const QString path =
+        prompter_.chooseOpenFile(QStringLiteral("导入"), CustomerImportFilter(), QStringLiteral("bak"));
     if (path.isEmpty())
         return;
-    const CustomerMessage message = store_.importBackup(path);
+    const CustomerMessage message = file_.importBackup(path);
     if (message == CustomerMessage::Imported) {
-        list_ = CustomerList(store_.load());
+        list_ = CustomerList(file_.storedCustomers());
         showList();
     }
     say(message);
+}
+
+void CustomerDialog::keyPressEvent(QKeyEvent *event)
+{
+    // Enter closes the dialog from its boxes and its list, which let it
+    // through; the buttons take it themselves.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
+        accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void CustomerDialog::done(int result)
@@ -192,10 +240,22 @@ void CustomerDialog::done(int result)
     // Stored once, however the dialog closes; a failure is told, not hidden.
     if (!stored_) {
         stored_ = true;
-        if (const std::optional<QString> error = store_.save(list_.customers()))
-            prompter_.showError(kTitle, *error);
+        const CustomerStoreResult stored = file_.store(list_.customers(), prompter_);
+        if (file_.hasEnded())
+            return; // the program is ending; the dialog closed without asking
+        if (stored.outcome == CustomerStoreResult::Outcome::Failed)
+            prompter_.showError(kTitle, stored.error);
     }
     QDialog::done(result);
+}
+
+CustomerStoreResult CustomerDialog::storeAndCloseWithoutAsking()
+{
+    stored_ = true;
+    const CustomerStoreResult stored =
+        file_.storeWithoutAsking(list_.customers(), QDateTime::currentDateTime());
+    QDialog::done(QDialog::Rejected);
+    return stored;
 }
 
 } // namespace pixtally

@@ -281,7 +281,7 @@ QWidget *MainWindow::buildToolbar()
     customerBox_ = new CustomerBox(CustomerStore(), bar);
     customerBox_->setObjectName(QStringLiteral("customerBox"));
     customerBox_->setMinimumWidth(140);
-    connect(customerBox_, &CustomerBox::priceChosen, this, &MainWindow::priceRowsForCustomer);
+    connect(customerBox_, &CustomerBox::customerPicked, this, &MainWindow::priceRowsForCustomer);
     connect(customerBox_, &CustomerBox::addCustomerChosen, this, &MainWindow::editCustomers);
 
     helpButton_ =
@@ -614,12 +614,14 @@ void MainWindow::onListContextMenu(int row, const QPoint &globalPos)
 
 // Picking a customer puts their price in the box and prices every row: one
 // step that takes back the rows, the price box and the customer's name.
-void MainWindow::priceRowsForCustomer(const QString &price)
+void MainWindow::priceRowsForCustomer(const QString &price, const QString &previousText)
 {
     if (scanPage_->isScanning())
         return;
     list_->commitCellEdit();
-    history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes);
+    // The picked name is in the box by now; the step puts back what was there.
+    history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes,
+                    JobBoxes{unitPriceBox_->text(), previousText, noteBox_->text()});
     unitPriceBox_->setText(price);
     ApplyPriceToAllRows(*table_, unitPriceText());
     history_->end();
@@ -716,7 +718,7 @@ void MainWindow::endSession()
     std::reverse(dialogs.begin(), dialogs.end());
     for (QDialog *dialog : std::as_const(dialogs)) {
         if (auto *customers = qobject_cast<CustomerDialog *>(dialog))
-            (void)customers; // MERGE: customers->storeAndCloseWithoutAsking();
+            customers->storeAndCloseWithoutAsking();
         else if (dialog->isVisible())
             dialog->done(QDialog::Rejected); // the settings dialog saves as it closes
     }

@@ -88,7 +88,7 @@ private:
     void showTotals(const Totals &totals);
     void onRowClicked(int row);
     void onListContextMenu(int row, const QPoint &globalPos);
-    void priceRowsForCustomer(const QString &price);
+    void priceRowsForCustomer(const QString &price, const QString &previousText);
     void connectScanSteps();
     void watchJobChanges();
     void beginScanStep();

@@ -1,6 +1,7 @@
 #include "gui/settings_dialog.h"
 
 #include "common/numbers.h"
+#include "gui/controls/typed_text_combo.h"
 #include "gui/result_list_view.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
@@ -248,17 +249,11 @@ QComboBox *SettingsDialog::choiceBox(const char *objectName, const QStringList &
 {
     auto *box = new QComboBox(this);
     box->setObjectName(QLatin1String(objectName));
-    box->setEditable(true);
-    box->addItems(items);
     // Typed text is kept as typed and counts from the next start; only an
-    // item chosen from the list (or with the arrow keys) acts at once. The
-    // box would otherwise choose the item that matches the typed text when
-    // editing finishes (Enter, which also closes the dialog) and complete
-    // what is typed.
-    box->setInsertPolicy(QComboBox::NoInsert);
-    box->setCompleter(nullptr);
-    QObject::disconnect(box->lineEdit(), &QLineEdit::editingFinished, box, nullptr);
-    QObject::disconnect(box->lineEdit(), &QLineEdit::returnPressed, box, nullptr);
+    // item chosen from the list (or with the arrow keys) acts at once, not
+    // the item that matches the text when Enter closes the dialog.
+    KeepTypedText(*box);
+    box->addItems(items);
     box->setCurrentIndex(-1);
     box->setEditText(text);
     qsizetype longest = 0;

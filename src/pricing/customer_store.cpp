@@ -1,26 +1,16 @@
 #include "pricing/customer_store.h"
 
 #include "common/data_folder.h"
-#include "common/gb18030_save_file.h"
+#include "common/file_write_lock.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace pixtally {
 
 namespace {
-
-std::optional<QByteArray> ReadAll(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    QByteArray bytes = file.readAll();
-    if (file.error() != QFileDevice::NoError)
-        return std::nullopt;
-    return bytes;
-}
 
 // Lines as the customer file is read: every CR directly before an LF goes
 // with the line end, not only the last one (files that went through several
@@ -101,20 +91,74 @@ CustomerStore::CustomerStore(const QString &path) : path_(path) {}
 
 QList<Customer> CustomerStore::load() const
 {
-    const std::optional<QByteArray> bytes = ReadAll(path_);
+    const std::optional<QByteArray> bytes = ReadFileBytes(path_);
     return bytes ? DecodeCustomers(*bytes) : QList<Customer>();
+}
+
+std::optional<QByteArray> CustomerStore::readBytes() const
+{
+    if (!QFileInfo::exists(path_))
+        return QByteArray();
+    return ReadFileBytes(path_);
 }
 
 std::optional<QString> CustomerStore::save(const QList<Customer> &customers) const
 {
-    Gb18030SaveFile file(path_);
-    for (const Customer &customer : customers) {
-        file.write(customer.name);
-        file.write(u"\r\n");
-        file.write(customer.price);
-        file.write(u"\r\n");
+    return saveBytes(EncodeCustomers(customers));
+}
+
+ConditionalSave CustomerStore::saveIfUnchanged(const QList<Customer> &customers,
+                                               const std::optional<QByteArray> &expected) const
+{
+    const FileWriteLock lock(path_);
+    if (lock.error())
+        return {ConditionalSave::Outcome::Failed, {}, *lock.error()};
+    const std::optional<QByteArray> current = readBytes();
+    if (!current)
+        return {ConditionalSave::Outcome::Failed,
+                {},
+                CannotWriteMessage(path_, QStringLiteral("原文件无法读取"))};
+    if (*current != expected && DecodeCustomers(*current) != customers)
+        return {ConditionalSave::Outcome::ChangedElsewhere, *current, {}};
+    QByteArray bytes = EncodeCustomers(customers);
+    if (const std::optional<QString> error = WriteFileAtomically(path_, bytes))
+        return {ConditionalSave::Outcome::Failed, {}, *error};
+    return {ConditionalSave::Outcome::Written, std::move(bytes), {}};
+}
+
+std::optional<QString> CustomerStore::saveBytes(const QByteArray &bytes) const
+{
+    const FileWriteLock lock(path_);
+    if (lock.error())
+        return lock.error();
+    return WriteFileAtomically(path_, bytes);
+}
+
+SideBackup CustomerStore::saveBeside(const QList<Customer> &customers, const QDateTime &now) const
+{
+    const QFileInfo file(path_);
+    const QString stem = file.absolutePath() + QLatin1Char('/') + file.completeBaseName() + QLatin1Char('[') +
+                         now.toString(QStringLiteral("yyyy-MM-dd_HHmmss")) + QLatin1Char(']');
+    // The name is taken by creating the file, which fails when it exists,
+    // also when another window makes one at the same moment; the list then
+    // replaces it atomically.
+    for (int n = 1; n <= 1000; ++n) {
+        const QString path =
+            stem + (n == 1 ? QString() : QStringLiteral("-%1").arg(n)) + QStringLiteral(".bak");
+        QFile reserved(path);
+        if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
+            if (QFileInfo::exists(path))
+                continue;
+            return {{}, CannotWriteMessage(path, reserved.errorString())};
+        }
+        reserved.close();
+        if (std::optional<QString> error = WriteFileAtomically(path, EncodeCustomers(customers))) {
+            QFile::remove(path);
+            return {{}, std::move(error)};
+        }
+        return {path, std::nullopt};
     }
-    return file.commit();
+    return {{}, CannotWriteMessage(stem + QStringLiteral(".bak"), QStringLiteral("同名文件太多"))};
 }
 
 std::optional<QString> CustomerStore::findPrice(const QString &name) const
@@ -124,26 +168,6 @@ std::optional<QString> CustomerStore::findPrice(const QString &name) const
             return customer.price;
     }
     return std::nullopt;
-}
-
-CustomerMessage CustomerStore::exportBackup(const QList<Customer> &shown, const QString &backupPath) const
-{
-    if (shown.isEmpty())
-        return CustomerMessage::NothingToExport;
-    if (backupPath.isEmpty() || save(shown))
-        return CustomerMessage::ExportFailed;
-    const std::optional<QByteArray> bytes = ReadAll(path_);
-    if (!bytes || WriteFileAtomically(backupPath, *bytes))
-        return CustomerMessage::ExportFailed;
-    return CustomerMessage::Exported;
-}
-
-CustomerMessage CustomerStore::importBackup(const QString &backupPath) const
-{
-    const std::optional<QByteArray> bytes = ReadAll(backupPath);
-    if (!bytes || WriteFileAtomically(path_, *bytes))
-        return CustomerMessage::ImportFailed;
-    return CustomerMessage::Imported;
 }
 
 QString CustomerFileName()

@@ -3,6 +3,7 @@
 #include "pricing/customer.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -11,7 +12,8 @@
 
 // The customer file CustomInfo.dat in the data folder: two lines per
 // customer, the name and then the price text, GB18030 with CR LF, no header,
-// no count. Backups (.bak) are byte-for-byte copies of it.
+// no count. Backups (.bak) are in the same format: exports are byte-for-byte
+// copies of it.
 
 namespace pixtally {
 
@@ -41,6 +43,29 @@ QList<Customer> DecodeCustomers(const QByteArray &bytes);
 // Name line, price line, each ended by CR LF, in GB18030.
 QByteArray EncodeCustomers(const QList<Customer> &customers);
 
+// What CustomerStore::saveIfUnchanged did.
+struct ConditionalSave
+{
+    enum class Outcome {
+        Written,          // the file holds the list; `bytes` are what it holds
+        ChangedElsewhere, // left alone; `bytes` are what another window put there
+        Failed,           // nothing written; `error` names the file
+    };
+    Outcome outcome = Outcome::Failed;
+    QByteArray bytes;
+    QString error;
+};
+
+// A list written beside the customer file (CustomerStore::saveBeside).
+struct SideBackup
+{
+    QString path;                 // where it went; empty when it could not be written
+    std::optional<QString> error; // the message naming the backup when it failed
+};
+
+// The customer file. Every write takes the lock that all windows using the
+// data folder share (here or on another workstation), so a read, a
+// comparison and a write happen as one step.
 class CustomerStore
 {
 public:
@@ -55,22 +80,35 @@ public:
     // be read.
     QList<Customer> load() const;
 
+    // The file's bytes: empty when there is no file, nullopt when it is
+    // there but cannot be read.
+    std::optional<QByteArray> readBytes() const;
+
     // Replaces the file atomically with the given list (also when empty).
     // Returns the message naming the path when it could not be written.
     [[nodiscard]] std::optional<QString> save(const QList<Customer> &customers) const;
 
+    // save(), but only while the file holds `expected` (no file counts as
+    // empty; nullopt, a file that could not be read, matches nothing) or
+    // already holds exactly these customers: then nothing another window
+    // stored is lost. Otherwise the file is left as it is and its bytes are
+    // handed back. A file that is there but cannot be read is never
+    // written over: what it holds is unknown.
+    [[nodiscard]] ConditionalSave saveIfUnchanged(const QList<Customer> &customers,
+                                                  const std::optional<QByteArray> &expected) const;
+
+    // Replaces the file with the given bytes, whatever they hold (a backup
+    // being imported). Returns the message naming the path on failure.
+    [[nodiscard]] std::optional<QString> saveBytes(const QByteArray &bytes) const;
+
+    // Writes the list beside the file, in its format, as a backup named with
+    // the time: "CustomInfo[2026-12-13_214530].bak", or "…]-2.bak" and on
+    // when another was written in the same second. Never replaces a file.
+    SideBackup saveBeside(const QList<Customer> &customers, const QDateTime &now) const;
+
     // The price text of the first customer in file order named exactly
     // `name`. The file is read afresh on every call.
     std::optional<QString> findPrice(const QString &name) const;
-
-    // Stores `shown` (the list as the dialog shows it) and then copies the
-    // stored file to `backupPath`, replacing what is there, so the backup
-    // holds what the operator sees. An empty list is not exported.
-    CustomerMessage exportBackup(const QList<Customer> &shown, const QString &backupPath) const;
-
-    // Copies `backupPath` over the stored file, unchecked. On Imported the
-    // dialog reloads its list with load().
-    CustomerMessage importBackup(const QString &backupPath) const;
 
 private:
     QString path_;

@@ -1,6 +1,7 @@
 #include "settings/profile_store.h"
 
 #include "common/data_folder.h"
+#include "common/file_write_lock.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
 
@@ -63,6 +64,13 @@ std::optional<QString> ProfileStore::writeText(const QString &key, const QString
 
 std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
 {
+    QDir().mkpath(QFileInfo(path_).absolutePath());
+    // Another window (here or on a workstation sharing the data folder)
+    // writes its own keys the same way: reading and replacing under the lock
+    // keeps every key the other one wrote in between.
+    const FileWriteLock lock(path_);
+    if (lock.error())
+        return lock.error();
     std::optional<IniFile> loaded = IniFile::load(path_);
     // A file that is there but cannot be read is left alone: writing over it
     // would lose every key it holds.
@@ -71,7 +79,6 @@ std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
     IniFile file = loaded.value_or(IniFile());
     for (const auto &[key, value] : values)
         file.setValue(SettingSection(), key, value);
-    QDir().mkpath(QFileInfo(path_).absolutePath());
     return file.save(path_);
 }
 

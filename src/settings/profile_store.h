@@ -24,9 +24,11 @@ QString ReadProfileText(const IniFile &file, const QString &key, const QString &
 
 // The program's options in section Setting of Config.dat. Every call opens
 // the file afresh and nothing keeps it open. A missing or unreadable file
-// reads as empty. A write that fails leaves the old file as it was and
-// returns the message naming the path; the windows that save options ignore
-// it, as they have nothing to tell the operator about it.
+// reads as empty. Writes re-read the file under a lock shared with every
+// other window using the data folder and change only their own keys. A
+// write that fails (also when the lock cannot be had) leaves the old file
+// as it was and returns the message naming the path; the windows that save
+// options ignore it, as they have nothing to tell the operator about it.
 class ProfileStore
 {
 public:

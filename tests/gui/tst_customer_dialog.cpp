@@ -2,14 +2,37 @@
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
+#include <QTableWidget>
 #include <QTemporaryDir>
-#include <QTreeWidget>
 #include <QtTest>
+
+#include <functional>
 
 using namespace pixtally;
 using namespace pixtally::test;
+
+namespace {
+
+// A prompter that does something while its question is open.
+class BusyPrompter : public ScriptedPrompter
+{
+public:
+    std::function<void()> whileAsking;
+
+    bool askYesNo(const QString &title, const QString &text) override
+    {
+        if (whileAsking)
+            std::exchange(whileAsking, nullptr)();
+        return ScriptedPrompter::askYesNo(title, text);
+    }
+};
+
+const QString kChanged = "提示|" + CustomerFileChangedQuestion();
+
+} // namespace
 
 // The customer dialog: its buttons, its numbering, its messages and storing
 // on every way out.
@@ -25,6 +48,16 @@ private Q_SLOTS:
     void storedHoweverItCloses_data();
     void storedHoweverItCloses();
     void failedStoreIsTold();
+    void enterCloses_data();
+    void enterCloses();
+    void addedRowIsSelectedAndBoxesKeepTheText();
+    void exportRefusals_data();
+    void exportRefusals();
+    void fileChangedUnderTheDialog_data();
+    void fileChangedUnderTheDialog();
+    void exportAfterAChangeElsewhere_data();
+    void exportAfterAChangeElsewhere();
+    void endingWhileAskedAboutAChange();
 
 private:
     struct Rig
@@ -44,20 +77,34 @@ private:
         QStringList shownRows() const
         {
             QStringList rows;
-            auto *list = dialog->findChild<QTreeWidget *>("customerList");
-            for (int i = 0; i < list->topLevelItemCount(); ++i) {
-                const QTreeWidgetItem *item = list->topLevelItem(i);
-                rows << item->text(0) + "|" + item->text(1) + "|" + item->text(2);
-            }
+            auto *list = dialog->findChild<QTableWidget *>("customerList");
+            for (int i = 0; i < list->rowCount(); ++i)
+                rows << list->item(i, 0)->text() + "|" + list->item(i, 1)->text() + "|" +
+                            list->item(i, 2)->text();
             return rows;
         }
+        QList<int> selectedRows() const
+        {
+            QList<int> rows;
+            auto *list = dialog->findChild<QTableWidget *>("customerList");
+            for (const QModelIndex &index : list->selectionModel()->selectedRows())
+                rows << index.row();
+            return rows;
+        }
+        QString typed() const
+        {
+            return dialog->findChild<QLineEdit *>("nameBox")->text() + "|" +
+                   dialog->findChild<QLineEdit *>("priceBox")->text();
+        }
+        QString path() const { return dir.filePath("CustomInfo.dat"); }
+        QStringList backups() const { return QDir(dir.path()).entryList({"CustomInfo*.bak"}, QDir::Files); }
         QByteArray stored() const
         {
             QFile file(dir.filePath("CustomInfo.dat"));
             return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
         }
         QTemporaryDir dir;
-        ScriptedPrompter prompter;
+        BusyPrompter prompter;
         std::unique_ptr<CustomerDialog> dialog;
     };
 };
@@ -133,6 +180,7 @@ void CustomerDialogTest::importReplacesTheList()
     rig.dialog->importBackup();
     QCOMPARE(rig.shownRows(), (QStringList{"1|X|1", "2|Y|2"}));
     QCOMPARE(rig.prompter.shown.last(), QStringLiteral("提示|导入成功！"));
+    QCOMPARE(rig.prompter.lastDefaultSuffix, QStringLiteral("bak"));
     // A file that cannot be copied: the list stays.
     rig.prompter.fileAnswers.enqueue(rig.dir.filePath("missing.bak"));
     rig.dialog->importBackup();
@@ -167,6 +215,191 @@ void CustomerDialogTest::failedStoreIsTold()
     QVERIFY(!rig.prompter.shown.isEmpty());
     QVERIFY(rig.prompter.shown.last().startsWith("error:提示|"));
     QVERIFY(rig.prompter.shown.last().contains(blocked));
+}
+
+void CustomerDialogTest::enterCloses_data()
+{
+    QTest::addColumn<QString>("where");
+    QTest::newRow("name box") << "nameBox";
+    QTest::newRow("price box") << "priceBox";
+    QTest::newRow("list") << "customerList";
+}
+
+void CustomerDialogTest::enterCloses()
+{
+    QFETCH(QString, where);
+    Rig rig("A\r\n30.00\r\n");
+    rig.dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(rig.dialog.get()));
+    rig.type("B", "5");
+    rig.dialog->add();
+    auto *widget = rig.dialog->findChild<QWidget *>(where);
+    widget->setFocus();
+    QTest::keyClick(widget, Qt::Key_Return);
+    QVERIFY(!rig.dialog->isVisible());
+    QCOMPARE(rig.dialog->result(), int(QDialog::Accepted));
+    QCOMPARE(rig.stored(), QByteArray("A\r\n30.00\r\nB\r\n5.00\r\n"));
+    QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void CustomerDialogTest::addedRowIsSelectedAndBoxesKeepTheText()
+{
+    Rig rig("A\r\n30.00\r\nB\r\n12\r\n");
+    rig.type("C", "12.5");
+    rig.dialog->add();
+    QCOMPARE(rig.selectedRows(), QList<int>{2});
+    QCOMPARE(rig.typed(), QStringLiteral("C|12.5"));
+
+    // 修改 works on the new row at once, and the boxes keep what was typed.
+    rig.type("D", "3元");
+    rig.dialog->modify();
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.shownRows(), (QStringList{"1|A|30.00", "2|B|12", "3|D|3.00"}));
+    QCOMPARE(rig.typed(), QStringLiteral("D|3元"));
+    QCOMPARE(rig.selectedRows(), QList<int>{2});
+
+    // A click on a row still fills the boxes from it.
+    rig.dialog->selectRow(1);
+    QCOMPARE(rig.typed(), QStringLiteral("B|12"));
+}
+
+void CustomerDialogTest::exportRefusals_data()
+{
+    QTest::addColumn<bool>("added");     // a customer is added before exporting
+    QTest::addColumn<QString>("folder"); // of the customer file, under the rig's
+    QTest::addColumn<QString>("backup"); // under the rig's folder
+    QTest::addColumn<QStringList>("shown");
+
+    const QString chooser = "导出|客户信息导出|*.bak (*.bak)";
+    const QString failed = "提示|导出失败！稍后再试。";
+    QTest::newRow("nothing to export") << false << "."
+                                       << "b.bak" << QStringList{"提示|没有导出的数据。"};
+    QTest::newRow("list cannot be stored") << true << "missing"
+                                           << "b.bak" << QStringList{chooser, failed};
+    QTest::newRow("backup cannot be written") << true << "."
+                                              << "missing/b.bak" << QStringList{chooser, failed};
+}
+
+void CustomerDialogTest::exportRefusals()
+{
+    QFETCH(bool, added);
+    QFETCH(QString, folder);
+    QFETCH(QString, backup);
+    QFETCH(QStringList, shown);
+    Rig rig;
+    CustomerDialog dialog(rig.prompter, CustomerStore(rig.dir.filePath(folder + "/CustomInfo.dat")));
+    if (added) {
+        dialog.findChild<QLineEdit *>("nameBox")->setText("A");
+        dialog.findChild<QLineEdit *>("priceBox")->setText("1");
+        dialog.add();
+    }
+    rig.prompter.fileAnswers.enqueue(rig.dir.filePath(backup));
+    dialog.exportBackup();
+    QCOMPARE(rig.prompter.shown, shown);
+    QVERIFY(!QFile::exists(rig.dir.filePath(backup)));
+}
+
+void CustomerDialogTest::fileChangedUnderTheDialog_data()
+{
+    QTest::addColumn<QString>("how"); // "yes", "no": closing and the answer; "end": without asking
+    QTest::addColumn<bool>("asked");
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<bool>("backedUp");
+
+    const QByteArray ours("A\r\n30.00\r\nB\r\n5.00\r\n");
+    const QByteArray theirs("A\r\n31.00\r\n");
+    QTest::newRow("yes overwrites theirs") << "yes" << true << ours << false;
+    QTest::newRow("no keeps theirs") << "no" << true << theirs << false;
+    QTest::newRow("ending without asking keeps both") << "end" << false << theirs << true;
+}
+
+void CustomerDialogTest::fileChangedUnderTheDialog()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, asked);
+    QFETCH(QByteArray, file);
+    QFETCH(bool, backedUp);
+    Rig rig("A\r\n30.00\r\n");
+    rig.type("B", "5");
+    rig.dialog->add();
+    // Another window (or workstation) stores its own change meanwhile.
+    WriteBytes(rig.path(), "A\r\n31.00\r\n");
+
+    if (how == "end") {
+        const CustomerStoreResult result = rig.dialog->storeAndCloseWithoutAsking();
+        QCOMPARE(result.outcome, CustomerStoreResult::Outcome::BackedUp);
+        QCOMPARE(QFileInfo(result.backupPath).absolutePath(), QFileInfo(rig.path()).absolutePath());
+        QVERIFY(!rig.dialog->isVisible());
+        // Closed: nothing is stored a second time.
+        rig.dialog->reject();
+    } else {
+        rig.prompter.yesNoAnswers.enqueue(how == "yes");
+        rig.dialog->reject();
+    }
+    QCOMPARE(rig.prompter.shown, asked ? QStringList{kChanged} : QStringList());
+    QCOMPARE(rig.stored(), file);
+    const QStringList backups = rig.backups();
+    QCOMPARE(backups.size(), backedUp ? 1 : 0);
+    if (backedUp) {
+        QVERIFY2(
+            QRegularExpression(R"(^CustomInfo\[\d{4}-\d\d-\d\d_\d{6}\]\.bak$)").match(backups[0]).hasMatch(),
+            qPrintable(backups[0]));
+        QCOMPARE(FileBytes(rig.dir.filePath(backups[0])), QByteArray("A\r\n30.00\r\nB\r\n5.00\r\n"));
+    }
+}
+
+void CustomerDialogTest::exportAfterAChangeElsewhere_data()
+{
+    QTest::addColumn<bool>("overwrite");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QByteArray>("backup");
+    QTest::newRow("yes: ours") << true << QStringList{"1|A|30.00", "2|B|5.00"}
+                               << QByteArray("A\r\n30.00\r\nB\r\n5.00\r\n");
+    QTest::newRow("no: theirs, shown too")
+        << false << QStringList{"1|A|31.00"} << QByteArray("A\r\n31.00\r\n");
+}
+
+void CustomerDialogTest::exportAfterAChangeElsewhere()
+{
+    QFETCH(bool, overwrite);
+    QFETCH(QStringList, rows);
+    QFETCH(QByteArray, backup);
+    Rig rig("A\r\n30.00\r\n");
+    rig.type("B", "5");
+    rig.dialog->add();
+    WriteBytes(rig.path(), "A\r\n31.00\r\n");
+    rig.prompter.yesNoAnswers.enqueue(overwrite);
+    rig.prompter.fileAnswers.enqueue(rig.dir.filePath("out.bak"));
+    rig.dialog->exportBackup();
+    QCOMPARE(rig.prompter.shown,
+             (QStringList{"导出|客户信息导出|*.bak (*.bak)", kChanged, "提示|导出成功！"}));
+    QCOMPARE(rig.shownRows(), rows);
+    QCOMPARE(FileBytes(rig.dir.filePath("out.bak")), backup);
+    QCOMPARE(rig.stored(), backup);
+
+    // What the dialog shows is what is stored now: closing asks nothing.
+    rig.prompter.shown.clear();
+    rig.dialog->accept();
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.stored(), backup);
+}
+
+void CustomerDialogTest::endingWhileAskedAboutAChange()
+{
+    // The program is told to end while the dialog asks about another
+    // window's change: both lists are kept, and the question's answer,
+    // when it comes, neither writes nor tells anything.
+    Rig rig("A\r\n30.00\r\n");
+    rig.type("B", "5");
+    rig.dialog->add();
+    WriteBytes(rig.path(), "A\r\n31.00\r\n");
+    rig.prompter.yesNoAnswers.enqueue(true);
+    rig.prompter.whileAsking = [&] { rig.dialog->storeAndCloseWithoutAsking(); };
+    rig.dialog->accept();
+    QCOMPARE(rig.prompter.shown, QStringList{kChanged});
+    QCOMPARE(rig.stored(), QByteArray("A\r\n31.00\r\n"));
+    QCOMPARE(rig.backups().size(), 1);
+    QCOMPARE(rig.dialog->result(), int(QDialog::Rejected));
 }
 
 QTEST_MAIN(CustomerDialogTest)

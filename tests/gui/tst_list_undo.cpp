@@ -7,6 +7,7 @@
 #include "results/list_file.h"
 #include "support/test_support.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
@@ -191,6 +192,16 @@ void ListUndoTest::everyStepUndoneAndRedone_data()
         w.prompter->yesNoAnswers.enqueue(true);
         w.choose("saveButton", QStringLiteral("导入清单"));
     });
+    QTest::newRow("customer picked from the list")
+        << QStringLiteral("选择客户")
+        << Operation([](Window &w, Folders &) { w->customerBox()->setEditText(QStringLiteral("walk-in")); })
+        << Operation([](Window &w, Folders &) {
+               CustomerBox *box = w->customerBox();
+               box->showPopup();
+               QTest::keyClick(box->view(), Qt::Key_Return);
+               QCOMPARE(box->customerText(), QStringLiteral("A-Photo"));
+               QCOMPARE(w->unitPriceText(), QStringLiteral("30.00"));
+           });
     QTest::newRow("pictures added from thumbnails")
         << QStringLiteral("添加图片") << nothing << Operation([](Window &w, Folders &f) {
                ThumbnailPage *page = w->thumbnailPage();
@@ -210,6 +221,7 @@ void ListUndoTest::everyStepUndoneAndRedone()
     QFETCH(Operation, prepare);
     QFETCH(Operation, operation);
     Folders f;
+    WriteBytes(home_->file(QStringLiteral("CustomInfo.dat")), "A-Photo\r\n30.00\r\n");
     Window w;
     QVERIFY(w.scan(f.first, false));
     prepare(w, f);

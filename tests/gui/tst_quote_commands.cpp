@@ -317,7 +317,11 @@ void QuoteCommandsTest::pickingACustomerPricesAllRows()
     QCOMPARE(items, (QStringList{"A-Photo", "B", "添加新客户..."}));
     QCOMPARE(box->currentIndex(), -1);
 
-    Q_EMIT box->textActivated("B");
+    // Chosen from the open list, which opens on its first item.
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Down);
+    QTest::keyClick(box->view(), Qt::Key_Return);
+    QCOMPARE(box->customerText(), QStringLiteral("B"));
     QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("12"));
     for (int row = 0; row < 3; ++row)
         QCOMPARE(w->table().cell(row, ColumnUnitPrice), QStringLiteral("12"));
@@ -336,9 +340,14 @@ void QuoteCommandsTest::addCustomerItemOpensTheDialog()
         dialog->add();
         dialog->reject(); // Escape: still stored
     });
-    Q_EMIT w->customerBox()->textActivated("添加新客户...");
+    CustomerBox *box = w->customerBox();
+    box->setCustomerText("王先生");
+    box->showPopup();
+    QTest::keyClick(box->view(), Qt::Key_Return); // the only item
     QVERIFY(opened);
-    QCOMPARE(w->customerBox()->itemText(0), QStringLiteral("新客户"));
+    QCOMPARE(box->itemText(0), QStringLiteral("新客户"));
+    // The customer of the quote is still the one typed before.
+    QCOMPARE(box->customerText(), QStringLiteral("王先生"));
     QCOMPARE(CustomerStore().findPrice("新客户").value_or(QString()), QStringLiteral("25.00"));
 }
 

@@ -1,11 +1,16 @@
+#include "common/file_write_lock.h"
 #include "common/text_file.h"
 #include "pricing/customer_list.h"
 #include "pricing/customer_store.h"
+#include "support/child_process.h"
 #include "support/junk_bytes.h"
 #include "support/test_support.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
+#include <QThread>
 #include <QtTest>
 
 using namespace pixtally;
@@ -69,11 +74,12 @@ private Q_SLOTS:
     void normalisePrice();
     void dialogButtons_data();
     void dialogButtons();
-    void exportHoldsWhatIsShown();
-    void exportRefusals_data();
-    void exportRefusals();
-    void importReplacesStore();
-    void importFailureKeepsStore();
+    void saveIfUnchanged_data();
+    void saveIfUnchanged();
+    void unreadableFileIsNeverWrittenOver();
+    void lockHeldByAnotherWindow_data();
+    void lockHeldByAnotherWindow();
+    void backupBesideIsNamedWithTheTime();
     void customerBoxItems_data();
     void customerBoxItems();
 };
@@ -309,82 +315,6 @@ void CustomerStoreTest::dialogButtons()
     QCOMPARE(list.customers().size(), shown.size());
 }
 
-void CustomerStoreTest::exportHoldsWhatIsShown()
-{
-    // A customer added in the open dialog is in the backup at once, and the
-    // store holds the same list.
-    ScopedDataHome home;
-    CustomerStore store;
-    QCOMPARE(store.save(kThree).value_or(QString()), QString());
-    CustomerList list(store.load());
-    QCOMPARE(list.add("新客户", "20"), CustomerMessage::None);
-    QVERIFY(list.remove(0));
-
-    const QString backup = home.file("客户信息导出.bak");
-    WriteBytes(backup, "old backup\r\n");
-    QCOMPARE(store.exportBackup(list.customers(), backup), CustomerMessage::Exported);
-    QCOMPARE(ReadBytes(backup), EncodeCustomers(list.customers()));
-    QCOMPARE(ReadBytes(store.path()), EncodeCustomers(list.customers()));
-    QCOMPARE(CustomerStore(backup).load().last(), (Customer{"新客户", "20.00"}));
-}
-
-void CustomerStoreTest::exportRefusals_data()
-{
-    QTest::addColumn<Customers>("shown");
-    QTest::addColumn<QString>("storeName");
-    QTest::addColumn<QString>("backupName");
-    QTest::addColumn<CustomerMessage>("message");
-
-    QTest::newRow("nothing to export") << Customers{} << "CustomInfo.dat"
-                                       << "b.bak" << CustomerMessage::NothingToExport;
-    QTest::newRow("backup folder missing") << kThree << "CustomInfo.dat"
-                                           << "missing/b.bak" << CustomerMessage::ExportFailed;
-    QTest::newRow("store cannot be written") << kThree << "missing/CustomInfo.dat"
-                                             << "b.bak" << CustomerMessage::ExportFailed;
-    QTest::newRow("no backup path") << kThree << "CustomInfo.dat"
-                                    << "" << CustomerMessage::ExportFailed;
-}
-
-void CustomerStoreTest::exportRefusals()
-{
-    QFETCH(Customers, shown);
-    QFETCH(QString, storeName);
-    QFETCH(QString, backupName);
-    QFETCH(CustomerMessage, message);
-
-    ScopedDataHome home;
-    const CustomerStore store(home.file(storeName));
-    const QString backup = backupName.isEmpty() ? QString() : home.file(backupName);
-    QCOMPARE(store.exportBackup(shown, backup), message);
-    QVERIFY(backup.isEmpty() || !QFile::exists(backup));
-}
-
-void CustomerStoreTest::importReplacesStore()
-{
-    ScopedDataHome home;
-    CustomerStore store;
-    QCOMPARE(store.save(kThree).value_or(QString()), QString());
-    // Whatever the backup holds is taken, byte for byte.
-    const QByteArray bytes("a\r\r\n1\r\nodd\n");
-    const QString backup = WriteBytes(home.file("old.bak"), bytes);
-    QCOMPARE(store.importBackup(backup), CustomerMessage::Imported);
-    QCOMPARE(ReadBytes(store.path()), bytes);
-    QCOMPARE(store.load(), (Customers{{"a", "1"}, {"odd", ""}}));
-}
-
-void CustomerStoreTest::importFailureKeepsStore()
-{
-    ScopedDataHome home;
-    CustomerStore store;
-    QCOMPARE(store.save(kThree).value_or(QString()), QString());
-    QCOMPARE(store.importBackup(home.file("missing.bak")), CustomerMessage::ImportFailed);
-    QCOMPARE(store.load(), kThree);
-
-    const CustomerStore unwritable(home.file("missing/CustomInfo.dat"));
-    const QString backup = WriteBytes(home.file("b.bak"), "x\r\n1\r\n");
-    QCOMPARE(unwritable.importBackup(backup), CustomerMessage::ImportFailed);
-}
-
 void CustomerStoreTest::customerBoxItems_data()
 {
     QTest::addColumn<Customers>("customers");
@@ -402,6 +332,130 @@ void CustomerStoreTest::customerBoxItems()
     QFETCH(QStringList, items);
     QCOMPARE(CustomerBoxItems(customers), items);
     QCOMPARE(CustomerBoxItems(customers).last(), AddCustomerItem());
+}
+
+void CustomerStoreTest::saveIfUnchanged_data()
+{
+    QTest::addColumn<QByteArray>("file"); // null: no file
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("written");
+
+    const QByteArray read("abc\r\n30.00\r\n");
+    QTest::newRow("as read") << read << read << true;
+    QTest::newRow("no file, read as none") << QByteArray() << QByteArray("") << true;
+    QTest::newRow("empty file, read as no file") << QByteArray("") << QByteArray("") << true;
+    QTest::newRow("changed by another window") << QByteArray("abc\r\n31.00\r\n") << read << false;
+    QTest::newRow("made by another window") << QByteArray("x\r\n1\r\n") << QByteArray("") << false;
+    QTest::newRow("emptied by another window") << QByteArray("") << read << false;
+    QTest::newRow("deleted by another window") << QByteArray() << read << false;
+    // Contents count, not their spelling: line ends of another kind are a
+    // change too.
+    QTest::newRow("line ends changed") << QByteArray("abc\n30.00\n") << read << false;
+    // The other window stored the very list being stored: nothing is lost.
+    QTest::newRow("other window stored the same list") << EncodeCustomers(kThree) << read << true;
+}
+
+void CustomerStoreTest::saveIfUnchanged()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, written);
+    ScopedDataHome home;
+    const CustomerStore store;
+    if (!file.isNull())
+        WriteBytes(store.path(), file);
+
+    const ConditionalSave saved = store.saveIfUnchanged(kThree, expected);
+    if (written) {
+        QCOMPARE(saved.outcome, ConditionalSave::Outcome::Written);
+        QCOMPARE(saved.bytes, EncodeCustomers(kThree));
+        QCOMPARE(ReadBytes(store.path()), EncodeCustomers(kThree));
+    } else {
+        QCOMPARE(saved.outcome, ConditionalSave::Outcome::ChangedElsewhere);
+        QCOMPARE(saved.bytes, file.isNull() ? QByteArray("") : file);
+        QCOMPARE(ReadBytes(store.path()), file.isNull() ? QByteArray("(unreadable)") : file);
+    }
+    QCOMPARE(QFile::exists(FileWriteLock::lockPath(store.path())), false);
+}
+
+void CustomerStoreTest::unreadableFileIsNeverWrittenOver()
+{
+    // What such a file holds is unknown, so it cannot be told whether
+    // another window changed it; it is left alone and the failure names it.
+    ScopedDataHome home;
+    const CustomerStore store;
+    QVERIFY(QDir(home.path()).mkdir("CustomInfo.dat"));
+    QCOMPARE(store.readBytes(), std::nullopt);
+    const ConditionalSave saved = store.saveIfUnchanged(kThree, std::nullopt);
+    QCOMPARE(saved.outcome, ConditionalSave::Outcome::Failed);
+    QVERIFY2(saved.error.contains(store.path()), qPrintable(saved.error));
+    QVERIFY(QFileInfo(store.path()).isDir());
+}
+
+void CustomerStoreTest::lockHeldByAnotherWindow_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("given back while waiting") << 700 << true;
+    QTest::newRow("held on") << 20000 << false;
+}
+
+void CustomerStoreTest::lockHeldByAnotherWindow()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, written);
+    ScopedDataHome home;
+    const CustomerStore store;
+    const QByteArray before("abc\r\n30.00\r\n");
+    WriteBytes(store.path(), before);
+    SideChild other([&](const std::function<void()> &ready) {
+        QLockFile lock(FileWriteLock::lockPath(store.path()));
+        if (!lock.tryLock(5000))
+            return QByteArray("no lock");
+        ready();
+        QThread::msleep(holdMs);
+        return QByteArray();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    const ConditionalSave saved = store.saveIfUnchanged(kThree, before);
+    QVERIFY2(clock.elapsed() >= 500, "the write waited for the lock");
+    if (written) {
+        QCOMPARE(saved.outcome, ConditionalSave::Outcome::Written);
+        QCOMPARE(ReadBytes(store.path()), EncodeCustomers(kThree));
+        const ChildResult child = other.finish();
+        QVERIFY(child.finished);
+        QCOMPARE(child.output, QByteArray());
+    } else {
+        QCOMPARE(saved.outcome, ConditionalSave::Outcome::Failed);
+        QVERIFY2(saved.error.contains(store.path()), qPrintable(saved.error));
+        QCOMPARE(ReadBytes(store.path()), before);
+    }
+}
+
+void CustomerStoreTest::backupBesideIsNamedWithTheTime()
+{
+    ScopedDataHome home;
+    const CustomerStore store;
+    WriteBytes(store.path(), "theirs\r\n1\r\n");
+    const QDateTime now(QDate(2026, 12, 13), QTime(21, 45, 30));
+    // Two in one second, as two windows ending at once write them.
+    const SideBackup first = store.saveBeside(kThree, now);
+    const SideBackup second = store.saveBeside({{"b", "2"}}, now);
+    QCOMPARE(first.error, std::nullopt);
+    QCOMPARE(second.error, std::nullopt);
+    QCOMPARE(first.path, home.file("CustomInfo[2026-12-13_214530].bak"));
+    QCOMPARE(second.path, home.file("CustomInfo[2026-12-13_214530]-2.bak"));
+    QCOMPARE(ReadBytes(first.path), EncodeCustomers(kThree));
+    QCOMPARE(ReadBytes(second.path), QByteArray("b\r\n2\r\n"));
+    QCOMPARE(ReadBytes(store.path()), QByteArray("theirs\r\n1\r\n"));
+
+    const SideBackup nowhere = CustomerStore(home.file("missing/CustomInfo.dat")).saveBeside(kThree, now);
+    QVERIFY(nowhere.path.isEmpty());
+    QVERIFY(nowhere.error.has_value());
+    QVERIFY2(nowhere.error->contains(home.file("missing/CustomInfo[2026-12-13_214530].bak")),
+             qPrintable(*nowhere.error));
 }
 
 QTEST_GUILESS_MAIN(CustomerStoreTest)

@@ -1,7 +1,12 @@
+#include "common/file_write_lock.h"
 #include "settings/profile_store.h"
+#include "support/child_process.h"
 #include "support/test_support.h"
 
+#include <QElapsedTimer>
 #include <QFile>
+#include <QLockFile>
+#include <QThread>
 #include <QtTest>
 
 using namespace pixtally;
@@ -35,6 +40,9 @@ private Q_SLOTS:
     void lineBreakInValueCannotAddKey();
     void replacesFileAtomically();
     void writeTextsKeepsOrder();
+    void twoWindowsKeepEachOthersKeys();
+    void lockHeldByAnotherWindow_data();
+    void lockHeldByAnotherWindow();
 };
 
 void ProfileStoreTest::readInt_data()
@@ -216,6 +224,81 @@ void ProfileStoreTest::writeTextsKeepsOrder()
     store.writeTexts({{"b", "1"}, {"a", "2"}, {"b", "3"}});
     QCOMPARE(ReadAll(store.path()), QByteArray("[Setting]\r\nb=3\r\na=2\r\n"));
     QCOMPARE(store.path(), home.file("Config.dat"));
+}
+
+void ProfileStoreTest::twoWindowsKeepEachOthersKeys()
+{
+    // Two windows write keys of their own into one Config.dat at the same
+    // time; every write reads the file first, so without taking turns one
+    // would put back a file that lacks what the other just wrote.
+    test::ScopedDataHome home;
+    const ProfileStore store;
+    constexpr int kWrites = 40;
+    test::SideChild other([&](const std::function<void()> &ready) {
+        ready();
+        QByteArray failures;
+        for (int i = 0; i < kWrites; ++i) {
+            if (const std::optional<QString> error = store.writeText(QStringLiteral("other%1").arg(i), "o"))
+                failures += error->toUtf8() + '\n';
+        }
+        return failures;
+    });
+    for (int i = 0; i < kWrites; ++i)
+        QCOMPARE(store.writeText(QStringLiteral("mine%1").arg(i), "m"), std::nullopt);
+    const test::ChildResult child = other.finish();
+    QVERIFY(child.finished);
+    QCOMPARE(child.output, QByteArray());
+
+    const IniFile file = store.snapshot();
+    QStringList missing;
+    for (int i = 0; i < kWrites; ++i) {
+        for (const QString &key : {QStringLiteral("mine%1").arg(i), QStringLiteral("other%1").arg(i)}) {
+            if (!file.value("Setting", key))
+                missing << key;
+        }
+    }
+    QVERIFY2(missing.isEmpty(), qPrintable(missing.join(' ')));
+}
+
+void ProfileStoreTest::lockHeldByAnotherWindow_data()
+{
+    QTest::addColumn<int>("holdMs");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("given back while waiting") << 700 << true;
+    QTest::newRow("held on") << 20000 << false;
+}
+
+void ProfileStoreTest::lockHeldByAnotherWindow()
+{
+    QFETCH(int, holdMs);
+    QFETCH(bool, written);
+    test::ScopedDataHome home;
+    const QByteArray before("[Setting]\r\nje=2\r\n");
+    const QString path = test::WriteBytes(home.file("Config.dat"), before);
+    test::SideChild other([&](const std::function<void()> &ready) {
+        QLockFile lock(FileWriteLock::lockPath(path));
+        if (!lock.tryLock(5000))
+            return QByteArray("no lock");
+        ready();
+        QThread::msleep(holdMs);
+        return QByteArray();
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    const std::optional<QString> error = ProfileStore(path).writeText("je", "1");
+    QVERIFY2(clock.elapsed() >= 500, "the write waited for the lock");
+    if (written) {
+        QCOMPARE(error, std::nullopt);
+        QCOMPARE(ReadAll(path), QByteArray("[Setting]\r\nje=1\r\n"));
+        const test::ChildResult child = other.finish();
+        QVERIFY(child.finished);
+        QCOMPARE(child.output, QByteArray());
+    } else {
+        QVERIFY(error.has_value());
+        QVERIFY2(error->contains(path), qPrintable(*error));
+        QCOMPARE(ReadAll(path), before);
+    }
 }
 
 QTEST_GUILESS_MAIN(ProfileStoreTest)

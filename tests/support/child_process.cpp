@@ -28,6 +28,40 @@ void WriteAll(int fd, const QByteArray &bytes)
     }
 }
 
+// Reads what the child writes to `fd` until it closes its end (or 30
+// seconds pass, when it is killed), then reaps it.
+ChildResult Collect(pid_t pid, int fd)
+{
+    ChildResult result;
+    QElapsedTimer clock;
+    clock.start();
+    char buffer[4096];
+    for (;;) {
+        pollfd readable{fd, POLLIN, 0};
+        const int remaining = int(30000 - clock.elapsed());
+        const int ready = remaining > 0 ? ::poll(&readable, 1, remaining) : 0;
+        if (ready < 0 && errno == EINTR)
+            continue;
+        if (ready <= 0)
+            break;
+        const ssize_t got = ::read(fd, buffer, sizeof buffer);
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            result.finished = true; // the child closed its end: it is done
+            break;
+        }
+        result.output.append(buffer, got);
+    }
+    ::close(fd);
+    if (!result.finished)
+        ::kill(pid, SIGKILL);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    result.finished = result.finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return result;
+}
+
 } // namespace
 
 ChildResult RunWithFileSizeLimit(rlim_t fileSizeLimit, const std::function<QByteArray()> &work)
@@ -51,35 +85,58 @@ ChildResult RunWithFileSizeLimit(rlim_t fileSizeLimit, const std::function<QByte
         ::_exit(0);
     }
     ::close(pipeFds[1]);
+    return Collect(pid, pipeFds[0]);
+}
 
-    ChildResult result;
-    QElapsedTimer clock;
-    clock.start();
-    char buffer[4096];
-    for (;;) {
-        pollfd readable{pipeFds[0], POLLIN, 0};
-        const int remaining = int(30000 - clock.elapsed());
-        const int ready = remaining > 0 ? ::poll(&readable, 1, remaining) : 0;
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            break;
-        const ssize_t got = ::read(pipeFds[0], buffer, sizeof buffer);
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            result.finished = true; // the child closed its end: it is done
-            break;
-        }
-        result.output.append(buffer, got);
+SideChild::SideChild(const Work &work)
+{
+    int outputFds[2];
+    int readyFds[2];
+    if (::pipe(outputFds) != 0)
+        return;
+    if (::pipe(readyFds) != 0) {
+        ::close(outputFds[0]);
+        ::close(outputFds[1]);
+        return;
     }
-    ::close(pipeFds[0]);
-    if (!result.finished)
-        ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    result.finished = result.finished && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return result;
+    pid_ = ::fork();
+    if (pid_ == 0) {
+        ::close(outputFds[0]);
+        ::close(readyFds[0]);
+        const int readyFd = readyFds[1];
+        WriteAll(outputFds[1], work([readyFd] { WriteAll(readyFd, "r"); }));
+        ::_exit(0);
+    }
+    ::close(outputFds[1]);
+    ::close(readyFds[1]);
+    if (pid_ < 0) {
+        ::close(outputFds[0]);
+        ::close(readyFds[0]);
+        return;
+    }
+    output_ = outputFds[0];
+    // One byte when the child is ready; end of file when it ended first.
+    pollfd readable{readyFds[0], POLLIN, 0};
+    while (::poll(&readable, 1, 30000) < 0 && errno == EINTR) {
+    }
+    ::close(readyFds[0]);
+}
+
+SideChild::~SideChild()
+{
+    if (pid_ > 0 && output_ >= 0) {
+        ::kill(pid_, SIGKILL);
+        finish();
+    }
+}
+
+ChildResult SideChild::finish()
+{
+    if (pid_ <= 0 || output_ < 0)
+        return {};
+    const int fd = output_;
+    output_ = -1;
+    return Collect(pid_, fd);
 }
 
 WaitingChild::WaitingChild(const std::function<QByteArray()> &work)

@@ -50,6 +50,28 @@ private:
     QByteArray output_;
 };
 
+// A child forked to run beside this process, as a second window using the
+// same data folder does. `work` calls `ready()` when this process may go on
+// (say, once it holds a lock); the constructor waits for that, or for the
+// child's end. finish() waits (up to 30 seconds) for the child to end and
+// hands back what `work` returned; a child still running when the object
+// goes is killed.
+class SideChild
+{
+public:
+    using Work = std::function<QByteArray(const std::function<void()> &ready)>;
+    explicit SideChild(const Work &work);
+    ~SideChild();
+    SideChild(const SideChild &) = delete;
+    SideChild &operator=(const SideChild &) = delete;
+
+    ChildResult finish();
+
+private:
+    pid_t pid_ = -1;
+    int output_ = -1;
+};
+
 // Texts (what a child's prompter showed, line breaks and all) as bytes to
 // hand back, and back again.
 QByteArray PackTexts(const QStringList &texts);
