@@ -14,6 +14,7 @@
 
 #include "stall_meter.h"
 
+#include "gui/job_keeper.h"
 #include "gui/list_history.h"
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
@@ -24,9 +25,11 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFileInfo>
 #include <QImage>
 #include <QItemSelectionModel>
 #include <QLineEdit>
@@ -132,6 +135,7 @@ int main(int argc, char **argv)
     // The operator's settings and customers stay out of it.
     qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
+    qputenv("PIXTALLY_HOME", QFile::encodeName(work.filePath(QStringLiteral("pixtally"))));
     const QString oneImage = work.filePath(QStringLiteral("one"));
     QDir().mkpath(oneImage);
     QFile::copy(corpus + QStringLiteral("-originals/original_0.jpg"), oneImage + QStringLiteral("/a.jpg"));
@@ -216,6 +220,21 @@ int main(int argc, char **argv)
     Child<QLineEdit>(&window, "unitPriceBox")->setText(QStringLiteral("38.50"));
     ms = TimeStep([&] { window.runCommand(Command::ApplyToAllRows); });
     report("price to all rows", ms, QStringLiteral("total %1").arg(table.totals().amount));
+
+    // The recovery file follows the change within two seconds, written off
+    // the window's thread: the window's longest stall while it is.
+    const QString recovery = window.keeper().recoveryPath();
+    const QDateTime writtenBefore = QFileInfo(recovery).lastModified();
+    StallMeter recoveryStalls;
+    recoveryStalls.start();
+    QElapsedTimer waited;
+    waited.start();
+    while (QFileInfo(recovery).lastModified() == writtenBefore && waited.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 200);
+    const double recoveryGap = recoveryStalls.stop();
+    std::printf("recovery file      %8.1f ms after the change, %.1f MB; longest gap between events %.1f ms\n",
+                double(waited.elapsed()), QFileInfo(recovery).size() / 1e6, recoveryGap);
 
     // Undo and redo of the steps above, newest first, then of 清空 and of
     // deleting half the rows. Each step moved, not copied, what it took out.

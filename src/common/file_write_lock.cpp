@@ -2,6 +2,9 @@
 
 #include "common/text_file.h"
 
+#include <QDir>
+#include <QFileInfo>
+
 namespace pixtally {
 
 namespace {
@@ -23,7 +26,19 @@ QString FileWriteLock::lockPath(const QString &path)
     return path + QStringLiteral(".lock");
 }
 
-FileWriteLock::FileWriteLock(const QString &path) : lock_(lockPath(path))
+namespace {
+
+// The lock lies beside the file; its folder is made first, as the first
+// write into a data folder not made yet needs it.
+QString LockBesideFile(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    return FileWriteLock::lockPath(path);
+}
+
+} // namespace
+
+FileWriteLock::FileWriteLock(const QString &path) : lock_(LockBesideFile(path))
 {
     lock_.setStaleLockTime(kStaleMs);
     if (lock_.tryLock(kWaitMs))

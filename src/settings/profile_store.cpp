@@ -64,7 +64,6 @@ std::optional<QString> ProfileStore::writeText(const QString &key, const QString
 
 std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
 {
-    QDir().mkpath(QFileInfo(path_).absolutePath());
     // Another window (here or on a workstation sharing the data folder)
     // writes its own keys the same way: reading and replacing under the lock
     // keeps every key the other one wrote in between.

@@ -137,6 +137,11 @@ void CustomerStoreTest::storeLivesInDataFolder()
 {
     ScopedDataHome home;
     QCOMPARE(CustomerStore().path(), home.file("CustomInfo.dat"));
+    // On the first start the data folder is not there yet: the first store
+    // makes it.
+    const CustomerStore firstStart(home.file("not-made-yet/CustomInfo.dat"));
+    QCOMPARE(firstStart.save({Customer{"A-Photo", "30.00"}}), std::nullopt);
+    QCOMPARE(firstStart.load().size(), 1);
 }
 
 void CustomerStoreTest::absentOrUnreadableFileIsEmpty()
@@ -203,7 +208,8 @@ void CustomerStoreTest::loadsJunk()
 void CustomerStoreTest::saveFailureNamesPath()
 {
     ScopedDataHome home;
-    const CustomerStore store(home.file("missing/CustomInfo.dat"));
+    WriteBytes(home.file("blocked"), "a file where the folder should be");
+    const CustomerStore store(home.file("blocked/CustomInfo.dat"));
     const std::optional<QString> error = store.save(kThree);
     QVERIFY(error.has_value());
     QVERIFY2(error->contains(store.path()), qPrintable(*error));
