@@ -19,6 +19,7 @@
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "results/list_file.h"
 #include "support/scripted_prompter.h"
 
 #include <QAbstractButton>
@@ -235,23 +236,36 @@ int main(int argc, char **argv)
     const double recoveryGap = recoveryStalls.stop();
     std::printf("recovery file      %8.1f ms after the change, %.1f MB; longest gap between events %.1f ms\n",
                 double(waited.elapsed()), QFileInfo(recovery).size() / 1e6, recoveryGap);
+    // The window's share of that write: the copy of the rows it hands over
+    // (freed on the writer's thread).
+    ListFile copy;
+    ms = TimeStep([&] { copy = CopyListFile(table, list.columnWidths(), QString(), table.totals()); });
+    report("copy for recovery", ms, rowCount());
+    copy = ListFile();
 
     // Undo and redo of the steps above, newest first, then of 清空 and of
     // deleting half the rows. Each step moved, not copied, what it took out.
     QUndoStack &history = window.history().stack();
+    // Each figure is taken before what it left is told.
+    const auto timed = [&](const char *name, const std::function<void()> &step) {
+        const double stepMs = TimeStep(step);
+        report(name, stepMs, rowCount());
+    };
     const auto undoRedo = [&](const char *undoName, const char *redoName) {
-        report(undoName, TimeStep([&] { history.undo(); }), rowCount());
-        report(redoName, TimeStep([&] { history.redo(); }), rowCount());
+        timed(undoName, [&] { history.undo(); });
+        timed(redoName, [&] { history.redo(); });
         history.undo();
     };
     undoRedo("undo 应用单价", "redo 应用单价");
     undoRedo("undo 更改设置", "redo 更改设置");
-    const double heapBeforeClear = HeapMegabytes();
-    ms = TimeStep([&] { window.runCommand(Command::ClearTable); });
-    report("clear", ms, rowCount());
-    report("undo 清空", TimeStep([&] { history.undo(); }), rowCount());
-    const double clearUndoExtra = HeapMegabytes() - heapBeforeClear;
-    report("redo 清空", TimeStep([&] { history.redo(); }), rowCount());
+    // The memory 清空 and its undo leave beyond the table, measured from a
+    // history that holds nothing else.
+    history.clear();
+    const double heapTableOnly = HeapMegabytes();
+    timed("clear", [&] { window.runCommand(Command::ClearTable); });
+    timed("undo 清空", [&] { history.undo(); });
+    const double clearUndoExtra = HeapMegabytes() - heapTableOnly;
+    timed("redo 清空", [&] { history.redo(); });
     history.undo();
     std::printf("清空 + undo keeps %.2f MB beyond the table (%.3f of the table's %.1f MB)\n", clearUndoExtra,
                 clearUndoExtra / (heapAfter - heapBefore), heapAfter - heapBefore);

@@ -158,7 +158,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     qApp->installEventFilter(this);
 
     keeper_ = new JobKeeper(
-        *prompter_, [this] { return CurrentJob(quoteWindow()); }, this);
+        *prompter_, *table_, [this](bool withRows) { return CurrentJob(quoteWindow(), withRows); }, this);
     watchJobChanges();
 
     // Once the window is up: first the lists of windows that died, then a
@@ -187,7 +187,13 @@ void MainWindow::watchJobChanges()
 {
     const auto changed = [this] { keeper_->noteChange(); };
     connect(table_.get(), &QAbstractItemModel::dataChanged, keeper_, changed);
-    connect(table_.get(), &QAbstractItemModel::rowsInserted, keeper_, changed);
+    connect(table_.get(), &QAbstractItemModel::rowsInserted, keeper_,
+            [this](const QModelIndex &, int, int last) {
+                if (last == table_->rowCount() - 1)
+                    keeper_->noteRowsAppended();
+                else
+                    keeper_->noteChange();
+            });
     connect(table_.get(), &QAbstractItemModel::rowsRemoved, keeper_, changed);
     connect(table_.get(), &QAbstractItemModel::modelReset, keeper_, changed);
     connect(table_.get(), &ResultTable::totalsChanged, keeper_, changed);

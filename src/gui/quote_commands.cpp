@@ -46,11 +46,14 @@ QString ChooseExportFile(const QuoteWindow &window, const QString &filter)
 
 } // namespace
 
-JobState CurrentJob(const QuoteWindow &window)
+JobState CurrentJob(const QuoteWindow &window, bool withRows)
 {
-    return JobState{CopyListFile(window.table, window.list.columnWidths(), window.unitPriceBox.text(),
-                                 window.table.totals()),
-                    window.customerBox.customerText(), window.noteBox.text()};
+    ListFile list =
+        withRows
+            ? CopyListFile(window.table, window.list.columnWidths(), window.unitPriceBox.text(),
+                           window.table.totals())
+            : ListFile{window.unitPriceBox.text(), window.table.totals(), window.list.columnWidths(), {}};
+    return JobState{std::move(list), window.customerBox.customerText(), window.noteBox.text()};
 }
 
 void ShowJob(const QuoteWindow &window, JobState job)

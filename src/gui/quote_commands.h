@@ -27,7 +27,9 @@ struct QuoteWindow
 // The job as the window shows it: the rows, the column widths, the unit
 // price, the totals, the customer and the note. Saving a list, the recovery
 // file and the kept lists all write this one value.
-JobState CurrentJob(const QuoteWindow &window);
+// Without rows when `withRows` is false (the recovery file copies them a
+// slice at a time).
+JobState CurrentJob(const QuoteWindow &window, bool withRows = true);
 
 // Puts a job into the window in place of everything the list held.
 void ShowJob(const QuoteWindow &window, JobState job);

@@ -274,10 +274,10 @@ void CustomerDialogTest::exportRefusals_data()
     const QString failed = "提示|导出失败！稍后再试。";
     QTest::newRow("nothing to export") << false << "."
                                        << "b.bak" << QStringList{"提示|没有导出的数据。"};
-    QTest::newRow("list cannot be stored") << true << "missing"
+    QTest::newRow("list cannot be stored") << true << "blocked"
                                            << "b.bak" << QStringList{chooser, failed};
     QTest::newRow("backup cannot be written") << true << "."
-                                              << "missing/b.bak" << QStringList{chooser, failed};
+                                              << "blocked/b.bak" << QStringList{chooser, failed};
 }
 
 void CustomerDialogTest::exportRefusals()
@@ -287,6 +287,8 @@ void CustomerDialogTest::exportRefusals()
     QFETCH(QString, backup);
     QFETCH(QStringList, shown);
     Rig rig;
+    // A file where a folder should be: nothing can be written under it.
+    WriteBytes(rig.dir.filePath("blocked"), "not a folder");
     CustomerDialog dialog(rig.prompter, CustomerStore(rig.dir.filePath(folder + "/CustomInfo.dat")));
     if (added) {
         dialog.findChild<QLineEdit *>("nameBox")->setText("A");

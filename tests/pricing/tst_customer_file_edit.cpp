@@ -230,7 +230,8 @@ void CustomerFileEditTest::importIsRemembered()
     QCOMPARE(CustomerStore(path).load(), kOurs);
 
     const QString backup = WriteBytes(home.file("b.bak"), "x\r\n1\r\n");
-    CustomerFileEdit nowhere{CustomerStore(home.file("missing/CustomInfo.dat"))};
+    WriteBytes(home.file("blocked"), "a file where the folder should be");
+    CustomerFileEdit nowhere{CustomerStore(home.file("blocked/CustomInfo.dat"))};
     QCOMPARE(nowhere.importBackup(backup), CustomerMessage::ImportFailed);
 }
 
