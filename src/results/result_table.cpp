@@ -145,16 +145,13 @@ void ResultTable::appendRows(std::vector<ResultRow> rows)
 {
     if (rows.empty())
         return;
-    const int first = rowCount();
-    beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
-    // Grow geometrically: reserving just the batch would move every row
-    // pointer once per batch.
-    if (rows_.capacity() < rows_.size() + rows.size())
-        rows_.reserve(std::max(rows_.size() + rows.size(), rows_.capacity() * 2));
     ShareEqualTexts(rows);
+    RowPointers pointers;
+    pointers.reserve(rows.size());
     for (ResultRow &row : rows)
-        rows_.push_back(std::make_unique<ResultRow>(std::move(row)));
-    endInsertRows();
+        pointers.push_back(std::make_unique<ResultRow>(std::move(row)));
+    const int first = rowCount();
+    appendRowPointers(std::move(pointers));
     if (recorder_)
         recorder_->noteAppended(first, static_cast<int>(rows.size()));
 }
@@ -165,6 +162,8 @@ void ResultTable::appendRowPointers(RowPointers rows)
         return;
     const int first = rowCount();
     beginInsertRows(QModelIndex(), first, first + static_cast<int>(rows.size()) - 1);
+    // Grow geometrically: reserving just the batch would move every row
+    // pointer once per batch.
     if (rows_.capacity() < rows_.size() + rows.size())
         rows_.reserve(std::max(rows_.size() + rows.size(), rows_.capacity() * 2));
     for (auto &row : rows)

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void startupArgument();
 
 private:
+    // The two rows of fill() saved as a list at `path`; returns the path.
+    static QString saveList(const QString &path);
     // The real program on `list`, offscreen, in this test's data folder;
     // returns once its recovery file holds the list.
     bool startProgram(QProcess &program, const QString &list);
@@ -291,6 +293,16 @@ void JobKeepingTest::recoveryFileFollowsTheList()
     QTRY_COMPARE_WITH_TIMEOUT(ReadListFile(recovery).list->rows.size(), size_t(0), 5000);
 }
 
+QString JobKeepingTest::saveList(const QString &path)
+{
+    Window saver;
+    fill(saver);
+    saver.prompter->fileAnswers.enqueue(path);
+    saver.choose("saveButton", QStringLiteral("保存清单"));
+    saver->runCommand(Command::ClearTable); // closing keeps no list
+    return path;
+}
+
 bool JobKeepingTest::startProgram(QProcess &program, const QString &list)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -325,14 +337,7 @@ void JobKeepingTest::killedProgramIsOfferedAtStart()
 {
     QFETCH(bool, answer);
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("客户甲[2026-01-02_030405].vlf"));
-    {
-        Window saver;
-        fill(saver);
-        saver.prompter->fileAnswers.enqueue(list);
-        saver.choose("saveButton", QStringLiteral("保存清单"));
-        saver->runCommand(Command::ClearTable);
-    }
+    const QString list = saveList(dir.filePath(QStringLiteral("客户甲[2026-01-02_030405].vlf")));
     QProcess program;
     QVERIFY(startProgram(program, list));
     program.kill();
@@ -372,14 +377,7 @@ void JobKeepingTest::endSignalsKeepTheList()
 {
     QFETCH(int, signalNumber);
     QTemporaryDir dir;
-    const QString list = dir.filePath(QStringLiteral("客户乙[2026-01-02_030405].vlf"));
-    {
-        Window saver;
-        fill(saver);
-        saver.prompter->fileAnswers.enqueue(list);
-        saver.choose("saveButton", QStringLiteral("保存清单"));
-        saver->runCommand(Command::ClearTable);
-    }
+    const QString list = saveList(dir.filePath(QStringLiteral("客户乙[2026-01-02_030405].vlf")));
     QProcess program;
     QVERIFY(startProgram(program, list));
     ::kill(pid_t(program.processId()), signalNumber);
