@@ -53,7 +53,6 @@ public:
     // recovery file up to date (the next start offers it); the window may
     // carry on and try again.
     std::optional<QString> keepAndRetire();
-    bool isRetired() const { return retired_; }
 
     // The recovery file, for the tests.
     QString recoveryPath() const { return recovery_.path(); }

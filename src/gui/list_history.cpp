@@ -53,7 +53,7 @@ public:
         if (unit)
             history_.applyUnitAndDecimals(unit->first);
         if (boxes)
-            history_.applyBoxes(boxes->first);
+            history_.showBoxes_(boxes->first);
     }
 
     void redo() override
@@ -68,7 +68,7 @@ public:
         if (unit)
             history_.applyUnitAndDecimals(unit->second);
         if (boxes)
-            history_.applyBoxes(boxes->second);
+            history_.showBoxes_(boxes->second);
     }
 
 private:
@@ -199,11 +199,6 @@ void ListHistory::endIfUnitOrDecimalsChanged()
         return;
     }
     end();
-}
-
-void ListHistory::applyBoxes(const JobBoxes &boxes)
-{
-    showBoxes_(boxes);
 }
 
 void ListHistory::applyUnitAndDecimals(const UnitAndDecimals &values)

@@ -86,7 +86,6 @@ public:
 
 private:
     class Step;
-    void applyBoxes(const JobBoxes &boxes);
     void applyUnitAndDecimals(const UnitAndDecimals &values);
     UnitAndDecimals unitAndDecimals() const;
     void updateActions();
