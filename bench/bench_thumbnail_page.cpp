@@ -42,12 +42,12 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QStringList arguments = app.arguments().mid(1);
-    Command size = Command::LargeIcons;
+    QSize size = kLargeThumbnailCell;
     if (arguments.size() == 3 && arguments[0] == QLatin1String("--cell")) {
         const QString cell = arguments[1];
-        size = cell == QLatin1String("50x45")    ? Command::SmallIcons
-               : cell == QLatin1String("100x90") ? Command::MediumIcons
-                                                 : Command::LargeIcons;
+        size = cell == QLatin1String("50x45")    ? kSmallThumbnailCell
+               : cell == QLatin1String("100x90") ? kMediumThumbnailCell
+                                                 : kLargeThumbnailCell;
         arguments = arguments.mid(2);
     }
     if (arguments.size() != 1) {
@@ -61,7 +61,7 @@ int main(int argc, char **argv)
     ThumbnailPage page(table, priceBox);
     page.resize(1000, 700);
     page.show();
-    page.runCommand(size);
+    page.setCellSize(size);
     StallMeter stalls;
     const long before = PeakMegabytes();
 

@@ -19,6 +19,7 @@
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "gui/window_actions.h"
 #include "results/list_file.h"
 #include "support/scripted_prompter.h"
 
@@ -180,15 +181,15 @@ int main(int argc, char **argv)
         list.selectionModel()->select(
             QItemSelection(table.index(0, 0), table.index(half - 1, table.columnCount() - 1)),
             QItemSelectionModel::Select | QItemSelectionModel::Rows);
-        window.runCommand(Command::DeleteRows);
+        window.actions().deleteRows->trigger();
     });
     report("delete half", ms, rowCount());
 
     // Merging happens where a scan ends, over the whole list: one more image.
-    window.runCommand(Command::MergeSameSize);
+    window.actions().mergeSameSize->trigger();
     ms = TimeStep([&] { Scan(window, oneImage); });
     report("merge by size", ms, rowCount());
-    window.runCommand(Command::MergeSameSize);
+    window.actions().mergeSameSize->trigger();
 
     // A long list again for the remaining steps.
     prompter.yesNoAnswers.enqueue(true); // scan the folder again
@@ -211,7 +212,7 @@ int main(int argc, char **argv)
             if (dialog)
                 Child<QAbstractButton>(dialog, "closeButton")->click();
         });
-        window.runCommand(Command::Settings);
+        window.actions().settings->trigger();
     });
     report("unit to inches", unitChangeMs,
            QStringLiteral("heading %1; with opening and closing the dialog %2 ms")
@@ -219,7 +220,7 @@ int main(int argc, char **argv)
                .arg(ms, 0, 'f', 1));
 
     Child<QLineEdit>(&window, "unitPriceBox")->setText(QStringLiteral("38.50"));
-    ms = TimeStep([&] { window.runCommand(Command::ApplyToAllRows); });
+    ms = TimeStep([&] { window.actions().applyToAllRows->trigger(); });
     report("price to all rows", ms, QStringLiteral("total %1").arg(table.totals().amount));
 
     // The recovery file follows the change within two seconds, written off
@@ -262,7 +263,7 @@ int main(int argc, char **argv)
     // history that holds nothing else.
     history.clear();
     const double heapTableOnly = HeapMegabytes();
-    timed("clear", [&] { window.runCommand(Command::ClearTable); });
+    timed("clear", [&] { window.actions().clearTable->trigger(); });
     timed("undo 清空", [&] { history.undo(); });
     const double clearUndoExtra = HeapMegabytes() - heapTableOnly;
     timed("redo 清空", [&] { history.redo(); });
@@ -272,19 +273,19 @@ int main(int argc, char **argv)
     list.clearSelection();
     list.selectionModel()->select(QItemSelection(table.index(0, 0), table.index(table.rowCount() / 2 - 1, 0)),
                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    window.runCommand(Command::DeleteRows);
+    window.actions().deleteRows->trigger();
     undoRedo("undo 删除 half", "redo 删除 half");
     report("history", 0, QStringLiteral("%1 steps, undo: %2").arg(history.count()).arg(history.undoText()));
 
     const QString listPath = work.filePath(QStringLiteral("load.vlf"));
     prompter.fileAnswers.enqueue(listPath);
     prompter.yesNoAnswers.enqueue(true); // save without a customer name
-    ms = TimeStep([&] { window.runCommand(Command::SaveList); });
+    ms = TimeStep([&] { window.actions().saveList->trigger(); });
     report("save list", ms, QStringLiteral("%1 MB").arg(QFileInfo(listPath).size() / 1e6, 0, 'f', 1));
 
     prompter.fileAnswers.enqueue(listPath);
     prompter.yesNoAnswers.enqueue(true); // the rows on screen are replaced
-    ms = TimeStep([&] { window.runCommand(Command::ImportList); });
+    ms = TimeStep([&] { window.actions().importList->trigger(); });
     report("import list", ms, rowCount());
 
     if (!prompter.shown.isEmpty())

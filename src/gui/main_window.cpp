@@ -21,7 +21,9 @@
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
 #include "gui/thumbnail_page.h"
+#include "gui/window_actions.h"
 #include "measure/image_properties.h"
+#include "output/copied_rows.h"
 #include "output/print_job_builder.h"
 #include "results/list_file.h"
 #include "results/row_arithmetic.h"
@@ -31,6 +33,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
@@ -41,6 +44,8 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QProgressBar>
+#include <QScreen>
+#include <QSplitter>
 #include <QStyle>
 #include <QTimer>
 #include <QUrl>
@@ -50,22 +55,19 @@ namespace pixtally {
 
 namespace {
 
-QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
-{
-    auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label->setPalette(palette);
-    return label;
-}
-
 // The tab captions keep their trailing blanks: they widen the tabs.
 const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
 const QString kThumbnailTabCaption = QStringLiteral("根据缩略图选择图片 ");
 const QString kCalculatorTabCaption = QStringLiteral("尺寸价格计算器         ");
+
+// A new window fits a 1366×768 screen and the screen it opens on.
+QSize DefaultWindowSize(const QWidget *window)
+{
+    QSize size(1240, 680);
+    if (const QScreen *screen = window->screen())
+        size = size.boundedTo(screen->availableSize() * 0.95);
+    return size;
+}
 
 } // namespace
 
@@ -79,11 +81,17 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 
     table_ = std::make_unique<ResultTable>(settings_);
     connect(table_.get(), &ResultTable::totalsChanged, this, &MainWindow::showTotals);
+    actions_ = new WindowActions(this);
 
+    // Made in the order the keyboard's Tab visits them: the toolbar, the
+    // pages, the unit price row, the list.
     QWidget *toolbar = buildToolbar();
-    QWidget *totalsRow = buildTotalsRow();
+    unitPriceBox_ = new QLineEdit(kStartingUnitPrice);
 
-    tabHost_ = new TabHost(this);
+    splitter_ = new QSplitter(Qt::Vertical, this);
+    splitter_->setObjectName(QStringLiteral("pagesAndList"));
+    splitter_->setChildrenCollapsible(false);
+    tabHost_ = new TabHost(splitter_);
     tabHost_->setObjectName(QStringLiteral("tabHost"));
     scanPage_ = new ScanPage(*prompter_, *unitPriceBox_, tabHost_);
     history_ = new ListHistory(
@@ -118,16 +126,29 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
                      ThemeIcon("accessories-calculator", QStyle::SP_FileDialogInfoView, this));
 
-    list_ = new ResultListView(this);
+    auto *listPart = new QWidget(splitter_);
+    QWidget *totalsRow = buildTotalsRow(listPart);
+    list_ = new ResultListView(listPart);
     list_->setObjectName(QStringLiteral("resultList"));
     list_->setResultTable(table_.get());
+    list_->addActions(actions_->listKeys());
+    // 复制 and 删除 need selected rows.
+    const auto followSelection = [this] {
+        const bool any = list_->selectionModel()->hasSelection();
+        actions_->copyRows->setEnabled(any);
+        actions_->deleteRows->setEnabled(any);
+    };
+    connect(list_->selectionModel(), &QItemSelectionModel::selectionChanged, this, followSelection);
+    connect(table_.get(), &QAbstractItemModel::modelReset, this, followSelection);
+    connect(table_.get(), &QAbstractItemModel::rowsRemoved, this, followSelection);
+    followSelection();
     connect(list_, &ResultListView::rowClicked, this, &MainWindow::onRowClicked);
     connect(list_, &ResultListView::contextMenuRequested, this, &MainWindow::onListContextMenu);
     list_->setCellEditStep([this](const std::function<void()> &store) {
         history_->run(QStringLiteral("修改"), ListHistory::TableOnly, store);
     });
 
-    preview_ = new PreviewWidget(this);
+    preview_ = new PreviewWidget(listPart);
     preview_->setObjectName(QStringLiteral("preview"));
     preview_->hide();
 
@@ -135,27 +156,31 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     listRow->setSpacing(6);
     listRow->addWidget(preview_);
     listRow->addWidget(list_, 1);
+    auto *listLayout = new QVBoxLayout(listPart);
+    listLayout->setContentsMargins(0, 0, 0, 0);
+    listLayout->setSpacing(6);
+    listLayout->addWidget(totalsRow);
+    listLayout->addLayout(listRow, 1);
+
+    // The tab pages and the list share the window's extra height half and
+    // half until the operator moves the split.
+    splitter_->addWidget(tabHost_);
+    splitter_->addWidget(listPart);
+    splitter_->setStretchFactor(0, 1);
+    splitter_->setStretchFactor(1, 1);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(8, 8, 8, 4);
     layout->setSpacing(6);
     layout->addWidget(toolbar);
-    // The tab pages and the list share the window's extra height half and half.
-    layout->addWidget(tabHost_, 1);
-    layout->addWidget(totalsRow);
-    layout->addLayout(listRow, 1);
+    layout->addWidget(splitter_, 1);
     layout->addWidget(buildStatusRow());
 
-    for (MenuButton *button : {exportButton_, mergeButton_, applyButton_, saveButton_, helpButton_}) {
-        connect(button, &MenuButton::actionChosen, this,
-                [this](QAction *action) { runCommand(Command(action->data().toInt())); });
-    }
-
+    connectActions();
     loadSettings();
     customerBox_->fill();
     showTotals(table_->totals());
-    resize(1000, 640);
-    qApp->installEventFilter(this);
+    placeWindow();
 
     keeper_ = new JobKeeper(
         *prompter_, *table_, [this](bool withRows) { return CurrentJob(quoteWindow(), withRows); }, this);
@@ -207,7 +232,6 @@ MainWindow::~MainWindow()
     // A window that goes without being closed (the program told to quit)
     // keeps its list all the same.
     (void)keeper_->keepAndRetire();
-    qApp->removeEventFilter(this);
     if (printPreview_) {
         printPreview_->forgetMainWindow();
         delete printPreview_;
@@ -222,196 +246,25 @@ void MainWindow::saveWindowSettings()
     if (windowSettingsSaved_)
         return;
     windowSettingsSaved_ = true;
-    SaveWindowSettings(list_->columnWidths(), settings_.showThumbnails);
+    SaveWindowSettings(list_->columnWidths(), settings_.showThumbnails,
+                       WindowPlacement{saveGeometry(), splitter_->saveState()});
 }
 
-QMenu *MainWindow::commandMenu(const QList<std::pair<Command, QString>> &items)
+// Where the window was when it last closed, kept on a screen that is still
+// there; else a size that fits the screen.
+void MainWindow::placeWindow()
 {
-    auto *menu = new QMenu(this);
-    for (const auto &[command, text] : items) {
-        QAction *action = menu->addAction(text);
-        action->setData(int(command));
-    }
-    return menu;
+    const WindowPlacement &placement = settings_.windowPlacement;
+    if (placement.geometry.isEmpty() || !restoreGeometry(placement.geometry))
+        resize(DefaultWindowSize(this));
+    if (!placement.split.isEmpty())
+        splitter_->restoreState(placement.split);
 }
 
 void MainWindow::showMergeOptions()
 {
-    mergeSameSizeAction_->setChecked(settings_.mergeSameSize);
-    mergeWithinFolderAction_->setChecked(settings_.mergeWithinFolder);
-}
-
-QWidget *MainWindow::buildToolbar()
-{
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-
-    settingsButton_ = new FlatButton(ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, this),
-                                     QStringLiteral("设置"), bar);
-    settingsButton_->setObjectName(QStringLiteral("settingsButton"));
-    connect(settingsButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Settings); });
-
-    exportButton_ = new MenuButton(ThemeIcon("document-export", QStyle::SP_DialogSaveButton, this),
-                                   QStringLiteral("导出"), bar);
-    exportButton_->setObjectName(QStringLiteral("exportButton"));
-    exportButton_->setDropDownMenu(
-        commandMenu({{Command::ExportText, QStringLiteral("导出数据为txt文件")},
-                     {Command::ExportExcel, QStringLiteral("导出数据为Excel文件")}}));
-
-    mergeButton_ = new MenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this),
-                                  QStringLiteral("合并"), bar);
-    mergeButton_->setObjectName(QStringLiteral("mergeButton"));
-    QMenu *mergeMenu = commandMenu({{Command::MergeSameSize, QStringLiteral("尺寸相同合并数量")},
-                                    {Command::MergeSameFolder, QStringLiteral("仅合并路同路径下的文件")}});
-    mergeSameSizeAction_ = mergeMenu->actions().at(0);
-    mergeWithinFolderAction_ = mergeMenu->actions().at(1);
-    mergeSameSizeAction_->setCheckable(true);
-    mergeWithinFolderAction_->setCheckable(true);
-    mergeButton_->setDropDownMenu(mergeMenu);
-
-    printButton_ =
-        new FlatButton(ThemeIcon("document-print", QStyle::SP_FileIcon, this), QStringLiteral("打印"), bar);
-    printButton_->setObjectName(QStringLiteral("printButton"));
-    connect(printButton_, &FlatButton::clicked, this, [this] { runCommand(Command::Print); });
-
-    auto *noteLabel = new QLabel(QStringLiteral(" 备注"), bar);
-    noteBox_ = new QLineEdit(bar);
-    noteBox_->setObjectName(QStringLiteral("noteBox"));
-    noteBox_->setMinimumWidth(160);
-
-    auto *separator = new QFrame(bar);
-    separator->setFrameShape(QFrame::VLine);
-    separator->setFrameShadow(QFrame::Plain);
-    auto *customerLabel = new QLabel(QStringLiteral("客户"), bar);
-    customerBox_ = new CustomerBox(CustomerStore(), bar);
-    customerBox_->setObjectName(QStringLiteral("customerBox"));
-    customerBox_->setMinimumWidth(140);
-    connect(customerBox_, &CustomerBox::customerPicked, this, &MainWindow::priceRowsForCustomer);
-    connect(customerBox_, &CustomerBox::addCustomerChosen, this, &MainWindow::editCustomers);
-
-    helpButton_ =
-        new MenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"), bar);
-    helpButton_->setObjectName(QStringLiteral("helpButton"));
-    helpButton_->setDropDownMenu(commandMenu(
-        {{Command::VisitHomePage, QStringLiteral("访问主页")}, {Command::About, QStringLiteral("关于")}}));
-
-    row->addWidget(settingsButton_);
-    row->addWidget(exportButton_);
-    row->addWidget(mergeButton_);
-    row->addWidget(printButton_);
-    row->addSpacing(8);
-    row->addWidget(noteLabel);
-    row->addWidget(noteBox_, 1);
-    row->addWidget(separator);
-    row->addWidget(customerLabel);
-    row->addWidget(customerBox_);
-    row->addStretch(2);
-    row->addWidget(helpButton_);
-    return bar;
-}
-
-QWidget *MainWindow::buildTotalsRow()
-{
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(4);
-
-    unitPriceBox_ = new QLineEdit(kStartingUnitPrice, bar);
-    unitPriceBox_->setObjectName(QStringLiteral("unitPriceBox"));
-    unitPriceBox_->setAlignment(Qt::AlignCenter);
-    QFont priceFont = unitPriceBox_->font();
-    priceFont.setWeight(QFont::ExtraBold);
-    unitPriceBox_->setFont(priceFont);
-    QPalette pricePalette = unitPriceBox_->palette();
-    pricePalette.setColor(QPalette::Text, QColor(0, 0, 255));
-    unitPriceBox_->setPalette(pricePalette);
-    unitPriceBox_->setFixedWidth(unitPriceBox_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) +
-                                 16);
-
-    applyButton_ = new MenuButton(ThemeIcon("dialog-ok-apply", QStyle::SP_DialogApplyButton, this),
-                                  QStringLiteral("应用"), bar);
-    applyButton_->setObjectName(QStringLiteral("applyButton"));
-    applyButton_->setDropDownMenu(commandMenu({{Command::ApplyToSelectedRows, QStringLiteral("应用于选中行")},
-                                               {Command::ApplyToAllRows, QStringLiteral("应用于所有行")}}));
-
-    filesLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
-    filesLabel_->setObjectName(QStringLiteral("filesLabel"));
-    areaLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
-    areaLabel_->setObjectName(QStringLiteral("areaLabel"));
-    amountLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
-    amountLabel_->setObjectName(QStringLiteral("amountLabel"));
-
-    previewSwitch_ = new QCheckBox(QStringLiteral("预览"), bar);
-    previewSwitch_->setObjectName(QStringLiteral("previewSwitch"));
-    connect(previewSwitch_, &QCheckBox::toggled, this, &MainWindow::setPreviewOn);
-
-    saveButton_ = new MenuButton(ThemeIcon("document-save", QStyle::SP_DialogSaveButton, this),
-                                 QStringLiteral("保存"), bar);
-    saveButton_->setObjectName(QStringLiteral("saveButton"));
-    saveButton_->setDropDownMenu(commandMenu({{Command::SaveList, QStringLiteral("保存清单")},
-                                              {Command::ImportList, QStringLiteral("导入清单")},
-                                              {Command::RestoreLastList, QStringLiteral("恢复上次清单")}}));
-
-    blankRowButton_ =
-        new FlatButton(ThemeIcon("list-add", QStyle::SP_FileIcon, this), QStringLiteral("空行"), bar);
-    blankRowButton_->setObjectName(QStringLiteral("blankRowButton"));
-    connect(blankRowButton_, &FlatButton::clicked, this, [this] { runCommand(Command::BlankRow); });
-    deleteButton_ =
-        new FlatButton(ThemeIcon("edit-delete", QStyle::SP_TrashIcon, this), QStringLiteral("删除"), bar);
-    deleteButton_->setObjectName(QStringLiteral("deleteButton"));
-    connect(deleteButton_, &FlatButton::clicked, this, [this] { runCommand(Command::DeleteRows); });
-    clearButton_ = new FlatButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this),
-                                  QStringLiteral("清空"), bar);
-    clearButton_->setObjectName(QStringLiteral("clearButton"));
-    connect(clearButton_, &FlatButton::clicked, this, [this] { runCommand(Command::ClearTable); });
-
-    row->addWidget(new QLabel(QStringLiteral("单价："), bar));
-    row->addWidget(unitPriceBox_);
-    row->addWidget(new QLabel(QStringLiteral("元/㎡"), bar));
-    row->addWidget(applyButton_);
-    row->addSpacing(8);
-    row->addWidget(new QLabel(QStringLiteral("扫描文件"), bar));
-    row->addWidget(filesLabel_);
-    row->addWidget(new QLabel(QStringLiteral("个，"), bar));
-    row->addWidget(new QLabel(QStringLiteral("总面积"), bar));
-    row->addWidget(areaLabel_);
-    row->addWidget(new QLabel(QStringLiteral("㎡，"), bar));
-    row->addWidget(new QLabel(QStringLiteral("总金额"), bar));
-    row->addWidget(amountLabel_);
-    row->addWidget(new QLabel(QStringLiteral("元"), bar));
-    row->addSpacing(8);
-    row->addWidget(previewSwitch_);
-    row->addStretch(1);
-    row->addWidget(saveButton_);
-    row->addWidget(blankRowButton_);
-    row->addWidget(deleteButton_);
-    row->addWidget(clearButton_);
-    return bar;
-}
-
-QWidget *MainWindow::buildStatusRow()
-{
-    auto *bar = new QWidget(this);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(0, 0, 0, 0);
-    statusLabel_ = new QLabel(QStringLiteral("状态：就绪"), bar);
-    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
-    progressBar_ = new QProgressBar(bar);
-    progressBar_->setObjectName(QStringLiteral("scanProgress"));
-    progressBar_->setMaximumWidth(220);
-    progressBar_->setMaximumHeight(statusLabel_->sizeHint().height());
-    progressBar_->setTextVisible(false);
-    progressBar_->hide();
-    progressLabel_ = new QLabel(bar);
-    progressLabel_->setObjectName(QStringLiteral("progressLabel"));
-    row->addWidget(statusLabel_);
-    row->addSpacing(12);
-    row->addWidget(progressBar_);
-    row->addWidget(progressLabel_);
-    row->addStretch(1);
-    return bar;
+    actions_->mergeSameSize->setChecked(settings_.mergeSameSize);
+    actions_->mergeWithinFolder->setChecked(settings_.mergeWithinFolder);
 }
 
 void MainWindow::loadSettings()
@@ -450,106 +303,142 @@ void MainWindow::showTotals(const Totals &totals)
     amountLabel_->setText(totals.amount);
 }
 
-void MainWindow::runCommand(Command command)
+void MainWindow::connectActions()
 {
-    const bool scanning = scanPage_->isScanning();
-    switch (command) {
-    case Command::MergeSameSize:
-    case Command::MergeSameFolder:
-        ToggleMergeOption(settings_, command == Command::MergeSameSize ? MergeOption::SameSize
-                                                                       : MergeOption::WithinFolder);
-        showMergeOptions();
-        SaveMergeOptions(settings_);
-        return;
-    case Command::VisitHomePage:
-        QDesktopServices::openUrl(QUrl(HomePageUrl()));
-        return;
-    case Command::About: {
-        auto *about = new AboutDialog(this);
-        about->setObjectName(QStringLiteral("aboutDialog"));
-        about->setAttribute(Qt::WA_DeleteOnClose);
-        about->open();
-        return;
-    }
-    case Command::OpenFile:
-    case Command::OpenFileFolder: {
-        // They change no rows, so they work while a scan runs.
-        const int row = list_->firstSelectedRow();
-        if (row < 0)
-            return;
-        const QString path = ImageFilePath(table_->row(row));
-        // A row typed by hand, a file moved away since, or a name whose bytes
-        // are neither UTF-8 nor GB18030 and no longer found: the desktop
-        // would fail without a word.
-        if (!IsRegularFile(path)) {
-            prompter_->showError(QStringLiteral("提示"), QStringLiteral("无法打开文件：%1").arg(path));
-            return;
-        }
-        if (command == Command::OpenFile)
-            OpenWithDesktop(path);
-        else
-            ShowInFileManager(path);
-        return;
-    }
-    default:
-        break;
-    }
-
-    // Everything below changes rows, which a running scan is still adding.
-    if (scanning)
-        return;
-    list_->commitCellEdit();
-    switch (command) {
-    case Command::DeleteRows:
-        history_->run(QStringLiteral("删除"), ListHistory::TableOnly,
-                      [this] { DeleteSelectedRows(*table_, list_->selectedRowPositions()); });
-        break;
-    case Command::ClearTable:
-        previewPath_.clear();
-        preview_->setImagePath(QString());
-        history_->run(QStringLiteral("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
-        break;
-    case Command::BlankRow: {
-        int row = -1;
-        history_->run(QStringLiteral("添加空行"), ListHistory::TableOnly,
-                      [this, &row] { row = AddBlankRow(*table_, unitPriceText()); });
-        list_->scrollTo(table_->index(row, 0), QAbstractItemView::EnsureVisible);
-        break;
-    }
-    case Command::ApplyToSelectedRows:
+    const WindowActions &a = *actions_;
+    // Commands on the list store a running cell edit first.
+    const auto onList = [this](QAction *action, void (MainWindow::*command)()) {
+        connect(action, &QAction::triggered, this, [this, command] {
+            list_->commitCellEdit();
+            (this->*command)();
+        });
+    };
+    const auto onQuote = [this](QAction *action, void (*command)(const QuoteWindow &)) {
+        connect(action, &QAction::triggered, this, [this, command] {
+            list_->commitCellEdit();
+            command(quoteWindow());
+        });
+    };
+    onList(a.settings, &MainWindow::showSettingsDialog);
+    onQuote(a.exportText, &ExportText);
+    onQuote(a.exportExcel, &ExportExcel);
+    onQuote(a.saveList, &SaveList);
+    onList(a.print, &MainWindow::openPrintPreview);
+    onList(a.deleteRows, &MainWindow::deleteSelectedRows);
+    onList(a.clearTable, &MainWindow::clearTable);
+    onList(a.blankRow, &MainWindow::addBlankRow);
+    onList(a.copyRows, &MainWindow::copySelectedRows);
+    connect(a.applyToSelectedRows, &QAction::triggered, this, [this] {
+        list_->commitCellEdit();
         history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly, [this] {
             ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText());
         });
-        break;
-    case Command::ApplyToAllRows:
+    });
+    connect(a.applyToAllRows, &QAction::triggered, this, [this] {
+        list_->commitCellEdit();
         history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly,
                       [this] { ApplyPriceToAllRows(*table_, unitPriceText()); });
-        break;
-    case Command::SaveList:
-        SaveList(quoteWindow());
-        break;
-    case Command::ImportList:
+    });
+    connect(a.importList, &QAction::triggered, this, [this] {
+        list_->commitCellEdit();
         history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this] { ImportList(quoteWindow()); });
-        break;
-    case Command::RestoreLastList:
+    });
+    connect(a.restoreLastList, &QAction::triggered, this, [this] {
+        list_->commitCellEdit();
         history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
                       [this] { RestoreKeptList(quoteWindow()); });
-        break;
-    case Command::ExportText:
-        ExportText(quoteWindow());
-        break;
-    case Command::ExportExcel:
-        ExportExcel(quoteWindow());
-        break;
-    case Command::Settings:
-        showSettingsDialog();
-        break;
-    case Command::Print:
-        openPrintPreview();
-        break;
-    default:
-        break;
+    });
+    connect(a.mergeSameSize, &QAction::triggered, this, [this] { toggleMergeOption(true); });
+    connect(a.mergeWithinFolder, &QAction::triggered, this, [this] { toggleMergeOption(false); });
+    connect(a.visitHomePage, &QAction::triggered, this,
+            [] { QDesktopServices::openUrl(QUrl(HomePageUrl())); });
+    connect(a.about, &QAction::triggered, this, &MainWindow::showAbout);
+    // They change no rows, so they work while a scan runs.
+    connect(a.openFile, &QAction::triggered, this, [this] { openSelectedFile(false); });
+    connect(a.openFileFolder, &QAction::triggered, this, [this] { openSelectedFile(true); });
+    connect(a.startScan, &QAction::triggered, this, [this] {
+        tabHost_->setCurrentPage(scanPage_);
+        scanPage_->startScan();
+    });
+    connect(a.stopScan, &QAction::triggered, scanPage_, &ScanPage::stopScan);
+    connect(a.nextPage, &QAction::triggered, this, [this] { turnPage(1); });
+    connect(a.previousPage, &QAction::triggered, this, [this] { turnPage(-1); });
+    connect(a.quit, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::deleteSelectedRows()
+{
+    history_->run(QStringLiteral("删除"), ListHistory::TableOnly,
+                  [this] { DeleteSelectedRows(*table_, list_->selectedRowPositions()); });
+}
+
+void MainWindow::clearTable()
+{
+    previewPath_.clear();
+    preview_->setImagePath(QString());
+    history_->run(QStringLiteral("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
+}
+
+void MainWindow::addBlankRow()
+{
+    int row = -1;
+    history_->run(QStringLiteral("添加空行"), ListHistory::TableOnly,
+                  [this, &row] { row = AddBlankRow(*table_, unitPriceText()); });
+    list_->scrollTo(table_->index(row, 0), QAbstractItemView::EnsureVisible);
+}
+
+// The selected rows as cells for spreadsheets and as a table for mail.
+void MainWindow::copySelectedRows()
+{
+    const QList<int> rows = list_->selectedRowPositions();
+    if (rows.isEmpty())
+        return;
+    const CopiedRows copied = CopyRows(*table_, list_->columnWidths(), rows);
+    auto *mime = new QMimeData;
+    mime->setText(copied.tabSeparated);
+    mime->setHtml(copied.html);
+    QGuiApplication::clipboard()->setMimeData(mime);
+}
+
+void MainWindow::openSelectedFile(bool showFolder)
+{
+    const int row = list_->firstSelectedRow();
+    if (row < 0)
+        return;
+    const QString path = ImageFilePath(table_->row(row));
+    // A row typed by hand, a file moved away since, or a name whose bytes
+    // are neither UTF-8 nor GB18030 and no longer found: the desktop would
+    // fail without a word.
+    if (!IsRegularFile(path)) {
+        prompter_->showError(QStringLiteral("提示"), QStringLiteral("无法打开文件：%1").arg(path));
+        return;
     }
+    if (showFolder)
+        ShowInFileManager(path);
+    else
+        OpenWithDesktop(path);
+}
+
+void MainWindow::showAbout()
+{
+    auto *about = new AboutDialog(this);
+    about->setObjectName(QStringLiteral("aboutDialog"));
+    about->setAttribute(Qt::WA_DeleteOnClose);
+    about->open();
+}
+
+// The menu's switches: a click turns one on (and the other off) or off.
+void MainWindow::toggleMergeOption(bool sameSize)
+{
+    ToggleMergeOption(settings_, sameSize ? MergeOption::SameSize : MergeOption::WithinFolder);
+    showMergeOptions();
+    SaveMergeOptions(settings_);
+}
+
+void MainWindow::turnPage(int step)
+{
+    const int count = tabHost_->count();
+    tabHost_->setCurrentPage(tabHost_->pageAt((tabHost_->currentIndex() + step + count) % count));
 }
 
 QuoteWindow MainWindow::quoteWindow()
@@ -602,28 +491,23 @@ void MainWindow::onRowClicked(int row)
 
 void MainWindow::onListContextMenu(int row, const QPoint &globalPos)
 {
+    const WindowActions &a = *actions_;
+    a.openFile->setEnabled(row >= 0);
+    a.openFileFolder->setEnabled(row >= 0);
     QMenu menu(this);
     menu.setObjectName(QStringLiteral("rowMenu"));
-    menu.addAction(history_->undoAction());
-    menu.addAction(history_->redoAction());
+    menu.addActions({history_->undoAction(), history_->redoAction()});
     menu.addSeparator();
-    QAction *open = menu.addAction(QStringLiteral("打开文件"));
-    QAction *show = menu.addAction(QStringLiteral("打开文件所在目录"));
-    open->setEnabled(row >= 0);
-    show->setEnabled(row >= 0);
-    QAction *chosen = menu.exec(globalPos);
-    if (chosen == open)
-        runCommand(Command::OpenFile);
-    else if (chosen == show)
-        runCommand(Command::OpenFileFolder);
+    menu.addActions({a.copyRows, a.deleteRows});
+    menu.addSeparator();
+    menu.addActions({a.openFile, a.openFileFolder});
+    menu.exec(globalPos);
 }
 
 // Picking a customer puts their price in the box and prices every row: one
 // step that takes back the rows, the price box and the customer's name.
 void MainWindow::priceRowsForCustomer(const QString &price, const QString &previousText)
 {
-    if (scanPage_->isScanning())
-        return;
     list_->commitCellEdit();
     // The picked name is in the box by now; the step puts back what was there.
     history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes,
@@ -671,16 +555,12 @@ void MainWindow::setPreviewOn(bool on)
 
 void MainWindow::onScanningChanged(bool scanning)
 {
-    history_->setBlocked(scanning);
     // Everything that changes or reads the whole list waits for the scan.
-    for (QWidget *control : std::initializer_list<QWidget *>{settingsButton_, applyButton_, blankRowButton_,
-                                                             deleteButton_, clearButton_, exportButton_,
-                                                             saveButton_, customerBox_, printButton_})
-        control->setEnabled(!scanning);
+    history_->setBlocked(scanning);
+    actions_->setScanning(scanning);
+    customerBox_->setEnabled(!scanning);
     thumbnailPage_->setAddingEnabled(!scanning);
-    list_->setEditTriggers(scanning ? QAbstractItemView::NoEditTriggers : QAbstractItemView::DoubleClicked);
-    if (scanning)
-        list_->commitCellEdit();
+    list_->setCellEditingAllowed(!scanning);
     progressBar_->setVisible(scanning);
     progressBar_->setRange(0, 0);
     if (!scanning)
@@ -765,16 +645,6 @@ void MainWindow::dropEvent(QDropEvent *event)
     tabHost_->setCurrentPage(scanPage_);
     scanPage_->setFolderText(folder);
     scanPage_->startScan();
-}
-
-bool MainWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    // The mouse wheel anywhere in the window stores a running cell edit first.
-    if (event->type() == QEvent::Wheel && list_->isEditingCell()) {
-        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == this)
-            list_->commitCellEdit();
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace pixtally

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "common/prompter.h"
-#include "gui/command.h"
 #include "results/result_table.h"
 #include "settings/settings.h"
 
@@ -16,6 +15,7 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QProgressBar;
+class QSplitter;
 
 namespace pixtally {
 
@@ -30,14 +30,15 @@ class PrintPreviewFrame;
 class ResultListView;
 class ScanPage;
 class TabHost;
+class WindowActions;
 struct QuoteWindow;
 class ThumbnailPage;
 struct ScanProgress;
 
 // The program's one window: the command buttons on top, the tab pages, the
 // unit price and totals line, the result list with its optional preview and
-// the status line. It owns the result table and the settings record, and
-// every command reaches it by number.
+// the status line. It owns the result table and the settings record, and does
+// what each of its actions (WindowActions) stands for.
 class MainWindow : public QWidget
 {
     Q_OBJECT
@@ -48,7 +49,9 @@ public:
                         QWidget *parent = nullptr);
     ~MainWindow() override;
 
-    void runCommand(Command command);
+    // Every command of the window; triggering one is what its button, menu
+    // item or key does.
+    const WindowActions &actions() const { return *actions_; }
 
     // The program is told to end from outside (a signal, the desktop
     // session's end): the window ends as closing it does, asking nothing.
@@ -78,12 +81,23 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
     void dropEvent(QDropEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The bars, in main_window_bars.cpp.
     QWidget *buildToolbar();
-    QWidget *buildTotalsRow();
+    QWidget *buildTotalsRow(QWidget *parent);
     QWidget *buildStatusRow();
+
+    void connectActions();
+    void placeWindow();
+    void deleteSelectedRows();
+    void clearTable();
+    void addBlankRow();
+    void copySelectedRows();
+    void openSelectedFile(bool showFolder);
+    void showAbout();
+    void toggleMergeOption(bool sameSize);
+    void turnPage(int step);
     void loadSettings();
     void showTotals(const Totals &totals);
     void onRowClicked(int row);
@@ -96,8 +110,8 @@ private:
     void onScanProgress(const ScanProgress &progress, int rowsAdded);
     void setPreviewOn(bool on);
     void saveWindowSettings();
-    // A menu of commands for a menu button: each action carries its command.
-    QMenu *commandMenu(const QList<std::pair<Command, QString>> &items);
+    // A menu button's menu of actions.
+    QMenu *actionMenu(const QList<QAction *> &actions);
     void showMergeOptions();
     QuoteWindow quoteWindow();
     // "添加新客户...": the customer dialog, then the customer box afresh.
@@ -110,11 +124,13 @@ private:
     bool ending_ = false;
     std::unique_ptr<Prompter> prompter_;
     std::unique_ptr<ResultTable> table_;
+    WindowActions *actions_ = nullptr;
     ListHistory *history_ = nullptr;
     JobKeeper *keeper_ = nullptr;
     bool scanStepOpen_ = false;
     QString previewPath_;
 
+    QSplitter *splitter_ = nullptr;
     TabHost *tabHost_ = nullptr;
     ScanPage *scanPage_ = nullptr;
     CalculatorPage *calculatorPage_ = nullptr;
@@ -130,20 +146,8 @@ private:
     QLabel *statusLabel_ = nullptr;
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
-    MenuButton *exportButton_ = nullptr;
-    FlatButton *settingsButton_ = nullptr;
-    MenuButton *mergeButton_ = nullptr;
-    FlatButton *printButton_ = nullptr;
     QPointer<PrintPreviewFrame> printPreview_;
-    QAction *mergeSameSizeAction_ = nullptr;
-    QAction *mergeWithinFolderAction_ = nullptr;
-    MenuButton *applyButton_ = nullptr;
-    MenuButton *helpButton_ = nullptr;
-    MenuButton *saveButton_ = nullptr;
     CustomerBox *customerBox_ = nullptr;
-    FlatButton *blankRowButton_ = nullptr;
-    FlatButton *deleteButton_ = nullptr;
-    FlatButton *clearButton_ = nullptr;
 };
 
 } // namespace pixtally

@@ -5,6 +5,7 @@
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
 
@@ -57,7 +58,8 @@ ResultListView::ResultListView(QWidget *parent) : QTableView(parent), delegate_(
     setItemDelegate(delegate_);
     setSelectionBehavior(QAbstractItemView::SelectRows);
     setSelectionMode(QAbstractItemView::ExtendedSelection);
-    setEditTriggers(QAbstractItemView::DoubleClicked);
+    setCellEditingAllowed(true);
+    setTabKeyNavigation(false);
     setShowGrid(true);
     setWordWrap(false);
     setAlternatingRowColors(false);
@@ -145,6 +147,65 @@ int ResultListView::firstSelectedRow() const
 void ResultListView::commitCellEdit()
 {
     delegate_->commitAndClose();
+}
+
+void ResultListView::setCellEditingAllowed(bool allowed)
+{
+    if (!allowed)
+        commitCellEdit();
+    setEditTriggers(allowed ? QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
+                            : QAbstractItemView::NoEditTriggers);
+}
+
+bool ResultListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
+{
+    const bool edited = QTableView::edit(index, trigger, event);
+    if (edited && state() == EditingState && wheelWatched_.isEmpty())
+        watchWindowWheel(true);
+    return edited;
+}
+
+void ResultListView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    watchWindowWheel(false);
+}
+
+void ResultListView::watchWindowWheel(bool watch)
+{
+    for (const QPointer<QWidget> &widget : std::as_const(wheelWatched_)) {
+        if (widget)
+            widget->removeEventFilter(this);
+    }
+    wheelWatched_.clear();
+    if (!watch)
+        return;
+    QWidget *top = window();
+    wheelWatched_.append(top);
+    for (QWidget *widget : top->findChildren<QWidget *>())
+        wheelWatched_.append(widget);
+    for (const QPointer<QWidget> &widget : std::as_const(wheelWatched_))
+        widget->installEventFilter(this);
+}
+
+bool ResultListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Wheel && isEditingCell()) {
+        if (auto *widget = qobject_cast<QWidget *>(watched); widget && widget->window() == window())
+            commitCellEdit();
+    }
+    return QTableView::eventFilter(watched, event);
+}
+
+void ResultListView::keyPressEvent(QKeyEvent *event)
+{
+    // Enter edits as F2 does; on a column that cannot be edited it does what
+    // it does in any list.
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && state() != EditingState &&
+        edit(currentIndex(), EditKeyPressed, event))
+        return;
+    QTableView::keyPressEvent(event);
 }
 
 void ResultListView::scrollContentsBy(int dx, int dy)

@@ -35,8 +35,10 @@ private:
 };
 
 // The result list: whole rows selected, several at once, grid lines, the
-// alert colour behind marked rows, and any scrolling first stores a running
-// cell edit. The view holds the column widths (width 0 hides a column); the
+// alert colour behind marked rows. A double click, F2 or Enter edits the
+// current cell of an editable column. Any scrolling, and a wheel turn
+// anywhere in the list's window, first stores a running cell edit; Tab leaves
+// the list. The view holds the column widths (width 0 hides a column); the
 // window loads and saves them, and outputs leave hidden columns out.
 class ResultListView : public QTableView
 {
@@ -44,6 +46,7 @@ class ResultListView : public QTableView
 
 public:
     explicit ResultListView(QWidget *parent = nullptr);
+    using QTableView::edit;
 
     void setResultTable(ResultTable *table);
     ResultTable *resultTable() const { return table_; }
@@ -60,6 +63,9 @@ public:
 
     // Ends a running in-place edit, storing its text.
     void commitCellEdit();
+    // No cell can be edited while not allowed (a scan is adding rows); a
+    // running edit is stored.
+    void setCellEditingAllowed(bool allowed);
     bool isEditingCell() const { return delegate_->isEditing(); }
 
     // Storing a finished edit runs inside this wrapper when one is set (the
@@ -75,18 +81,25 @@ Q_SIGNALS:
     void contextMenuRequested(int row, const QPoint &globalPos);
 
 protected:
+    bool edit(const QModelIndex &index, EditTrigger trigger, QEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent *event) override;
     void contextMenuEvent(QContextMenuEvent *event) override;
 
 private:
     void applyColumnWidths();
+    // While an edit runs, every widget of the window reports its wheel turns.
+    void watchWindowWheel(bool watch);
 
     ResultTable *table_ = nullptr;
     CellEditorDelegate *delegate_;
     ColumnWidths widths_ = DefaultColumnWidths();
     bool applyingWidths_ = false;
     CellEditStep cellEditStep_;
+    QList<QPointer<QWidget>> wheelWatched_;
 };
 
 } // namespace pixtally

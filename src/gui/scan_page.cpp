@@ -18,10 +18,11 @@ namespace pixtally {
 ScanPage::ScanPage(Prompter &prompter, const QLineEdit &unitPriceBox, QWidget *parent)
     : QWidget(parent), prompter_(prompter), unitPriceBox_(unitPriceBox), scan_(prompter)
 {
-    auto *folderLabel = new QLabel(QStringLiteral("文件夹："), this);
     folderBox_ = new QLineEdit(this);
     folderBox_->setObjectName(QStringLiteral("folderBox"));
     folderBox_->setClearButtonEnabled(true);
+    auto *folderLabel = new QLabel(QStringLiteral("文件夹(&F)："), this);
+    folderLabel->setBuddy(folderBox_);
 
     chooseLink_ = new QLabel(QStringLiteral("<a href=\"#\">选择文件夹</a>"), this);
     chooseLink_->setObjectName(QStringLiteral("chooseFolderLink"));
@@ -96,6 +97,12 @@ void ScanPage::startOrStopScan()
         scan_.cancel();
     else
         startScan();
+}
+
+void ScanPage::stopScan()
+{
+    if (scan_.isRunning())
+        scan_.cancel();
 }
 
 void ScanPage::startScan()

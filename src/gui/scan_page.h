@@ -37,6 +37,8 @@ public:
     void startOrStopScan();
     // Starts a scan of the folder box (the command posted at start-up).
     void startScan();
+    // 停止扫描: the running scan stops; nothing when none runs.
+    void stopScan();
 
 Q_SIGNALS:
     void scanningChanged(bool scanning);

@@ -78,13 +78,12 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, 
                                  QString(), this);
     sizeButton_->setObjectName(QStringLiteral("iconSizeButton"));
     auto *sizeMenu = new QMenu(sizeButton_);
-    for (const auto &[command, text] : {std::pair{Command::LargeIcons, QStringLiteral("大图标")},
-                                        std::pair{Command::MediumIcons, QStringLiteral("中图标")},
-                                        std::pair{Command::SmallIcons, QStringLiteral("小图标")}})
-        sizeMenu->addAction(text)->setData(int(command));
+    for (const auto &[cell, text] : {std::pair{kLargeThumbnailCell, QStringLiteral("大图标")},
+                                     std::pair{kMediumThumbnailCell, QStringLiteral("中图标")},
+                                     std::pair{kSmallThumbnailCell, QStringLiteral("小图标")}}) {
+        connect(sizeMenu->addAction(text), &QAction::triggered, this, [this, cell] { setCellSize(cell); });
+    }
     sizeButton_->setDropDownMenu(sizeMenu);
-    connect(sizeButton_, &MenuButton::actionChosen, this,
-            [this](QAction *action) { runCommand(Command(action->data().toInt())); });
 
     countLabel_ = new QLabel(this);
     countLabel_->setObjectName(QStringLiteral("fileCountLabel"));
@@ -193,23 +192,6 @@ void ThumbnailPage::listImageFiles(const QString &folder)
 void ThumbnailPage::refresh()
 {
     listImageFiles(currentFolder_);
-}
-
-void ThumbnailPage::runCommand(Command command)
-{
-    switch (command) {
-    case Command::LargeIcons:
-        setCellSize(kLargeThumbnailCell);
-        break;
-    case Command::MediumIcons:
-        setCellSize(kMediumThumbnailCell);
-        break;
-    case Command::SmallIcons:
-        setCellSize(kSmallThumbnailCell);
-        break;
-    default:
-        break;
-    }
 }
 
 void ThumbnailPage::setCellSize(QSize cell)

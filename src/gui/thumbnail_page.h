@@ -3,7 +3,6 @@
 #include "acquire/scan_job.h"
 #include "acquire/thumbnail_cache.h"
 #include "acquire/thumbnail_loader.h"
-#include "gui/command.h"
 
 #include <QFutureWatcher>
 #include <QSize>
@@ -49,8 +48,8 @@ public:
     QStringList fileNames() const;
     QSize cellSize() const { return cell_; }
 
-    // The icon-size commands (大图标, 中图标, 小图标); others are ignored.
-    void runCommand(Command command);
+    // The icon-size menu (大图标, 中图标, 小图标) sets the cell size.
+    void setCellSize(QSize cell);
     // 刷新: the current folder listed again.
     void refresh();
     // 全选: every item selected, the keyboard focus on the list.
@@ -89,7 +88,6 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void setCellSize(QSize cell);
     void applyViewMode();
     void scheduleVisibleRange();
     void updateVisibleRange();

@@ -2,6 +2,7 @@
 
 #include "common/gb18030_save_file.h"
 #include "common/text_file.h"
+#include "results/result_columns.h"
 
 #include <QList>
 
@@ -19,11 +20,7 @@ void WriteExportText(Out &out, const ResultTable &table, const ColumnWidths &wid
     const QStringView headingGap = u"    ";
     const QStringView cellGap = u"   ";
 
-    QList<int> shown;
-    for (int column = 0; column < kColumnCount; ++column) {
-        if (widths[column] > 0)
-            shown.append(column);
-    }
+    const QList<int> shown = ShownColumns(widths);
 
     out.write(u"客户名称：");
     out.write(customerText);

@@ -3,6 +3,7 @@
 #include "common/numbers.h"
 #include "common/sibling_file.h"
 #include "common/text_file.h"
+#include "results/result_columns.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -187,11 +188,7 @@ lxw_error WriteWorkbook(const QString &file, const QString &scratchFolder, const
     }
     SheetWriter writer(workbook, sheet);
 
-    QList<int> shown;
-    for (int column = 0; column < kColumnCount; ++column) {
-        if (widths[column] > 0)
-            shown.append(column);
-    }
+    const QList<int> shown = ShownColumns(widths);
 
     for (int k = 0; k < shown.size(); ++k)
         writer.writeHeading(k, rows.headings[shown[k]]);

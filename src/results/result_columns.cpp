@@ -40,6 +40,16 @@ QString DefaultColumnHeading(int column, LengthUnit unit)
     }
 }
 
+QList<int> ShownColumns(const ColumnWidths &widths)
+{
+    QList<int> shown;
+    for (int column = 0; column < kColumnCount; ++column) {
+        if (widths[column] > 0)
+            shown.append(column);
+    }
+    return shown;
+}
+
 bool IsEditableColumn(int column)
 {
     switch (column) {

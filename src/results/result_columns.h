@@ -3,6 +3,7 @@
 #include "settings/length_unit.h"
 #include "settings/settings.h"
 
+#include <QList>
 #include <QString>
 
 #include <array>
@@ -44,6 +45,10 @@ inline QString ImageFilePath(const ResultRow &row)
 
 // Heading of a column; columns 3 and 4 name the length unit.
 QString DefaultColumnHeading(int column, LengthUnit unit);
+
+// The columns the list shows (width above 0), in list order: the columns
+// every copy of the list leaves in.
+QList<int> ShownColumns(const ColumnWidths &widths);
 
 // Folder name, file name, width, height, quantity, unit price and amount may
 // be edited in place; the number, pixel size, resolution, depth, area and

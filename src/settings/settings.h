@@ -2,6 +2,7 @@
 
 #include "settings/length_unit.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <array>
@@ -19,6 +20,16 @@ using ColumnWidths = std::array<int, kResultColumnCount>;
 // for the folder and file names, 0 (hidden) for the two centimetre columns,
 // 90 for the rest.
 ColumnWidths DefaultColumnWidths();
+
+// Where the main window was when it last closed: its place, size and
+// maximized state (as QWidget::saveGeometry gives them) and the split between
+// the pages and the list (as QSplitter::saveState gives it). Empty until the
+// window first closed.
+struct WindowPlacement
+{
+    QByteArray geometry;
+    QByteArray split;
+};
 
 // The program's settings as kept in Config.dat. Each member's initial value
 // is the default a missing key yields.
@@ -39,6 +50,8 @@ struct Settings
 
     // As loaded; while the window is open its list holds the live widths.
     ColumnWidths columnWidths = DefaultColumnWidths();
+
+    WindowPlacement windowPlacement;
 
     // The thumbnail page shows pictures (else a list of names).
     bool showThumbnails = true;

@@ -13,6 +13,9 @@ namespace {
 const QString kMergeSameSize = QStringLiteral("imenucheck1");
 const QString kMergeWithinFolder = QStringLiteral("imenucheck2");
 const QString kShowThumbnails = QStringLiteral("blListThunmPic");
+// Keys of our own, base64 of Qt's own records.
+const QString kWindowGeometry = QStringLiteral("PixtallyWindowGeometry");
+const QString kWindowSplit = QStringLiteral("PixtallyWindowSplit");
 const QString kFileManagerEntry = QStringLiteral("blRunByMenu");
 const QString kMarkLowResolution = QStringLiteral("blAlertColor");
 const QString kLowResolutionThreshold = QStringLiteral("AlertPix");
@@ -95,6 +98,8 @@ Settings LoadSettings(const ProfileStore &store)
     s.mergeSameSize = file.readFlag(kMergeSameSize, defaults.mergeSameSize);
     s.mergeWithinFolder = file.readFlag(kMergeWithinFolder, defaults.mergeWithinFolder);
     s.showThumbnails = file.readFlag(kShowThumbnails, defaults.showThumbnails);
+    s.windowPlacement.geometry = QByteArray::fromBase64(file.readText(kWindowGeometry, QString()).toLatin1());
+    s.windowPlacement.split = QByteArray::fromBase64(file.readText(kWindowSplit, QString()).toLatin1());
     s.fileManagerEntry = file.readFlag(kFileManagerEntry, defaults.fileManagerEntry);
     s.markLowResolution = file.readFlag(kMarkLowResolution, defaults.markLowResolution);
     for (const ColumnWidthKey &entry : kColumnWidthKeys)
@@ -113,11 +118,15 @@ Settings LoadSettings(const ProfileStore &store)
 }
 
 std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
-                                          const ProfileStore &store)
+                                          const WindowPlacement &placement, const ProfileStore &store)
 {
     ProfileStore::KeyValues values;
     AppendWidths(values, widths);
     values.append({kShowThumbnails, Flag(showThumbnails)});
+    if (!placement.geometry.isEmpty())
+        values.append({kWindowGeometry, QString::fromLatin1(placement.geometry.toBase64())});
+    if (!placement.split.isEmpty())
+        values.append({kWindowSplit, QString::fromLatin1(placement.split.toBase64())});
     return store.writeTexts(values);
 }
 

@@ -18,10 +18,12 @@ namespace pixtally {
 Settings LoadSettings(const ProfileStore &store = ProfileStore());
 
 // Written when the main window closes: the result list's widths as they are
-// at that moment, then the thumbnail switch. Like every Save… here, returns
-// the message naming Config.dat when it could not be written (the old file
-// is then kept as it was).
+// at that moment, the thumbnail switch, then the window's placement (an empty
+// part of it is not written). Like every Save… here, returns the message
+// naming Config.dat when it could not be written (the old file is then kept
+// as it was).
 std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
+                                          const WindowPlacement &placement,
                                           const ProfileStore &store = ProfileStore());
 
 // Written after a merge option changed.

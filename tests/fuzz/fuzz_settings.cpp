@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     for (int column = 1; column <= 12; ++column)
         widths[column] = int(qHash(bytes, size_t(column)));
     const bool thumbnails = size % 2;
-    SaveWindowSettings(widths, thumbnails, store);
+    SaveWindowSettings(widths, thumbnails, {}, store);
     const Settings afterWindow = LoadSettings(store);
     FUZZ_CHECK(afterWindow.columnWidths == widths, "widths read back");
     FUZZ_CHECK(afterWindow.showThumbnails == thumbnails, "thumbnail switch reads back");

@@ -261,7 +261,7 @@ void SettingsSeeds(const Seed &seed)
     shown.areaDecimals = "3";
     Settings record;
     SaveDialogSettings(shown, DefaultColumnWidths(), record, store);
-    SaveWindowSettings(DefaultColumnWidths(), false, store);
+    SaveWindowSettings(DefaultColumnWidths(), false, {}, store);
     record.mergeSameSize = true;
     SaveMergeOptions(record, store);
     seed("config.dat", ReadBytes(store.path()));

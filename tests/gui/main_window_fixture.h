@@ -3,6 +3,7 @@
 #include "gui/controls/menu_button.h"
 #include "gui/main_window.h"
 #include "gui/scan_page.h"
+#include "gui/window_actions.h"
 #include "support/scripted_prompter.h"
 
 #include <QAbstractButton>

@@ -165,7 +165,7 @@ void JobKeepingTest::closingWithoutRowsKeepsNothing()
     Window w;
     if (clearedFirst) {
         fill(w);
-        w->runCommand(Command::ClearTable);
+        w->actions().clearTable->trigger();
         QCOMPARE(w->table().rowCount(), 0);
     }
     QVERIFY(w->close());
@@ -289,7 +289,7 @@ void JobKeepingTest::recoveryFileFollowsTheList()
                               5000);
     QCOMPARE(ReadJobSideFile(recovery)->customer, QStringLiteral(" 王先生 "));
 
-    w->runCommand(Command::ClearTable);
+    w->actions().clearTable->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(ReadListFile(recovery).list->rows.size(), size_t(0), 5000);
 }
 
@@ -299,7 +299,7 @@ QString JobKeepingTest::saveList(const QString &path)
     fill(saver);
     saver.prompter->fileAnswers.enqueue(path);
     saver.choose("saveButton", QStringLiteral("保存清单"));
-    saver->runCommand(Command::ClearTable); // closing keeps no list
+    saver->actions().clearTable->trigger(); // closing keeps no list
     return path;
 }
 

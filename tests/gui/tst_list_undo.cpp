@@ -3,6 +3,7 @@
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/thumbnail_page.h"
+#include "gui/window_actions.h"
 #include "main_window_fixture.h"
 #include "results/list_file.h"
 #include "support/test_support.h"
@@ -92,7 +93,7 @@ void WithSettingsDialog(Window &w, const std::function<void(QDialog &)> &chosen)
         chosen(*dialog);
         dialog->accept();
     });
-    w->runCommand(Command::Settings);
+    w->actions().settings->trigger();
 }
 
 void ChooseUnit(QDialog &dialog, const char *box, int index)
@@ -292,7 +293,8 @@ void ListUndoTest::menuOffersUndoOnEmptySpaceAndDisablesWhenNothingLeft()
     QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(20, viewport->height() - 5),
                             viewport->mapToGlobal(QPoint(20, viewport->height() - 5)));
     QCoreApplication::sendEvent(viewport, &event);
-    QCOMPARE(seen, (QStringList{"撤销清空", "重做 (off)", "打开文件 (off)", "打开文件所在目录 (off)"}));
+    QCOMPARE(seen, (QStringList{"撤销清空", "重做 (off)", "复制 (off)", "删除 (off)", "打开文件 (off)",
+                                "打开文件所在目录 (off)"}));
     QCOMPARE(w->table().rowCount(), 4);
     QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销扫描"));
 

@@ -1,8 +1,8 @@
-#include "gui/command.h"
 #include "gui/controls/menu_button.h"
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
+#include "gui/window_actions.h"
 #include "main_window_fixture.h"
 #include "results/result_columns.h"
 #include "support/image_fixtures.h"
@@ -412,17 +412,17 @@ void MainWindowTest::gbkFolderKeepsItsName()
 
 void MainWindowTest::openingTheFileOfARow_data()
 {
-    QTest::addColumn<int>("command");
-    QTest::addColumn<bool>("removed");   // the file is gone when the row is opened
-    QTest::addColumn<QByteArray>("url"); // after the tree's own, percent-encoded; empty: none
-    QTest::newRow("open a gbk name") << int(Command::OpenFile) << false << QByteArray("/%B2%E2%CA%D4.jpg");
-    QTest::newRow("open a gone file") << int(Command::OpenFile) << true << QByteArray();
-    QTest::newRow("show a gone file") << int(Command::OpenFileFolder) << true << QByteArray();
+    QTest::addColumn<bool>("showFolder"); // 打开文件所在目录, else 打开文件
+    QTest::addColumn<bool>("removed");    // the file is gone when the row is opened
+    QTest::addColumn<QByteArray>("url");  // after the tree's own, percent-encoded; empty: none
+    QTest::newRow("open a gbk name") << false << false << QByteArray("/%B2%E2%CA%D4.jpg");
+    QTest::newRow("open a gone file") << false << true << QByteArray();
+    QTest::newRow("show a gone file") << true << true << QByteArray();
 }
 
 void MainWindowTest::openingTheFileOfARow()
 {
-    QFETCH(int, command);
+    QFETCH(bool, showFolder);
     QFETCH(bool, removed);
     QFETCH(QByteArray, url);
     ByteNamedTemporaryDir dir;
@@ -438,7 +438,7 @@ void MainWindowTest::openingTheFileOfARow()
 
     DesktopRecorder desktop;
     w->resultList()->selectRow(0);
-    w->runCommand(Command(command));
+    (showFolder ? w->actions().openFileFolder : w->actions().openFile)->trigger();
     if (url.isEmpty()) {
         QVERIFY(desktop.opened.isEmpty());
         QCOMPARE(w.prompter->shown, QStringList{QStringLiteral("error:提示|无法打开文件：") + folder +
@@ -464,8 +464,12 @@ void MainWindowTest::rowCommandsWaitForTheScan()
     });
     QVERIFY(w.scan(folder, false));
     QCOMPARE(enabledWhileScanning, (QList<bool>{false, false, false, false, false}));
+    QVERIFY(w.child<QWidget>("clearButton")->isEnabled());
+    QVERIFY(!w.child<QWidget>("deleteButton")->isEnabled()); // nothing selected
+    w->resultList()->selectRow(0);
     QVERIFY(w.child<QWidget>("deleteButton")->isEnabled());
-    QCOMPARE(w->resultList()->editTriggers(), QAbstractItemView::DoubleClicked);
+    QCOMPARE(w->resultList()->editTriggers(),
+             QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed);
 }
 
 void MainWindowTest::unitHeadingsFollowSettings()

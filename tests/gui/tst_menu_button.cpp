@@ -104,10 +104,11 @@ private Q_SLOTS:
     void opensUnderButton();
     void checkMarksFollowActionsAtEachOpening_data();
     void checkMarksFollowActionsAtEachOpening();
-    void chosenActionIsPosted_data();
-    void chosenActionIsPosted();
-    void dismissalPostsNothing_data();
-    void dismissalPostsNothing();
+    void chosenActionIsTriggeredOnceMenuHasGone_data();
+    void chosenActionIsTriggeredOnceMenuHasGone();
+    void dismissalTriggersNothing_data();
+    void dismissalTriggersNothing();
+    void enabledAndTipFollowMenuActions();
     void withoutMenuIsPlainButton();
 };
 
@@ -187,7 +188,7 @@ void MenuButtonTest::checkMarksFollowActionsAtEachOpening()
     QCOMPARE(second.checked, QList<bool>({!sameSize, !sameFolder}));
 }
 
-void MenuButtonTest::chosenActionIsPosted_data()
+void MenuButtonTest::chosenActionIsTriggeredOnceMenuHasGone_data()
 {
     QTest::addColumn<int>("item");
     QTest::addColumn<bool>("byKeyboard");
@@ -196,7 +197,7 @@ void MenuButtonTest::chosenActionIsPosted_data()
     QTest::newRow("second item by keyboard") << 1 << true;
 }
 
-void MenuButtonTest::chosenActionIsPosted()
+void MenuButtonTest::chosenActionIsTriggeredOnceMenuHasGone()
 {
     QFETCH(int, item);
     QFETCH(bool, byKeyboard);
@@ -206,10 +207,12 @@ void MenuButtonTest::chosenActionIsPosted()
     QAction *expected = item == 0 ? f.sameSize : f.sameFolder;
     QList<QAction *> received;
     bool menuGoneOnArrival = false;
-    QObject::connect(f.button, &MenuButton::actionChosen, f.button, [&](QAction *action) {
-        received.append(action);
-        menuGoneOnArrival = !f.button->isMenuOpen() && !QApplication::activePopupWidget();
-    });
+    for (QAction *action : {f.sameSize, f.sameFolder}) {
+        QObject::connect(action, &QAction::triggered, f.button, [&, action] {
+            received.append(action);
+            menuGoneOnArrival = !f.button->isMenuOpen() && !QApplication::activePopupWidget();
+        });
+    }
 
     OpenMenu seen;
     WhenMenuOpens(&seen, f.button, [item, byKeyboard](QMenu *menu) {
@@ -224,15 +227,12 @@ void MenuButtonTest::chosenActionIsPosted()
     });
     ClickButton(f.button);
     QVERIFY(seen.opened);
-    // Posted, not sent: nothing has arrived while the click was handled.
-    QVERIFY(received.isEmpty());
-    QTRY_COMPARE(received.size(), 1);
-    QCOMPARE(received.first(), expected);
+    QCOMPARE(received, QList<QAction *>{expected});
     QVERIFY(menuGoneOnArrival);
     QVERIFY(!f.button->isMenuOpen());
 }
 
-void MenuButtonTest::dismissalPostsNothing_data()
+void MenuButtonTest::dismissalTriggersNothing_data()
 {
     QTest::addColumn<QString>("how");
     QTest::newRow("Escape") << "escape";
@@ -240,13 +240,13 @@ void MenuButtonTest::dismissalPostsNothing_data()
     QTest::newRow("click on the button itself") << "button";
 }
 
-void MenuButtonTest::dismissalPostsNothing()
+void MenuButtonTest::dismissalTriggersNothing()
 {
     QFETCH(QString, how);
 
     Fixture f;
     QVERIFY(f.show());
-    QSignalSpy chosen(f.button, &MenuButton::actionChosen);
+    QSignalSpy chosen(f.button->dropDownMenu(), &QMenu::triggered);
     OpenMenu seen;
     WhenMenuOpens(&seen, f.button, [&](QMenu *menu) {
         if (how == "escape") {
@@ -270,6 +270,20 @@ void MenuButtonTest::dismissalPostsNothing()
     QVERIFY(!f.button->isHot());
 }
 
+void MenuButtonTest::enabledAndTipFollowMenuActions()
+{
+    Fixture f;
+    f.sameSize->setToolTip(QStringLiteral("尺寸相同合并数量 (Ctrl+M)"));
+    QVERIFY(f.show());
+    QCOMPARE(f.button->toolTip(), QStringLiteral("尺寸相同合并数量 (Ctrl+M)\n仅合并路同路径下的文件"));
+    f.sameSize->setEnabled(false);
+    QVERIFY(f.button->isEnabled()); // one action is still there to choose
+    f.sameFolder->setEnabled(false);
+    QVERIFY(!f.button->isEnabled());
+    f.sameFolder->setEnabled(true);
+    QVERIFY(f.button->isEnabled());
+}
+
 void MenuButtonTest::withoutMenuIsPlainButton()
 {
     Fixture f;
@@ -277,7 +291,7 @@ void MenuButtonTest::withoutMenuIsPlainButton()
     QVERIFY(f.show());
     QVERIFY(!f.button->hasDropDownArrow());
     QSignalSpy clicked(f.button, &QAbstractButton::clicked);
-    QSignalSpy chosen(f.button, &MenuButton::actionChosen);
+    QSignalSpy chosen(f.sameSize, &QAction::triggered);
     OpenMenu seen;
     WhenMenuOpens(&seen, f.button, CloseWithEscape);
     ClickButton(f.button);

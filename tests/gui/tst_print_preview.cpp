@@ -1,6 +1,7 @@
 #include "gui/main_window.h"
 #include "gui/print_page_view.h"
 #include "gui/print_preview_frame.h"
+#include "gui/window_actions.h"
 #include "support/child_process.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
@@ -48,7 +49,7 @@ struct Window
     // Presses 打印 and returns the preview it opened.
     PrintPreviewFrame *print()
     {
-        window->runCommand(Command::Print);
+        window->actions().print->trigger();
         return window->printPreview();
     }
 };
@@ -153,7 +154,7 @@ void PrintPreviewTest::opensWithoutPrinterInPlaceOfTheWindow()
         QCOMPARE(frame->job().geometry().paperHeight, 2970);
     }
     // Pressing 打印 again while the preview is open opens no second one.
-    w->runCommand(Command::Print);
+    w->actions().print->trigger();
     QCOMPARE(w->printPreview(), frame);
 }
 

@@ -15,8 +15,6 @@
 using namespace pixtally;
 using namespace pixtally::test;
 
-Q_DECLARE_METATYPE(pixtally::Command)
-
 // The quote leaving the window: list files, customers and both exports,
 // driven through the real window with scripted answers.
 class QuoteCommandsTest : public QObject
@@ -73,7 +71,7 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
     Window w;
     scanThree(w);
     w.child<QLineEdit>("unitPriceBox")->setText("35.5");
-    w->runCommand(Command::ApplyToAllRows);
+    w->actions().applyToAllRows->trigger();
     w->resultList()->setColumnWidthOf(ColumnPixelSize, 0);
     w->customerBox()->setCustomerText("  A-Photo ");
     QList<ResultRow> before;
@@ -90,7 +88,7 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
     // The proposed name is the trimmed customer and the time.
     QVERIFY(w.prompter->shown.at(w.prompter->shown.size() - 2).contains("|A-Photo["));
 
-    w->runCommand(Command::ClearTable);
+    w->actions().clearTable->trigger();
     w.child<QLineEdit>("unitPriceBox")->setText("1");
     w->resultList()->setColumnWidthOf(ColumnPixelSize, 90);
     w->customerBox()->setCustomerText("someone else");
@@ -162,7 +160,7 @@ void QuoteCommandsTest::saveAddsTheExtension()
 
     // Saving again over it asks first; No leaves the file as it was.
     const QByteArray first = FileBytes(dir.filePath(written));
-    w->runCommand(Command::DeleteRows);
+    w->actions().deleteRows->trigger();
     w->table().setCell(0, ColumnFileName, "changed.png");
     w.prompter->fileAnswers.enqueue(dir.filePath(chosen));
     w.prompter->yesNoAnswers.enqueue(false);
@@ -268,18 +266,25 @@ void QuoteCommandsTest::failedExportsSaySo()
 
 void QuoteCommandsTest::fullDiskKeepsTheOldFile_data()
 {
-    QTest::addColumn<Command>("command");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("name");
-    QTest::newRow("list") << Command::SaveList << "job.vlf";
-    QTest::newRow("text") << Command::ExportText << "quote.txt";
-    QTest::newRow("workbook") << Command::ExportExcel << "quote.xlsx";
+    QTest::newRow("list") << "saveList"
+                          << "job.vlf";
+    QTest::newRow("text") << "exportText"
+                          << "quote.txt";
+    QTest::newRow("workbook") << "exportExcel"
+                              << "quote.xlsx";
 }
 
 void QuoteCommandsTest::fullDiskKeepsTheOldFile()
 {
-    QFETCH(Command, command);
+    QFETCH(QString, command);
     QFETCH(QString, name);
     Window w;
+    const WindowActions &actions = w->actions();
+    QAction *action = command == "saveList"     ? actions.saveList
+                      : command == "exportText" ? actions.exportText
+                                                : actions.exportExcel;
     scanThree(w);
     w->customerBox()->setCustomerText("A");
     QTemporaryDir dir;
@@ -292,7 +297,7 @@ void QuoteCommandsTest::fullDiskKeepsTheOldFile()
     // The command runs in a child whose files cannot grow past 100 bytes,
     // as on a full disk; it hands back what the operator was shown.
     const ChildResult child = RunWithFileSizeLimit(100, [&] {
-        w->runCommand(command);
+        action->trigger();
         return test::PackTexts(w.prompter->shown);
     });
     QVERIFY(child.finished);

@@ -194,7 +194,7 @@ void ThumbnailPageTest::iconSizeMenu()
     p.page.listImageFiles(folder);
     QVERIFY(p.waitForCells());
     // The page opens at 中图标; start elsewhere so every item changes something.
-    p.page.runCommand(cell == kSmallThumbnailCell ? Command::LargeIcons : Command::SmallIcons);
+    p.page.setCellSize(cell == kSmallThumbnailCell ? kLargeThumbnailCell : kSmallThumbnailCell);
     QVERIFY(p.waitForCells());
 
     auto *button = p.page.findChild<MenuButton *>(QStringLiteral("iconSizeButton"));
@@ -213,7 +213,7 @@ void ThumbnailPageTest::visibleCellsFirst()
     const QString folder = photos_.filePath("scrolled");
     const QStringList names = MakeFolder(folder, 60, Qt::red);
     Page p;
-    p.page.runCommand(Command::LargeIcons);
+    p.page.setCellSize(kLargeThumbnailCell);
     QList<int> order;
     connect(&p.page.loader(), &ThumbnailLoader::cellReady, this, [&](int index) { order.append(index); });
     p.page.listImageFiles(folder);
@@ -244,7 +244,7 @@ void ThumbnailPageTest::sizeSwitchDuringRendering()
         }
         switched = true;
         wasRendering = p.page.loader().isRunning();
-        p.page.runCommand(Command::SmallIcons);
+        p.page.setCellSize(kSmallThumbnailCell);
     });
     p.page.listImageFiles(folder);
     QVERIFY(p.waitForCells());

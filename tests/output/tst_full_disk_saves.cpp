@@ -86,7 +86,7 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile_data()
                                  });
     QTest::newRow("Config.dat") << "Config.dat" << QByteArray("[Setting]\r\nje=2\r\nblFileName=99\r\n") << 64
                                 << Save([widths](const QString &path) {
-                                       return SaveWindowSettings(widths, true, ProfileStore(path));
+                                       return SaveWindowSettings(widths, true, {}, ProfileStore(path));
                                    });
     QTest::newRow("CustomInfo.dat") << "CustomInfo.dat" << QByteArray("A\r\n10.00\r\n") << 64
                                     << Save([](const QString &path) {

@@ -333,7 +333,7 @@ void SettingsStoreTest::unit()
 void SettingsStoreTest::windowSettingsRoundTrip()
 {
     test::ScopedDataHome home;
-    SaveWindowSettings(ColumnTimesTenPlusOne(), false);
+    SaveWindowSettings(ColumnTimesTenPlusOne(), false, {});
     Settings loaded = LoadSettings();
     QCOMPARE(loaded.columnWidths, ColumnTimesTenPlusOne());
     QVERIFY(!loaded.showThumbnails);
@@ -341,7 +341,7 @@ void SettingsStoreTest::windowSettingsRoundTrip()
     // A hidden column stays hidden; the switch turns back on.
     ColumnWidths widths = ColumnTimesTenPlusOne();
     widths[12] = 0;
-    SaveWindowSettings(widths, true);
+    SaveWindowSettings(widths, true, {});
     loaded = LoadSettings();
     QCOMPARE(loaded.columnWidths[12], 0);
     QCOMPARE(loaded.columnWidths, widths);
@@ -470,7 +470,7 @@ void SettingsStoreTest::unknownKeysKept()
     shown.amountDecimals = QStringLiteral("0");
     Settings record;
     SaveDialogSettings(shown, ColumnTimesTenPlusOne(), record);
-    SaveWindowSettings(ColumnTimesTenPlusOne(), true);
+    SaveWindowSettings(ColumnTimesTenPlusOne(), true, {});
     SaveMergeOptions(record);
 
     const QStringList lines = FileLines(home.file("Config.dat"));

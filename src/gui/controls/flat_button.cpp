@@ -1,5 +1,6 @@
 #include "gui/controls/flat_button.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
@@ -40,6 +41,17 @@ FlatButton::FlatButton(const QIcon &icon, const QString &text, QWidget *parent) 
 {
     setIcon(icon);
     setText(text);
+}
+
+FlatButton::FlatButton(QAction *action, QWidget *parent) : FlatButton(action->icon(), action->text(), parent)
+{
+    const auto follow = [this, action] {
+        setEnabled(action->isEnabled());
+        setToolTip(action->toolTip());
+    };
+    follow();
+    connect(action, &QAction::changed, this, follow);
+    connect(this, &QAbstractButton::clicked, action, &QAction::trigger);
 }
 
 void FlatButton::setDropDownArrow(bool on)

@@ -3,6 +3,8 @@
 #include <QAbstractButton>
 #include <QStyle>
 
+class QAction;
+
 namespace pixtally {
 
 // A button icon from the desktop's icon theme, or the style's own when the
@@ -20,6 +22,9 @@ class FlatButton : public QAbstractButton
 public:
     explicit FlatButton(QWidget *parent = nullptr);
     FlatButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr);
+    // The button of a command: the action's icon and text, its tooltip and
+    // its enabled state as they change, and a click triggers it.
+    FlatButton(QAction *action, QWidget *parent);
 
     // Under the pointer (and drawn raised).
     bool isHot() const { return hot_; }

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QPointer>
+#include <QStringList>
 
 namespace pixtally {
 
@@ -23,6 +24,25 @@ void MenuButton::setDropDownMenu(QMenu *menu)
     if (menu && !menu->parent())
         menu->setParent(this, menu->windowFlags());
     setDropDownArrow(menu != nullptr);
+    if (!menu)
+        return;
+    for (QAction *action : menu->actions())
+        connect(action, &QAction::changed, this, &MenuButton::followMenuActions);
+    followMenuActions();
+}
+
+void MenuButton::followMenuActions()
+{
+    bool anyEnabled = false;
+    QStringList tips;
+    for (QAction *action : menu_->actions()) {
+        if (action->isSeparator())
+            continue;
+        anyEnabled = anyEnabled || action->isEnabled();
+        tips << action->toolTip();
+    }
+    setEnabled(anyEnabled);
+    setToolTip(tips.join(QLatin1Char('\n')));
 }
 
 void MenuButton::showMenu()
@@ -33,23 +53,19 @@ void MenuButton::showMenu()
     QPointer<MenuButton> self(this);
     menuOpen_ = true;
     setHeldDown(true);
-    QPointer<QAction> chosen = menu_->exec(mapToGlobal(QPoint(0, height())));
+    // The menu triggers the chosen action as it closes: the button is back
+    // at rest by then.
+    const auto rest = [this] {
+        menuOpen_ = false;
+        setHeldDown(false);
+        clearHot();
+    };
+    const QMetaObject::Connection closing = connect(menu_, &QMenu::aboutToHide, this, rest);
+    menu_->exec(mapToGlobal(QPoint(0, height())));
     if (!self)
         return; // the window went away while the menu was open
-
-    menuOpen_ = false;
-    setHeldDown(false);
-    clearHot();
-
-    if (chosen) {
-        QMetaObject::invokeMethod(
-            this,
-            [this, chosen] {
-                if (chosen)
-                    Q_EMIT actionChosen(chosen);
-            },
-            Qt::QueuedConnection);
-    }
+    disconnect(closing);
+    rest();
 }
 
 } // namespace pixtally

@@ -10,13 +10,11 @@ class QMenu;
 
 namespace pixtally {
 
-// A flat button that drops a menu down under itself when clicked (by the
-// mouse, the space bar, Enter or Return). The owner hands it a menu of
-// actions and keeps their texts and check marks up to date; the button shows
-// the menu as it is at each opening. The chosen action is posted:
-// actionChosen() arrives once the event loop runs again, after the menu has
-// closed, as any other command would. Dismissing the menu posts nothing.
-// Without a menu it is a plain flat button.
+// A flat button that drops a menu of commands down under itself when clicked
+// (by the mouse, the space bar, Enter or Return). The chosen action is
+// triggered once the menu has gone. The button is enabled while any of the
+// menu's actions is, and its tooltip lists the actions' tooltips (with their
+// keys). Without a menu it is a plain flat button.
 class MenuButton : public FlatButton
 {
     Q_OBJECT
@@ -26,18 +24,17 @@ public:
     MenuButton(const QIcon &icon, const QString &text, QWidget *parent = nullptr);
 
     // The button's menu; null leaves the button without one. A menu without
-    // a parent becomes the button's child.
+    // a parent becomes the button's child. Actions are added to the menu
+    // before it is handed over.
     void setDropDownMenu(QMenu *menu);
     QMenu *dropDownMenu() const { return menu_; }
     bool hasMenu() const { return !menu_.isNull(); }
 
     bool isMenuOpen() const { return menuOpen_; }
 
-Q_SIGNALS:
-    void actionChosen(QAction *action);
-
 private:
     void showMenu();
+    void followMenuActions();
 
     QPointer<QMenu> menu_;
     bool menuOpen_ = false;

@@ -1,0 +1,101 @@
+#include "gui/window_actions.h"
+
+#include "gui/controls/flat_button.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QWidget>
+
+namespace pixtally {
+
+namespace {
+
+QAction *NewAction(QWidget *window, const QString &text, const QList<QKeySequence> &keys = {},
+                   const QIcon &icon = QIcon())
+{
+    auto *action = new QAction(icon, text, window);
+    action->setShortcuts(keys);
+    action->setShortcutVisibleInContextMenu(true);
+    // The button's tooltip names its key: "保存清单 (Ctrl+S)".
+    if (keys.isEmpty())
+        action->setToolTip(text);
+    else
+        action->setToolTip(
+            QStringLiteral("%1 (%2)").arg(text, keys.first().toString(QKeySequence::NativeText)));
+    return action;
+}
+
+QList<QKeySequence> Keys(QKeySequence::StandardKey key)
+{
+    return QKeySequence::keyBindings(key);
+}
+
+// Ctrl+Tab and Ctrl+Shift+Tab; X11 reports Shift+Tab as Backtab.
+const QList<QKeySequence> kNextPageKeys = {QKeySequence(Qt::CTRL | Qt::Key_Tab)};
+const QList<QKeySequence> kPreviousPageKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab),
+                                               QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab)};
+
+} // namespace
+
+WindowActions::WindowActions(QWidget *window)
+    : QObject(window),
+      settings(NewAction(window, QStringLiteral("设置"), {},
+                         ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, window))),
+      exportText(NewAction(window, QStringLiteral("导出数据为txt文件"),
+                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)})),
+      exportExcel(
+          NewAction(window, QStringLiteral("导出数据为Excel文件"), {QKeySequence(Qt::CTRL | Qt::Key_E)})),
+      mergeSameSize(NewAction(window, QStringLiteral("尺寸相同合并数量"))),
+      mergeWithinFolder(NewAction(window, QStringLiteral("仅合并路同路径下的文件"))),
+      print(NewAction(window, QStringLiteral("打印"), Keys(QKeySequence::Print),
+                      ThemeIcon("document-print", QStyle::SP_FileIcon, window))),
+      visitHomePage(NewAction(window, QStringLiteral("访问主页"), Keys(QKeySequence::HelpContents))),
+      about(NewAction(window, QStringLiteral("关于"))),
+      applyToSelectedRows(NewAction(window, QStringLiteral("应用于选中行"))),
+      applyToAllRows(NewAction(window, QStringLiteral("应用于所有行"))),
+      saveList(NewAction(window, QStringLiteral("保存清单"), Keys(QKeySequence::Save))),
+      importList(NewAction(window, QStringLiteral("导入清单"), Keys(QKeySequence::Open))),
+      restoreLastList(NewAction(window, QStringLiteral("恢复上次清单"))),
+      blankRow(
+          NewAction(window, QStringLiteral("空行"), {}, ThemeIcon("list-add", QStyle::SP_FileIcon, window))),
+      deleteRows(NewAction(window, QStringLiteral("删除"), Keys(QKeySequence::Delete),
+                           ThemeIcon("edit-delete", QStyle::SP_TrashIcon, window))),
+      clearTable(NewAction(window, QStringLiteral("清空"), {},
+                           ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, window))),
+      copyRows(NewAction(window, QStringLiteral("复制"), Keys(QKeySequence::Copy))),
+      openFile(NewAction(window, QStringLiteral("打开文件"))),
+      openFileFolder(NewAction(window, QStringLiteral("打开文件所在目录"))),
+      startScan(NewAction(window, QStringLiteral("开始扫描"), {QKeySequence(Qt::Key_F5)})),
+      stopScan(NewAction(window, QStringLiteral("停止扫描"), {QKeySequence(Qt::Key_Escape)})),
+      nextPage(NewAction(window, QStringLiteral("下一页"), kNextPageKeys)),
+      previousPage(NewAction(window, QStringLiteral("上一页"), kPreviousPageKeys)),
+      quit(NewAction(window, QStringLiteral("退出"), Keys(QKeySequence::Quit))),
+      listCommands_(new QActionGroup(this))
+{
+    mergeSameSize->setCheckable(true);
+    mergeWithinFolder->setCheckable(true);
+    window->addActions({exportText, exportExcel, print, visitHomePage, saveList, importList, startScan,
+                        stopScan, nextPage, previousPage, quit});
+    for (QAction *action : listKeys())
+        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+
+    listCommands_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
+    for (QAction *action :
+         {settings, exportText, exportExcel, print, applyToSelectedRows, applyToAllRows, saveList, importList,
+          restoreLastList, blankRow, deleteRows, clearTable, startScan})
+        listCommands_->addAction(action);
+    stopScan->setEnabled(false);
+}
+
+QList<QAction *> WindowActions::listKeys() const
+{
+    return {deleteRows, copyRows};
+}
+
+void WindowActions::setScanning(bool scanning)
+{
+    listCommands_->setEnabled(!scanning);
+    stopScan->setEnabled(scanning);
+}
+
+} // namespace pixtally
