@@ -43,10 +43,10 @@ QString DialogPrompter::chooseSaveFile(const QString &title, const QString &prop
     return QFileDialog::getSaveFileName(dialogParent(), title, proposedName, filter, nullptr, options);
 }
 
-QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter,
-                                       const QString &defaultSuffix)
+QString DialogPrompter::chooseOpenFile(const QString &title, const QString &startFolder,
+                                       const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(dialogParent(), title, QString(), filter);
+    QFileDialog dialog(dialogParent(), title, startFolder, filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);
