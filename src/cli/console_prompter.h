@@ -23,7 +23,10 @@ public:
     }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
     QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
-    QString chooseOpenFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
     int chooseRow(const QString &, const QStringList &, const QList<QStringList> &, const QString &) override
     {
         return -1;

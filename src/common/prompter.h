@@ -26,18 +26,19 @@ public:
     // The folder chooser; an empty result means the operator cancelled.
     virtual QString chooseFolder(const QString &title, const QString &startFolder) = 0;
 
-    // The file chooser for saving: `proposedName` is the file name offered,
-    // `filter` the file types ("清单文件 (*.vlf);;All files (*)").
+    // The file chooser for saving: `proposedName` is the file offered, its
+    // folder the one the chooser opens in (a bare name leaves the folder to
+    // the chooser), `filter` the file types ("清单文件 (*.vlf);;All files (*)").
     // `confirmOverwrite` lets the chooser itself ask before an existing file
     // is chosen; callers that ask their own question turn it off. An empty
     // result means the operator cancelled.
     virtual QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
                                    bool confirmOverwrite) = 0;
 
-    // The file chooser for opening an existing file; empty when cancelled.
-    // A typed name without an extension gains `defaultSuffix` ("vlf", no
-    // dot) when it is not empty.
-    virtual QString chooseOpenFile(const QString &title, const QString &filter,
+    // The file chooser for opening an existing file, opening in
+    // `startFolder`; empty when cancelled. A typed name without an extension
+    // gains `defaultSuffix` ("vlf", no dot) when it is not empty.
+    virtual QString chooseOpenFile(const QString &title, const QString &startFolder, const QString &filter,
                                    const QString &defaultSuffix = QString()) = 0;
 
     // A choice of one row of a small table (`headings` over `rows`), with

@@ -2,13 +2,34 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
 namespace pixtally {
+
+namespace {
+
+// The file dialog reads every name as UTF-8, so a folder named in GBK (which
+// the program knows by its Chinese text) is no folder to it, and a dialog
+// given a folder it cannot find opens in the working folder. It opens in the
+// nearest folder above that it can reach instead.
+QString FolderTheDialogReaches(QString folder)
+{
+    while (!folder.isEmpty() && !QFileInfo(folder).isDir()) {
+        const QString parent = QFileInfo(folder).path();
+        if (parent == folder)
+            return {};
+        folder = parent;
+    }
+    return folder;
+}
+
+} // namespace
 
 QWidget *DialogPrompter::dialogParent() const
 {
@@ -40,13 +61,18 @@ QString DialogPrompter::chooseSaveFile(const QString &title, const QString &prop
     QFileDialog::Options options;
     if (!confirmOverwrite)
         options |= QFileDialog::DontConfirmOverwrite;
-    return QFileDialog::getSaveFileName(dialogParent(), title, proposedName, filter, nullptr, options);
+    QString offered = proposedName;
+    if (proposedName.contains(QLatin1Char('/'))) {
+        const QFileInfo proposed(proposedName);
+        offered = QDir(FolderTheDialogReaches(proposed.path())).filePath(proposed.fileName());
+    }
+    return QFileDialog::getSaveFileName(dialogParent(), title, offered, filter, nullptr, options);
 }
 
-QString DialogPrompter::chooseOpenFile(const QString &title, const QString &filter,
-                                       const QString &defaultSuffix)
+QString DialogPrompter::chooseOpenFile(const QString &title, const QString &startFolder,
+                                       const QString &filter, const QString &defaultSuffix)
 {
-    QFileDialog dialog(dialogParent(), title, QString(), filter);
+    QFileDialog dialog(dialogParent(), title, FolderTheDialogReaches(startFolder), filter);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(defaultSuffix);

@@ -18,7 +18,7 @@ public:
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
                            bool confirmOverwrite) override;
-    QString chooseOpenFile(const QString &title, const QString &filter,
+    QString chooseOpenFile(const QString &title, const QString &startFolder, const QString &filter,
                            const QString &defaultSuffix) override;
     int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
                   const QString &acceptText) override;

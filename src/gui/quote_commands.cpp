@@ -10,9 +10,11 @@
 #include "results/kept_lists.h"
 #include "results/list_file.h"
 #include "results/result_table.h"
+#include "settings/chooser_folders.h"
 
 #include <QApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -35,13 +37,16 @@ public:
 
 // The file an export goes to; empty when there is nothing to export or the
 // operator cancelled.
-QString ChooseExportFile(const QuoteWindow &window, const QString &filter)
+QString ChooseExportFile(const QuoteWindow &window, ChooserKind kind, const QString &filter)
 {
     if (window.table.rowCount() == 0) {
         window.prompter.inform(kTitle, NothingToExportMessage());
         return {};
     }
-    return window.prompter.chooseSaveFile(QStringLiteral("导出"), ExportDefaultName(), filter, true);
+    const QString path = window.prompter.chooseSaveFile(
+        QStringLiteral("导出"), QDir(ChooserStartFolder(kind)).filePath(ExportDefaultName()), filter, true);
+    RememberChooserFolder(kind, path);
+    return path;
 }
 
 } // namespace
@@ -76,10 +81,13 @@ void SaveList(const QuoteWindow &window)
         !window.prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
         return;
     const QString chosen = window.prompter.chooseSaveFile(
-        QStringLiteral("保存清单"), ProposedListFileName(customer, QDateTime::currentDateTime()),
+        QStringLiteral("保存清单"),
+        QDir(ChooserStartFolder(ChooserKind::List))
+            .filePath(ProposedListFileName(customer, QDateTime::currentDateTime())),
         ListFileSaveFilter(), false);
     if (chosen.isEmpty())
         return;
+    RememberChooserFolder(ChooserKind::List, chosen);
     const QString path = WithListFileExtension(chosen);
     if (QFileInfo::exists(path) &&
         !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
@@ -93,10 +101,13 @@ void SaveList(const QuoteWindow &window)
 
 void ImportList(const QuoteWindow &window)
 {
-    const QString path = window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ListFileOpenFilter(),
-                                                        QStringLiteral("vlf"));
-    if (!path.isEmpty())
-        ImportListFile(window, path);
+    const QString path =
+        window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ChooserStartFolder(ChooserKind::List),
+                                       ListFileOpenFilter(), QStringLiteral("vlf"));
+    if (path.isEmpty())
+        return;
+    RememberChooserFolder(ChooserKind::List, path);
+    ImportListFile(window, path);
 }
 
 void ImportListFile(const QuoteWindow &window, const QString &path)
@@ -150,7 +161,7 @@ void RestoreKeptList(const QuoteWindow &window)
 
 void ExportText(const QuoteWindow &window)
 {
-    const QString path = ChooseExportFile(window, TextExportFilter());
+    const QString path = ChooseExportFile(window, ChooserKind::TextExport, TextExportFilter());
     if (path.isEmpty())
         return;
     if (const std::optional<QString> error =
@@ -165,7 +176,7 @@ void ExportText(const QuoteWindow &window)
 
 void ExportExcel(const QuoteWindow &window)
 {
-    const QString path = ChooseExportFile(window, XlsxExportFilter());
+    const QString path = ChooseExportFile(window, ChooserKind::Workbook, XlsxExportFilter());
     if (path.isEmpty())
         return;
     std::optional<QString> error;

@@ -41,6 +41,8 @@ class CustomerDialogTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void init();
     void buttons_data();
     void buttons();
     void exportHoldsWhatTheDialogShows();
@@ -58,8 +60,20 @@ private Q_SLOTS:
     void exportAfterAChangeElsewhere_data();
     void exportAfterAChangeElsewhere();
     void endingWhileAskedAboutAChange();
+    void choosersOpenWhereTheLastBackupWas_data();
+    void choosersOpenWhereTheLastBackupWas();
 
 private:
+    // The export chooser as the operator first sees it: the usual name in
+    // the documents folder.
+    QString firstExportChooser() const
+    {
+        return "导出|" + user_->documents() + "/客户信息导出|*.bak (*.bak)";
+    }
+
+    std::unique_ptr<ScopedUserHome> user_;
+    std::unique_ptr<ScopedDataHome> home_; // Config.dat, which keeps the choosers' folders
+
     struct Rig
     {
         explicit Rig(const QByteArray &file = QByteArray())
@@ -108,6 +122,17 @@ private:
         std::unique_ptr<CustomerDialog> dialog;
     };
 };
+
+void CustomerDialogTest::initTestCase()
+{
+    user_ = std::make_unique<ScopedUserHome>();
+}
+
+void CustomerDialogTest::init()
+{
+    home_.reset();
+    home_ = std::make_unique<ScopedDataHome>();
+}
 
 void CustomerDialogTest::buttons_data()
 {
@@ -270,7 +295,7 @@ void CustomerDialogTest::exportRefusals_data()
     QTest::addColumn<QString>("backup"); // under the rig's folder
     QTest::addColumn<QStringList>("shown");
 
-    const QString chooser = "导出|客户信息导出|*.bak (*.bak)";
+    const QString chooser = firstExportChooser();
     const QString failed = "提示|导出失败！稍后再试。";
     QTest::newRow("nothing to export") << false << "."
                                        << "b.bak" << QStringList{"提示|没有导出的数据。"};
@@ -373,8 +398,7 @@ void CustomerDialogTest::exportAfterAChangeElsewhere()
     rig.prompter.yesNoAnswers.enqueue(overwrite);
     rig.prompter.fileAnswers.enqueue(rig.dir.filePath("out.bak"));
     rig.dialog->exportBackup();
-    QCOMPARE(rig.prompter.shown,
-             (QStringList{"导出|客户信息导出|*.bak (*.bak)", kChanged, "提示|导出成功！"}));
+    QCOMPARE(rig.prompter.shown, (QStringList{firstExportChooser(), kChanged, "提示|导出成功！"}));
     QCOMPARE(rig.shownRows(), rows);
     QCOMPARE(FileBytes(rig.dir.filePath("out.bak")), backup);
     QCOMPARE(rig.stored(), backup);
@@ -402,6 +426,43 @@ void CustomerDialogTest::endingWhileAskedAboutAChange()
     QCOMPARE(rig.stored(), QByteArray("A\r\n31.00\r\n"));
     QCOMPARE(rig.backups().size(), 1);
     QCOMPARE(rig.dialog->result(), int(QDialog::Rejected));
+}
+
+void CustomerDialogTest::choosersOpenWhereTheLastBackupWas_data()
+{
+    QTest::addColumn<bool>("firstExports");  // else imports
+    QTest::addColumn<bool>("secondExports"); // else imports
+    QTest::newRow("exported, then imported") << true << false;
+    QTest::newRow("imported, then exported") << false << true;
+}
+
+// Export and import share one folder: the first chooser opens in the
+// documents folder, the next where a backup was chosen last (even one that
+// could not be read). A cancelled chooser changes nothing.
+void CustomerDialogTest::choosersOpenWhereTheLastBackupWas()
+{
+    QFETCH(bool, firstExports);
+    QFETCH(bool, secondExports);
+    Rig rig("A\r\n30.00\r\n");
+    const QString documents = user_->documents();
+    const QString picked = rig.dir.filePath("备份");
+    QVERIFY(QDir().mkpath(picked));
+    // The folders the choosers opened in; an empty answer cancels.
+    const auto run = [&](bool exports, const QString &answer) {
+        rig.prompter.chooserFolders.clear();
+        rig.prompter.fileAnswers.enqueue(answer);
+        if (exports)
+            rig.dialog->exportBackup();
+        else
+            rig.dialog->importBackup();
+        return rig.prompter.chooserFolders;
+    };
+    QCOMPARE(run(firstExports, QString()), QStringList{documents});
+    QCOMPARE(run(firstExports, picked + "/chosen.bak"), QStringList{documents});
+    QCOMPARE(rig.prompter.shown.last(),
+             firstExports ? QStringLiteral("提示|导出成功！") : QStringLiteral("提示|导入失败！稍后再试。"));
+    QCOMPARE(run(firstExports, QString()), QStringList{picked});
+    QCOMPARE(run(secondExports, QString()), QStringList{picked});
 }
 
 QTEST_MAIN(CustomerDialogTest)

@@ -1,7 +1,9 @@
 #include "gui/chinese_translations.h"
 #include "gui/dialog_prompter.h"
+#include "support/native_names.h"
 
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTimer>
@@ -21,6 +23,8 @@ private Q_SLOTS:
     void messageSaysOkInChinese();
     void boxesSitOverTheWindowInUse_data();
     void boxesSitOverTheWindowInUse();
+    void fileChoosersOpenInTheFolderGiven_data();
+    void fileChoosersOpenInTheFolderGiven();
 };
 
 namespace {
@@ -113,6 +117,52 @@ void DialogPrompterTest::boxesSitOverTheWindowInUse()
     });
     prompter.inform(QStringLiteral("提示"), QStringLiteral("导出PDF失败"));
     QCOMPARE(parent, ownerShown ? &owner : &inUse);
+}
+
+void DialogPrompterTest::fileChoosersOpenInTheFolderGiven_data()
+{
+    QTest::addColumn<bool>("save"); // else open
+    QTest::addColumn<bool>("gbk");  // the folder's name is GBK bytes, else UTF-8
+    QTest::newRow("save, utf-8 folder") << true << false;
+    QTest::newRow("open, utf-8 folder") << false << false;
+    QTest::newRow("save, gbk folder") << true << true;
+    QTest::newRow("open, gbk folder") << false << true;
+}
+
+// The file dialog knows names only as UTF-8: a folder in a GBK folder, which
+// it cannot reach, opens the nearest folder above that it can, never the
+// working folder.
+void DialogPrompterTest::fileChoosersOpenInTheFolderGiven()
+{
+    QFETCH(bool, save);
+    QFETCH(bool, gbk);
+    const test::GbkTree tree;
+    QVERIFY(tree.made);
+    // Below the GBK folder: Qt itself tries the folder above the one it
+    // cannot find, but no further.
+    QVERIFY(test::MakeNativeFolder(test::NativePath(tree.root, test::kGbkOrder) + "/2024"));
+    const QString folder =
+        gbk ? tree.gbkFolder() + QStringLiteral("/2024") : tree.root + QStringLiteral("/utf8/订单");
+    QWidget owner;
+    DialogPrompter prompter(&owner);
+    QString opened;
+    QString offered;
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        opened = dialog->directory().absolutePath();
+        offered = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+        dialog->reject();
+    });
+    const QString chosen =
+        save ? prompter.chooseSaveFile(QStringLiteral("导出PDF"), folder + QStringLiteral("/导出内容.pdf"),
+                                       QStringLiteral("PDF文件 (*.pdf)"), true)
+             : prompter.chooseOpenFile(QStringLiteral("导入"), folder, QStringLiteral("*.bak (*.bak)"),
+                                       QStringLiteral("bak"));
+    QCOMPARE(chosen, QString());
+    QCOMPARE(opened, gbk ? tree.root : folder);
+    if (save)
+        QCOMPARE(offered, QStringLiteral("导出内容.pdf"));
 }
 
 QTEST_MAIN(DialogPrompterTest)

@@ -104,6 +104,7 @@ class PrintPreviewTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void opensWithoutPrinterInPlaceOfTheWindow();
     void printsWhatTheWindowShows();
@@ -120,9 +121,15 @@ private Q_SLOTS:
     void largeListsPaintOnlyPagesInSight();
 
 private:
+    std::unique_ptr<test::ScopedUserHome> user_; // its documents folder is where choosers first open
     std::unique_ptr<test::ScopedDataHome> home_;
     QTemporaryDir dir_;
 };
+
+void PrintPreviewTest::initTestCase()
+{
+    user_ = std::make_unique<test::ScopedUserHome>();
+}
 
 void PrintPreviewTest::init()
 {
@@ -283,21 +290,24 @@ void PrintPreviewTest::printingToAFileReplacesItWhole()
 void PrintPreviewTest::exportPdf_data()
 {
     QTest::addColumn<QString>("answer"); // relative to the test folder; empty cancels
+    QTest::addColumn<bool>("taken");     // a folder of that name is there already
     QTest::addColumn<QString>("written");
     QTest::addColumn<QStringList>("shown"); // how each text shown begins
+    QTest::addColumn<bool>("nextInFolder"); // the next chooser opens in the test folder, else in documents
 
     const QString done = QStringLiteral("提示|导出成功，是否现在查看导出内容？");
-    QTest::newRow("named .pdf") << "报价.pdf"
-                                << "报价.pdf" << QStringList{"导出PDF", done};
-    QTest::newRow("upper-case suffix") << "报价.PDF"
-                                       << "报价.PDF" << QStringList{"导出PDF", done};
-    QTest::newRow("suffix added") << "报价"
-                                  << "报价.pdf" << QStringList{"导出PDF", done};
-    QTest::newRow("cancelled") << ""
-                               << "" << QStringList{"导出PDF"};
+    const QString failed = QStringLiteral("提示|导出PDF失败：");
+    QTest::newRow("named .pdf") << "报价.pdf" << false << "报价.pdf" << QStringList{"导出PDF", done} << true;
+    QTest::newRow("upper-case suffix")
+        << "报价.PDF" << false << "报价.PDF" << QStringList{"导出PDF", done} << true;
+    QTest::newRow("suffix added") << "报价" << false << "报价.pdf" << QStringList{"导出PDF", done} << true;
+    QTest::newRow("cancelled") << "" << false << "" << QStringList{"导出PDF"} << false;
     // The reason follows the text (the system's words for it).
-    QTest::newRow("folder missing") << "无此文件夹/报价.pdf"
-                                    << "" << QStringList{"导出PDF", "提示|导出PDF失败："};
+    QTest::newRow("folder missing") << "无此文件夹/报价.pdf" << false << "" << QStringList{"导出PDF", failed}
+                                    << false;
+    // The folder was chosen, though nothing could be written there.
+    QTest::newRow("a folder by that name")
+        << "报价.pdf" << true << "" << QStringList{"导出PDF", failed} << true;
 }
 
 // 导出PDF writes the pages to the file the operator names and leaves the
@@ -305,9 +315,13 @@ void PrintPreviewTest::exportPdf_data()
 void PrintPreviewTest::exportPdf()
 {
     QFETCH(QString, answer);
+    QFETCH(bool, taken);
     QFETCH(QString, written);
+    QFETCH(bool, nextInFolder);
 
     QTemporaryDir folder;
+    if (taken)
+        QVERIFY(QDir().mkpath(folder.filePath(answer)));
     Window w(120);
     PrintPreviewFrame *frame = w.print();
     w.prompter->fileAnswers.enqueue(answer.isEmpty() ? QString() : folder.filePath(answer));
@@ -316,12 +330,19 @@ void PrintPreviewTest::exportPdf()
     QCOMPARE(w.prompter->shown.size(), shown.size());
     for (int i = 0; i < shown.size(); ++i)
         QVERIFY2(w.prompter->shown[i].startsWith(shown[i]), qPrintable(w.prompter->shown[i]));
+    // The first chooser offers the usual name in the documents folder.
+    QCOMPARE(w.prompter->shown.first(), "导出PDF|" + user_->documents() + "/导出内容.pdf|PDF文件 (*.pdf)");
     QCOMPARE(QDir(folder.path()).entryList(QDir::Files),
              written.isEmpty() ? QStringList() : QStringList{written});
     if (!written.isEmpty())
         QCOMPARE(PdfPages(folder.filePath(written)), 3);
     QVERIFY(frame->isVisible());
     QVERIFY(!w->isVisible());
+
+    // The next chooser opens where the file was chosen, while that folder is there.
+    Action(frame, "exportPdfAction")->trigger();
+    QCOMPARE(w.prompter->chooserFolders,
+             (QStringList{user_->documents(), nextInFolder ? folder.path() : user_->documents()}));
 }
 
 // Every 打印 builds its job afresh from the list.

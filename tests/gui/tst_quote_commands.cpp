@@ -22,6 +22,7 @@ class QuoteCommandsTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void init();
     void saveClearImportGivesTheSameList();
     void saveRefusals_data();
@@ -38,15 +39,23 @@ private Q_SLOTS:
     void fullDiskKeepsTheOldFile();
     void pickingACustomerPricesAllRows();
     void addCustomerItemOpensTheDialog();
+    void choosersOpenWhereTheLastFileWasChosen_data();
+    void choosersOpenWhereTheLastFileWasChosen();
 
 private:
     // A scanned window of three images, one of them hidden behind the unit.
     void scanThree(Window &w);
 
+    std::unique_ptr<ScopedUserHome> user_; // its documents folder is where choosers first open
     std::unique_ptr<ScopedDataHome> home_;
     QTemporaryDir photos_;
     QTemporaryDir out_;
 };
+
+void QuoteCommandsTest::initTestCase()
+{
+    user_ = std::make_unique<ScopedUserHome>();
+}
 
 void QuoteCommandsTest::init()
 {
@@ -85,8 +94,10 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
     w.choose("saveButton", "保存清单");
     QVERIFY(QFile::exists(path));
     QVERIFY(w.prompter->shown.last().endsWith("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。"));
-    // The proposed name is the trimmed customer and the time.
-    QVERIFY(w.prompter->shown.at(w.prompter->shown.size() - 2).contains("|A-Photo["));
+    // The proposed name is the trimmed customer and the time, in the
+    // documents folder.
+    QVERIFY(w.prompter->shown.at(w.prompter->shown.size() - 2)
+                .startsWith("保存清单|" + user_->documents() + "/A-Photo["));
 
     w->actions().clearTable->trigger();
     w.child<QLineEdit>("unitPriceBox")->setText("1");
@@ -354,6 +365,47 @@ void QuoteCommandsTest::addCustomerItemOpensTheDialog()
     // The customer of the quote is still the one typed before.
     QCOMPARE(box->customerText(), QStringLiteral("王先生"));
     QCOMPARE(CustomerStore().findPrice("新客户").value_or(QString()), QStringLiteral("25.00"));
+}
+
+void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen_data()
+{
+    QTest::addColumn<Command>("first");
+    QTest::addColumn<Command>("second");
+    QTest::addColumn<bool>("shared"); // the second opens where a file was chosen for the first
+    QTest::newRow("list saved, then imported") << Command::SaveList << Command::ImportList << true;
+    QTest::newRow("list imported, then saved") << Command::ImportList << Command::SaveList << true;
+    QTest::newRow("text, then workbook") << Command::ExportText << Command::ExportExcel << false;
+    QTest::newRow("workbook, then text") << Command::ExportExcel << Command::ExportText << false;
+    QTest::newRow("list, then text") << Command::SaveList << Command::ExportText << false;
+    QTest::newRow("workbook, then list imported") << Command::ExportExcel << Command::ImportList << false;
+}
+
+// A chooser first opens in the documents folder, then in the folder of the
+// file last chosen for its kind, even when nothing came of that file (the
+// import is declined here). A cancelled chooser changes nothing.
+void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen()
+{
+    QFETCH(Command, first);
+    QFETCH(Command, second);
+    QFETCH(bool, shared);
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    const QString documents = user_->documents();
+    const QString picked = out_.filePath("报价/第一次");
+    QVERIFY(QDir().mkpath(picked));
+    // The folders the choosers of one command opened in; an empty answer cancels.
+    const auto run = [&](Command command, const QString &answer) {
+        w.prompter->chooserFolders.clear();
+        w.prompter->fileAnswers.enqueue(answer);
+        w->runCommand(command);
+        return w.prompter->chooserFolders;
+    };
+    QCOMPARE(run(first, QString()), QStringList{documents});
+    QCOMPARE(run(first, picked + "/chosen"), QStringList{documents});
+    QCOMPARE(run(first, QString()), QStringList{picked});
+    QCOMPARE(run(second, QString()), QStringList{shared ? picked : documents});
+    QCOMPARE(run(first, QString()), QStringList{picked});
 }
 
 QTEST_MAIN(QuoteCommandsTest)

@@ -18,6 +18,7 @@ public:
     QQueue<int> rowAnswers;      // for chooseRow, -1 (cancel) when it runs dry
     QStringList shown;           // "title|text" in the order shown
     QString lastDefaultSuffix;   // what the last open-file chooser was given
+    QStringList chooserFolders;  // the folder each file chooser opened in, in order
     QStringList chooserRows;     // the rows the last chooseRow offered
 
     bool askYesNo(const QString &title, const QString &text) override
@@ -37,11 +38,16 @@ public:
                            bool) override
     {
         shown << title + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
+        // The folder in front of the proposed name ("" for a bare name).
+        const qsizetype slash = proposedName.lastIndexOf(QLatin1Char('/'));
+        chooserFolders << (slash < 0 ? QString() : proposedName.left(slash == 0 ? 1 : slash));
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }
-    QString chooseOpenFile(const QString &title, const QString &filter, const QString &defaultSuffix) override
+    QString chooseOpenFile(const QString &title, const QString &startFolder, const QString &filter,
+                           const QString &defaultSuffix) override
     {
-        shown << title + QLatin1Char('|') + filter;
+        shown << title + QLatin1Char('|') + startFolder + QLatin1Char('|') + filter;
+        chooserFolders << startFolder;
         lastDefaultSuffix = defaultSuffix;
         return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
     }

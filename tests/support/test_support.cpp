@@ -26,6 +26,25 @@ ScopedDataHome::~ScopedDataHome()
         qunsetenv("PIXTALLY_HOME");
 }
 
+ScopedUserHome::ScopedUserHome(bool withDocuments)
+    : previousHome_(qgetenv("HOME")), previousConfig_(qgetenv("XDG_CONFIG_HOME")),
+      hadConfig_(qEnvironmentVariableIsSet("XDG_CONFIG_HOME"))
+{
+    qputenv("HOME", QFile::encodeName(dir_.path()));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(dir_.filePath(QStringLiteral(".config"))));
+    if (withDocuments)
+        QDir().mkpath(documents());
+}
+
+ScopedUserHome::~ScopedUserHome()
+{
+    qputenv("HOME", previousHome_);
+    if (hadConfig_)
+        qputenv("XDG_CONFIG_HOME", previousConfig_);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
+}
+
 QString WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

@@ -22,6 +22,25 @@ private:
     bool hadPrevious_;
 };
 
+// Points HOME and XDG_CONFIG_HOME at a fresh temporary folder for the
+// lifetime of the object, so the user's folders Qt names (documents, desktop)
+// are the test's own. With no user-dirs.dirs there, the documents folder is
+// <home>/Documents, made only when `withDocuments` is true.
+class ScopedUserHome
+{
+public:
+    explicit ScopedUserHome(bool withDocuments = true);
+    ~ScopedUserHome();
+    QString path() const { return dir_.path(); }
+    QString documents() const { return dir_.filePath(QStringLiteral("Documents")); }
+
+private:
+    QTemporaryDir dir_;
+    QByteArray previousHome_;
+    QByteArray previousConfig_;
+    bool hadConfig_;
+};
+
 // Writes bytes to a file, creating its folders; returns the path.
 QString WriteBytes(const QString &path, const QByteArray &bytes);
 

@@ -1,0 +1,63 @@
+#include "settings/chooser_folders.h"
+
+#include "common/file_names.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace pixtally {
+
+namespace {
+
+QString FolderKey(ChooserKind kind)
+{
+    switch (kind) {
+    case ChooserKind::List:
+        return QStringLiteral("ListFolder");
+    case ChooserKind::TextExport:
+        return QStringLiteral("TextExportFolder");
+    case ChooserKind::Workbook:
+        return QStringLiteral("WorkbookFolder");
+    case ChooserKind::Pdf:
+        return QStringLiteral("PdfFolder");
+    case ChooserKind::CustomerBackup:
+        return QStringLiteral("CustomerBackupFolder");
+    }
+    return {};
+}
+
+// A relative folder (a hand-edited Config.dat) would lead into the working
+// folder, which is what the choosers must never open in.
+bool IsUsableFolder(const QString &folder)
+{
+    return QDir::isAbsolutePath(folder) && IsFolder(EncodeFileName(folder));
+}
+
+} // namespace
+
+QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store)
+{
+    const QString stored = store.readText(FolderKey(kind));
+    if (IsUsableFolder(stored))
+        return stored;
+    // Qt reads these names as UTF-8; the program's text of them is what
+    // the rest of the program compares and encodes again.
+    const QString documents =
+        ReadableFileName(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation));
+    if (IsUsableFolder(documents))
+        return documents;
+    return ReadableFileName(QDir::homePath());
+}
+
+void RememberChooserFolder(ChooserKind kind, const QString &chosenFile, const ProfileStore &store)
+{
+    if (chosenFile.isEmpty())
+        return;
+    // The folder, not the file: a file being saved does not exist yet, and
+    // only names that exist can be read back into the program's text.
+    const QString folder = ReadableFileName(QFileInfo(chosenFile).absolutePath());
+    store.writeText(FolderKey(kind), folder);
+}
+
+} // namespace pixtally

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "settings/profile_store.h"
+
+#include <QString>
+
+namespace pixtally {
+
+// The kinds of file the file choosers offer. Each kind opens where the
+// operator last chose a file of that kind, kept in Config.dat across starts.
+enum class ChooserKind {
+    List,           // 保存清单 and 导入清单
+    TextExport,     // 导出数据为txt文件
+    Workbook,       // 导出数据为Excel文件
+    Pdf,            // 导出PDF in the print preview
+    CustomerBackup, // 导出 and 导入 in the customer dialog
+};
+
+// The folder a chooser of `kind` opens in: the folder of the file last chosen
+// for that kind while it is still a folder, else the user's documents folder,
+// else the home folder. Never the working folder: started from a menu or a
+// file manager, that is wherever the desktop happened to be. The result is
+// the program's text for the folder (see ReadableFileName).
+QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store = ProfileStore());
+
+// Keeps the folder of `chosenFile` for the next chooser of `kind`. Called as
+// soon as the operator has chosen a file, whatever becomes of the file then;
+// an empty path (a cancelled chooser) keeps nothing. A failed write is
+// ignored: the next chooser then opens where it would have anyway.
+void RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
+                           const ProfileStore &store = ProfileStore());
+
+} // namespace pixtally
