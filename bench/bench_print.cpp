@@ -35,8 +35,17 @@ class SilentPrompter : public Prompter
 public:
     bool askYesNo(const QString &, const QString &) override { return false; }
     void inform(const QString &, const QString &) override {}
+    void showError(const QString &, const QString &) override {}
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString chooseOpenFile(const QString &, const QString &, const QString &, const QString &) override
+    {
+        return {};
+    }
+    int chooseRow(const QString &, const QStringList &, const QList<QStringList> &, const QString &) override
+    {
+        return -1;
+    }
 };
 
 // A scanned order: the cells a scan writes, a dozen print sizes.

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "common/prompter.h"
 #include "gui/controls/flat_button.h"
+#include "settings/chooser_folders.h"
 
 #include <QCheckBox>
 #include <QGridLayout>
@@ -115,10 +116,11 @@ void ScanPage::startScan()
 
 void ScanPage::chooseFolder()
 {
-    const QString folder = prompter_.chooseFolder(QStringLiteral("选择一个文件夹"), lastBrowsedFolder_);
+    const QString folder =
+        prompter_.chooseFolder(QStringLiteral("选择一个文件夹"), ChooserStartFolder(ChooserKind::ScanFolder));
     if (folder.isEmpty())
         return;
-    lastBrowsedFolder_ = folder;
+    RememberChosenFolder(ChooserKind::ScanFolder, folder);
     // The chooser reads names as UTF-8; a GBK folder gets its real name.
     folderBox_->setText(ReadableFileName(folder));
 }

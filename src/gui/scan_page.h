@@ -53,7 +53,6 @@ private:
     Prompter &prompter_;
     const QLineEdit &unitPriceBox_;
     FolderScan scan_;
-    QString lastBrowsedFolder_;
 
     QLineEdit *folderBox_;
     QLabel *chooseLink_;

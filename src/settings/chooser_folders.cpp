@@ -23,6 +23,8 @@ QString FolderKey(ChooserKind kind)
         return QStringLiteral("PdfFolder");
     case ChooserKind::CustomerBackup:
         return QStringLiteral("CustomerBackupFolder");
+    case ChooserKind::ScanFolder:
+        return QStringLiteral("ScanFolder");
     }
     return {};
 }
@@ -56,8 +58,14 @@ void RememberChooserFolder(ChooserKind kind, const QString &chosenFile, const Pr
         return;
     // The folder, not the file: a file being saved does not exist yet, and
     // only names that exist can be read back into the program's text.
-    const QString folder = ReadableFileName(QFileInfo(chosenFile).absolutePath());
-    store.writeText(FolderKey(kind), folder);
+    RememberChosenFolder(kind, QFileInfo(chosenFile).absolutePath(), store);
+}
+
+void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder, const ProfileStore &store)
+{
+    if (chosenFolder.isEmpty())
+        return;
+    store.writeText(FolderKey(kind), ReadableFileName(QDir(chosenFolder).absolutePath()));
 }
 
 } // namespace pixtally

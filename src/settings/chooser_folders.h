@@ -14,6 +14,7 @@ enum class ChooserKind {
     Workbook,       // 导出数据为Excel文件
     Pdf,            // 导出PDF in the print preview
     CustomerBackup, // 导出 and 导入 in the customer dialog
+    ScanFolder,     // 选择文件夹 on the scan page: a folder chooser
 };
 
 // The folder a chooser of `kind` opens in: the folder of the file last chosen
@@ -29,5 +30,8 @@ QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store = Profile
 // ignored: the next chooser then opens where it would have anyway.
 void RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
                            const ProfileStore &store = ProfileStore());
+// The same for a folder chooser: `chosenFolder` itself is kept.
+void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder,
+                          const ProfileStore &store = ProfileStore());
 
 } // namespace pixtally

@@ -15,6 +15,20 @@
 using namespace pixtally;
 using namespace pixtally::test;
 
+namespace {
+
+// The commands the tables below name.
+QAction *CommandNamed(const WindowActions &actions, const QString &name)
+{
+    const QHash<QString, QAction *> byName = {{"saveList", actions.saveList},
+                                              {"importList", actions.importList},
+                                              {"exportText", actions.exportText},
+                                              {"exportExcel", actions.exportExcel}};
+    return byName.value(name);
+}
+
+} // namespace
+
 // The quote leaving the window: list files, customers and both exports,
 // driven through the real window with scripted answers.
 class QuoteCommandsTest : public QObject
@@ -292,10 +306,7 @@ void QuoteCommandsTest::fullDiskKeepsTheOldFile()
     QFETCH(QString, command);
     QFETCH(QString, name);
     Window w;
-    const WindowActions &actions = w->actions();
-    QAction *action = command == "saveList"     ? actions.saveList
-                      : command == "exportText" ? actions.exportText
-                                                : actions.exportExcel;
+    QAction *action = CommandNamed(w->actions(), command);
     scanThree(w);
     w->customerBox()->setCustomerText("A");
     QTemporaryDir dir;
@@ -369,15 +380,21 @@ void QuoteCommandsTest::addCustomerItemOpensTheDialog()
 
 void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen_data()
 {
-    QTest::addColumn<Command>("first");
-    QTest::addColumn<Command>("second");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
     QTest::addColumn<bool>("shared"); // the second opens where a file was chosen for the first
-    QTest::newRow("list saved, then imported") << Command::SaveList << Command::ImportList << true;
-    QTest::newRow("list imported, then saved") << Command::ImportList << Command::SaveList << true;
-    QTest::newRow("text, then workbook") << Command::ExportText << Command::ExportExcel << false;
-    QTest::newRow("workbook, then text") << Command::ExportExcel << Command::ExportText << false;
-    QTest::newRow("list, then text") << Command::SaveList << Command::ExportText << false;
-    QTest::newRow("workbook, then list imported") << Command::ExportExcel << Command::ImportList << false;
+    QTest::newRow("list saved, then imported") << "saveList"
+                                               << "importList" << true;
+    QTest::newRow("list imported, then saved") << "importList"
+                                               << "saveList" << true;
+    QTest::newRow("text, then workbook") << "exportText"
+                                         << "exportExcel" << false;
+    QTest::newRow("workbook, then text") << "exportExcel"
+                                         << "exportText" << false;
+    QTest::newRow("list, then text") << "saveList"
+                                     << "exportText" << false;
+    QTest::newRow("workbook, then list imported") << "exportExcel"
+                                                  << "importList" << false;
 }
 
 // A chooser first opens in the documents folder, then in the folder of the
@@ -385,8 +402,8 @@ void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen_data()
 // import is declined here). A cancelled chooser changes nothing.
 void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen()
 {
-    QFETCH(Command, first);
-    QFETCH(Command, second);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
     QFETCH(bool, shared);
     Window w;
     scanThree(w);
@@ -395,10 +412,10 @@ void QuoteCommandsTest::choosersOpenWhereTheLastFileWasChosen()
     const QString picked = out_.filePath("报价/第一次");
     QVERIFY(QDir().mkpath(picked));
     // The folders the choosers of one command opened in; an empty answer cancels.
-    const auto run = [&](Command command, const QString &answer) {
+    const auto run = [&](const QString &command, const QString &answer) {
         w.prompter->chooserFolders.clear();
         w.prompter->fileAnswers.enqueue(answer);
-        w->runCommand(command);
+        CommandNamed(w->actions(), command)->trigger();
         return w.prompter->chooserFolders;
     };
     QCOMPARE(run(first, QString()), QStringList{documents});

@@ -68,6 +68,7 @@ private Q_SLOTS:
     void windowPlacementSurvivesRestart();
     void placementOffEveryScreenComesBack();
     void newWindowFitsASmallScreen();
+    void folderChooserStartsWhereTheLastFolderWasChosen();
 
 private:
     std::unique_ptr<ScopedDataHome> home_;
@@ -369,6 +370,26 @@ void WindowKeysTest::newWindowFitsASmallScreen()
     QVERIFY(w->minimumSizeHint().height() <= smallScreen.height());
     QVERIFY(w->width() <= smallScreen.width());
     QVERIFY(w->height() <= smallScreen.height());
+}
+
+// Across starts, and never in the working folder.
+void WindowKeysTest::folderChooserStartsWhereTheLastFolderWasChosen()
+{
+    const ScopedUserHome user;
+    const auto choose = [](Window &w, const QString &answer) {
+        w.prompter->folderAnswers.enqueue(answer);
+        w.child<QLabel>("chooseFolderLink")->linkActivated(QStringLiteral("#"));
+    };
+    {
+        Window w;
+        choose(w, QString()); // cancelled
+        choose(w, three_);
+        QCOMPARE(w.prompter->chooserFolders, (QStringList{user.documents(), user.documents()}));
+        QCOMPARE(w.child<QLineEdit>("folderBox")->text(), three_);
+    }
+    Window again;
+    choose(again, QString());
+    QCOMPARE(again.prompter->chooserFolders, QStringList{three_});
 }
 
 QTEST_MAIN(WindowKeysTest)

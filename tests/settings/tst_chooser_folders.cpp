@@ -136,11 +136,15 @@ void ChooserFoldersTest::eachKindKeepsItsOwnFolder()
                                                        {ChooserKind::TextExport, "TextExportFolder"},
                                                        {ChooserKind::Workbook, "WorkbookFolder"},
                                                        {ChooserKind::Pdf, "PdfFolder"},
-                                                       {ChooserKind::CustomerBackup, "CustomerBackupFolder"}};
+                                                       {ChooserKind::CustomerBackup, "CustomerBackupFolder"},
+                                                       {ChooserKind::ScanFolder, "ScanFolder"}};
     const auto folderOf = [&](const QString &key) { return dir.filePath(QStringLiteral("为") + key); };
     for (const auto &[kind, key] : kinds) {
         QVERIFY(QDir().mkpath(folderOf(key)));
-        RememberChooserFolder(kind, folderOf(key) + "/file");
+        if (kind == ChooserKind::ScanFolder)
+            RememberChosenFolder(kind, folderOf(key)); // a folder chooser
+        else
+            RememberChooserFolder(kind, folderOf(key) + "/file");
     }
     const ProfileStore store;
     for (const auto &[kind, key] : kinds) {

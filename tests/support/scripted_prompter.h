@@ -18,7 +18,7 @@ public:
     QQueue<int> rowAnswers;      // for chooseRow, -1 (cancel) when it runs dry
     QStringList shown;           // "title|text" in the order shown
     QString lastDefaultSuffix;   // what the last open-file chooser was given
-    QStringList chooserFolders;  // the folder each file chooser opened in, in order
+    QStringList chooserFolders;  // the folder each file or folder chooser opened in, in order
     QStringList chooserRows;     // the rows the last chooseRow offered
 
     bool askYesNo(const QString &title, const QString &text) override
@@ -61,9 +61,10 @@ public:
             chooserRows << row.join(QLatin1Char('|'));
         return rowAnswers.isEmpty() ? -1 : rowAnswers.dequeue();
     }
-    QString chooseFolder(const QString &title, const QString &) override
+    QString chooseFolder(const QString &title, const QString &startFolder) override
     {
         shown << title;
+        chooserFolders << startFolder;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
     }
 };
