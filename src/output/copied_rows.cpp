@@ -1,5 +1,6 @@
 #include "output/copied_rows.h"
 
+#include "output/xlsx_export.h"
 #include "results/result_columns.h"
 
 namespace pixtally {
@@ -17,6 +18,17 @@ QString TabSeparatedCell(const QString &text)
     return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
+// A number with decimals keeps them in the sheet it is pasted into
+// ("21.00", not 21): LibreOffice reads `sdnum`, Excel `mso-number-format`.
+QString HtmlCellAttributes(const QString &text)
+{
+    const std::optional<SheetNumber> number = ReadSheetNumber(text);
+    if (!number || number->decimals == 0)
+        return {};
+    const QString format = QStringLiteral("0.") + QString(number->decimals, QLatin1Char('0'));
+    return QStringLiteral(" sdnum=\"1033;0;%1\" style=\"mso-number-format:'%1'\"").arg(format);
+}
+
 // One line of both forms: `cellOf(column)` gives each shown cell.
 template <typename CellOf>
 void AppendLine(CopiedRows &copied, const QList<int> &shown, const QLatin1String &htmlCell, CellOf cellOf)
@@ -27,7 +39,8 @@ void AppendLine(CopiedRows &copied, const QList<int> &shown, const QLatin1String
         if (k > 0)
             copied.tabSeparated += QLatin1Char('\t');
         copied.tabSeparated += TabSeparatedCell(text);
-        copied.html += QLatin1Char('<') + htmlCell + QLatin1Char('>') + text.toHtmlEscaped() +
+        const QString attributes = htmlCell == QLatin1String("td") ? HtmlCellAttributes(text) : QString();
+        copied.html += QLatin1Char('<') + htmlCell + attributes + QLatin1Char('>') + text.toHtmlEscaped() +
                        QLatin1String("</") + htmlCell + QLatin1Char('>');
     }
     copied.tabSeparated += QLatin1String("\r\n");

@@ -16,7 +16,8 @@ struct CopiedRows
     // cell holding a tab, a line break or a leading quote is quoted, its
     // quotes doubled, so that it stays one cell.
     QString tabSeparated;
-    // An HTML document holding one <table>, for rich-text programs.
+    // An HTML document holding one <table>, for rich-text programs; a
+    // number's cell tells spreadsheets to keep its decimals.
     QString html;
 };
 

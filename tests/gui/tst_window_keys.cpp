@@ -249,10 +249,13 @@ void WindowKeysTest::copiedRowsReachBothClipboardForms()
                                  .arg(w->table().cell(0, ColumnAmount), w->table().cell(2, ColumnAmount)));
     QVERIFY(copied->hasHtml());
     const QString html = copied->html();
+    const QString amount =
+        QStringLiteral("<td sdnum=\"1033;0;0.00\" style=\"mso-number-format:'0.00'\">%1</td>");
     QVERIFY2(html.contains(QStringLiteral("<tr><th>文件名</th><th>数量</th><th>金额</th></tr>\n"
-                                          "<tr><td>a.png</td><td>1</td><td>%1</td></tr>\n"
-                                          "<tr><td>c\t&lt;1&gt;.png</td><td>1</td><td>%2</td></tr>\n</table>")
-                               .arg(w->table().cell(0, ColumnAmount), w->table().cell(2, ColumnAmount))),
+                                          "<tr><td>a.png</td><td>1</td>%1</tr>\n"
+                                          "<tr><td>c\t&lt;1&gt;.png</td><td>1</td>%2</tr>\n</table>")
+                               .arg(amount.arg(w->table().cell(0, ColumnAmount)),
+                                    amount.arg(w->table().cell(2, ColumnAmount)))),
              qPrintable(html));
     QCOMPARE(copied->data(QStringLiteral("text/plain")), copied->text().toUtf8());
 }
