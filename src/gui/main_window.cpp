@@ -177,6 +177,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     layout->addWidget(buildStatusRow());
 
     connectActions();
+    actions_->keepWindowKeysFrom({noteBox_, customerBox_->lineEdit(), scanPage_->folderBox(), unitPriceBox_});
     loadSettings();
     customerBox_->fill();
     showTotals(table_->totals());

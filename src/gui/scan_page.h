@@ -29,6 +29,7 @@ public:
     FolderScan &folderScan() { return scan_; }
 
     QString folderText() const;
+    QLineEdit *folderBox() const { return folderBox_; }
     void setFolderText(const QString &folder);
     bool isScanning() const { return scan_.isRunning(); }
     QString logText() const;

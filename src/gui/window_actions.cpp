@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QActionGroup>
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace pixtally {
@@ -81,8 +82,9 @@ WindowActions::WindowActions(QWidget *window)
 {
     mergeSameSize->setCheckable(true);
     mergeWithinFolder->setCheckable(true);
-    window->addActions({exportText, exportExcel, print, visitHomePage, saveList, importList, startScan,
-                        stopScan, nextPage, previousPage, quit});
+    windowKeys_ = {exportText, exportExcel, print,    visitHomePage, saveList, importList,
+                   startScan,  stopScan,    nextPage, previousPage,  quit};
+    window->addActions(windowKeys_);
     for (QAction *action : listKeys())
         action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
 
@@ -92,6 +94,28 @@ WindowActions::WindowActions(QWidget *window)
           restoreLastList, blankRow, deleteRows, clearTable, startScan})
         listCommands_->addAction(action);
     stopScan->setEnabled(false);
+}
+
+void WindowActions::keepWindowKeysFrom(const QList<QWidget *> &textBoxes)
+{
+    for (QWidget *box : textBoxes)
+        box->installEventFilter(this);
+}
+
+bool WindowActions::eventFilter(QObject *watched, QEvent *event)
+{
+    // Left unaccepted, the key goes on to the window's shortcuts instead of
+    // the box.
+    if (event->type() == QEvent::ShortcutOverride) {
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *action : std::as_const(windowKeys_)) {
+            if (action->isEnabled() && action->shortcuts().contains(pressed)) {
+                event->ignore();
+                return true;
+            }
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 QList<QAction *> WindowActions::listKeys() const

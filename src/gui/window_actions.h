@@ -59,12 +59,21 @@ public:
     QAction *const previousPage;
     QAction *const quit;
 
+    // The window's keys reach their commands from these text boxes too,
+    // where a box would otherwise take one for its own editing (Ctrl+E is
+    // "end of line" in some desktops' key schemes).
+    void keepWindowKeysFrom(const QList<QWidget *> &textBoxes);
+
     // While a scan runs, the commands that change or read the whole list
     // wait for it and 停止扫描 is the one thing Esc does.
     void setScanning(bool scanning);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     QActionGroup *const listCommands_;
+    QList<QAction *> windowKeys_;
 };
 
 } // namespace pixtally

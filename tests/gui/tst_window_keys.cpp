@@ -46,6 +46,21 @@ void Press(QWidget *window, QKeyCombination key)
 
 using Check = std::function<void(Window &)>;
 
+// A text box that wants every key for its own editing, as a line edit does
+// with Ctrl+E under an Emacs-like key scheme.
+class GreedyBox : public QLineEdit
+{
+protected:
+    bool event(QEvent *event) override
+    {
+        if (event->type() == QEvent::ShortcutOverride) {
+            event->accept();
+            return true;
+        }
+        return QLineEdit::event(event);
+    }
+};
+
 } // namespace
 
 Q_DECLARE_METATYPE(Check)
@@ -64,6 +79,7 @@ private Q_SLOTS:
     void labelsTakeTheKeyboardToTheirFields_data();
     void labelsTakeTheKeyboardToTheirFields();
     void tabRunsAsTheEyeReads();
+    void windowKeysBeatATextBoxThatClaimsThem();
     void buttonTooltipsNameTheirKeys();
     void windowPlacementSurvivesRestart();
     void placementOffEveryScreenComesBack();
@@ -111,8 +127,8 @@ void WindowKeysTest::keysDoTheirCommand_data()
            });
     QTest::newRow("Ctrl+S saves the list") << "noteBox" << QKeyCombination(Qt::CTRL | Qt::Key_S)
                                            << shown("确认|" + SaveWithoutCustomerQuestion());
-    QTest::newRow("Ctrl+E exports a workbook")
-        << "resultList" << QKeyCombination(Qt::CTRL | Qt::Key_E) << Check([](Window &w) {
+    QTest::newRow("Ctrl+E exports a workbook, from a text box too")
+        << "noteBox" << QKeyCombination(Qt::CTRL | Qt::Key_E) << Check([](Window &w) {
                QCOMPARE(w.prompter->shown.size(), 1);
                QVERIFY(w.prompter->shown.first().endsWith("Excel文件 (*.xlsx)"));
            });
@@ -314,6 +330,26 @@ void WindowKeysTest::tabRunsAsTheEyeReads()
         QVERIFY2(at > previous, qPrintable(visited.join(QLatin1Char(' '))));
         previous = at;
     }
+}
+
+void WindowKeysTest::windowKeysBeatATextBoxThatClaimsThem()
+{
+    QWidget window;
+    WindowActions actions(&window);
+    auto *greedy = new GreedyBox;
+    greedy->setParent(&window);
+    QSignalSpy exported(actions.exportExcel, &QAction::triggered);
+    window.show();
+    greedy->setFocus();
+    Press(&window, Qt::CTRL | Qt::Key_E);
+    QCOMPARE(exported.count(), 0); // the box took it
+
+    actions.keepWindowKeysFrom({greedy});
+    Press(&window, Qt::CTRL | Qt::Key_E);
+    QCOMPARE(exported.count(), 1);
+    greedy->setText("abc");
+    Press(&window, Qt::CTRL | Qt::Key_A); // not a window key: the box keeps it
+    QCOMPARE(greedy->selectedText(), QStringLiteral("abc"));
 }
 
 void WindowKeysTest::buttonTooltipsNameTheirKeys()
