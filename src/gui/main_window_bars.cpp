@@ -22,15 +22,21 @@ namespace pixtally {
 
 namespace {
 
+// The figures the operator reads at a glance: heavy blue text.
+void PaintBoldBlue(QWidget *widget, QFont::Weight weight, QPalette::ColorRole textRole)
+{
+    QFont font = widget->font();
+    font.setWeight(weight);
+    widget->setFont(font);
+    QPalette palette = widget->palette();
+    palette.setColor(textRole, QColor(0, 0, 255));
+    widget->setPalette(palette);
+}
+
 QLabel *BoldBlueLabel(const QString &text, QWidget *parent)
 {
     auto *label = new QLabel(text, parent);
-    QFont font = label->font();
-    font.setWeight(QFont::Bold);
-    label->setFont(font);
-    QPalette palette = label->palette();
-    palette.setColor(QPalette::WindowText, QColor(0, 0, 255));
-    label->setPalette(palette);
+    PaintBoldBlue(label, QFont::Bold, QPalette::WindowText);
     return label;
 }
 
@@ -129,12 +135,7 @@ QWidget *MainWindow::buildTotalsRow(QWidget *parent)
     unitPriceBox_->setParent(bar);
     unitPriceBox_->setObjectName(QStringLiteral("unitPriceBox"));
     unitPriceBox_->setAlignment(Qt::AlignCenter);
-    QFont priceFont = unitPriceBox_->font();
-    priceFont.setWeight(QFont::ExtraBold);
-    unitPriceBox_->setFont(priceFont);
-    QPalette pricePalette = unitPriceBox_->palette();
-    pricePalette.setColor(QPalette::Text, QColor(0, 0, 255));
-    unitPriceBox_->setPalette(pricePalette);
+    PaintBoldBlue(unitPriceBox_, QFont::ExtraBold, QPalette::Text);
     unitPriceBox_->setFixedWidth(unitPriceBox_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) +
                                  16);
     QLabel *priceLabel = BuddyLabel(QStringLiteral("单价(&P)："), unitPriceBox_, bar);

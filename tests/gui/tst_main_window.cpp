@@ -1,3 +1,4 @@
+#include "desktop_recorder.h"
 #include "gui/controls/menu_button.h"
 #include "gui/main_window.h"
 #include "gui/result_list_view.h"
@@ -26,24 +27,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-namespace {
-
-// Stands in for the desktop: records the file:// URLs it is asked to open.
-class DesktopRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QByteArray> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url.toEncoded(); }
-};
-
-} // namespace
 
 class MainWindowTest : public QObject
 {

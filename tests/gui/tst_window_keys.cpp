@@ -1,3 +1,4 @@
+#include "desktop_recorder.h"
 #include "gui/controls/tab_host.h"
 #include "gui/customer_box.h"
 #include "gui/print_preview_frame.h"
@@ -20,20 +21,6 @@ using namespace pixtally::test;
 
 namespace {
 
-// Stands in for the desktop: records the URLs it is asked to open.
-class DesktopRecorder : public QObject
-{
-    Q_OBJECT
-
-public:
-    DesktopRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
-    ~DesktopRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
-    QList<QUrl> opened;
-
-public Q_SLOTS:
-    void open(const QUrl &url) { opened << url; }
-};
-
 // A key as the operator presses it: into the active window, at its focus.
 void Press(QWidget *window, QKeyCombination key)
 {
@@ -45,6 +32,9 @@ void Press(QWidget *window, QKeyCombination key)
 }
 
 using Check = std::function<void(Window &)>;
+
+// The desktop while a table row runs.
+DesktopRecorder *desktopSeen = nullptr;
 
 // A text box that wants every key for its own editing, as a line edit does
 // with Ctrl+E under an Emacs-like key scheme.
@@ -183,6 +173,11 @@ void WindowKeysTest::keysDoTheirCommand_data()
     QTest::newRow("Ctrl+Shift+Tab turns back, round to the last page")
         << "resultList" << QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)
         << Check([](Window &w) { QCOMPARE(w->tabHost()->currentIndex(), 2); });
+    QTest::newRow("F1 opens the README") << "noteBox" << QKeyCombination(Qt::Key_F1) << Check([](Window &) {
+        Q_UNUSED(w);
+        QCOMPARE(desktopSeen->opened.size(), 1);
+        QVERIFY(desktopSeen->opened.first().endsWith("/README.md"));
+    });
     QTest::newRow("Escape without a scan closes nothing")
         << "resultList" << QKeyCombination(Qt::Key_Escape) << Check([](Window &w) {
                QVERIFY(w->isVisible());
@@ -198,6 +193,8 @@ void WindowKeysTest::keysDoTheirCommand()
     QFETCH(QKeyCombination, key);
     QFETCH(Check, check);
 
+    DesktopRecorder desktop;
+    desktopSeen = &desktop;
     Window w;
     QVERIFY(w.scan(three_, false));
     w.prompter->shown.clear();
