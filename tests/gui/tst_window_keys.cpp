@@ -174,7 +174,6 @@ void WindowKeysTest::keysDoTheirCommand_data()
         << "resultList" << QKeyCombination(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab)
         << Check([](Window &w) { QCOMPARE(w->tabHost()->currentIndex(), 2); });
     QTest::newRow("F1 opens the README") << "noteBox" << QKeyCombination(Qt::Key_F1) << Check([](Window &) {
-        Q_UNUSED(w);
         QCOMPARE(desktopSeen->opened.size(), 1);
         QVERIFY(desktopSeen->opened.first().endsWith("/README.md"));
     });
