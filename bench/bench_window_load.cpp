@@ -1,7 +1,7 @@
 // The main window under a load a busy shop reaches: a scan of 100,000 images,
 // then what an operator does with such a list, each step timed until the
 // window has handled every event it caused (the list repainted included):
-// select all, delete half, merge by size, change the length unit (every row
+// select all, copy the rows, delete half, merge by size, change the length unit (every row
 // recomputed), apply the price to all rows, save the list, import it again.
 // During the scan a 10 ms timer tells how long the window could not react,
 // and the heap in use before and after gives the memory each row costs.
@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDateTime>
 #include <QDir>
@@ -174,6 +175,10 @@ int main(int argc, char **argv)
 
     ms = TimeStep([&] { list.selectAll(); });
     report("select all", ms, QStringLiteral("%1 selected").arg(list.selectedRowPositions().size()));
+    ms = TimeStep([&] { window.actions().copyRows->trigger(); });
+    report("copy rows", ms,
+           QStringLiteral("%1 MB as text")
+               .arg(QGuiApplication::clipboard()->text().size() * 2 / 1e6, 0, 'f', 1));
 
     list.clearSelection();
     ms = TimeStep([&] {
