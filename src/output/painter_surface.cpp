@@ -104,6 +104,21 @@ int PainterSurface::textHeight(const QString &text, const PrintFont &font)
     return qRound(lineOfOnePoint * points * metrics_.dotsPerInchY / 72.0);
 }
 
+int PainterSurface::textWidth(const QString &text, const PrintFont &font)
+{
+    // Measured on a large font and scaled, as the height is: the same
+    // width on every device.
+    constexpr int kLargePixels = 1000;
+    QFont large(font.face);
+    large.setPixelSize(kLargePixels);
+    large.setHintingPreference(QFont::PreferNoHinting);
+    const double widthAtOnePoint = QFontMetricsF(large).horizontalAdvance(text) / kLargePixels;
+    const double points = font.size / 10.0;
+    if (mapped_)
+        return qRound(widthAtOnePoint * points * 254.0 / 72.0);
+    return qRound(widthAtOnePoint * points * metrics_.dotsPerInchX / 72.0);
+}
+
 void PainterSurface::drawLine(const QPoint &from, const QPoint &to)
 {
     if (painter_)

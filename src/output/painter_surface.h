@@ -52,6 +52,7 @@ public:
     PrintFont currentFont() const override { return font_; }
     void drawText(const QString &text, const QRect &rect, int format) override;
     int textHeight(const QString &text, const PrintFont &font) override;
+    int textWidth(const QString &text, const PrintFont &font) override;
     void drawLine(const QPoint &from, const QPoint &to) override;
 
     // The Qt font a PrintFont stands for on this sheet.

@@ -89,8 +89,16 @@ int PrintJob::beginPrinting(PrintSurface &surface)
     // taller than a page.
     geometry.bodyRowHeight = bodyRowHeight_ > 0 ? bodyRowHeight_ : measuredBody;
 
+    fitColumns(geometry);
+    if (printTimes_) {
+        const PrintFont font = surface.currentFont();
+        const QString times = TimesLine(clock_());
+        if (surface.textWidth(customerLine_, font) + surface.textWidth(times, font) > geometry.tableWidth)
+            geometry.timesLineHeight = surface.textHeight(times, font);
+    }
+
     const int bottom = geometry.paperHeight - margins_.bottom;
-    const int firstTop = margins_.top + kTitleBandHeight + kTitleGap;
+    const int firstTop = margins_.top + kTitleBandHeight + kTitleGap + geometry.timesLineHeight;
     const int laterTop = margins_.top + kTitleGap;
     const auto fit = [&] {
         geometry.rowsOnFirstPage =
@@ -122,6 +130,28 @@ int PrintJob::beginPrinting(PrintSurface &surface)
     return geometry_.pageCount;
 }
 
+void PrintJob::fitColumns(PageGeometry &geometry) const
+{
+    const int columns = table_.columnCount();
+    const int printable = geometry.paperWidth - margins_.left - margins_.right;
+    qint64 natural = 0;
+    for (int column = 0; column < columns; ++column) {
+        geometry.columnWidths.append(table_.column(column).width);
+        natural += table_.column(column).width;
+    }
+    if (natural <= printable || printable <= 0 || columns == 0) {
+        geometry.tableWidth = int(natural);
+        return;
+    }
+    int used = 0;
+    for (int column = 0; column + 1 < columns; ++column) {
+        geometry.columnWidths[column] = int(qint64(geometry.columnWidths[column]) * printable / natural);
+        used += geometry.columnWidths[column];
+    }
+    geometry.columnWidths[columns - 1] = printable - used;
+    geometry.tableWidth = printable;
+}
+
 int PrintJob::firstRowOfPage(int page) const
 {
     if (page <= 1)
@@ -142,12 +172,13 @@ int PrintJob::rowsOnPage(int page) const
 
 int PrintJob::tableTop(int page) const
 {
-    return margins_.top + (page == 1 ? kTitleBandHeight : 0) + kTitleGap;
+    return margins_.top + (page == 1 ? kTitleBandHeight + geometry_.timesLineHeight : 0) + kTitleGap;
 }
 
 void PrintJob::printPage(PrintSurface &surface, int page) const
 {
-    if (page < 1 || page > geometry_.pageCount)
+    // Nothing is laid out before beginPrinting().
+    if (page < 1 || page > geometry_.pageCount || geometry_.columnWidths.size() != table_.columnCount())
         return;
     surface.setMetricMapping();
     if (page == 1)
@@ -174,10 +205,11 @@ void PrintJob::printTitleBand(PrintSurface &surface) const
     // Customer and times share the gap between the band and the table, over
     // the table's width, in whatever font the surface has.
     const int top = margins_.top + kTitleBandHeight;
-    const QRect gap(margins_.left, top, table_.width(), tableTop(1) - top);
+    const QRect gap(margins_.left, top, geometry_.tableWidth, tableTop(1) - top);
     surface.drawText(customerLine_, gap, TextFormat::Plain);
     if (printTimes_)
-        surface.drawText(TimesLine(clock_()), gap, TextFormat::Right);
+        surface.drawText(TimesLine(clock_()), gap.adjusted(0, geometry_.timesLineHeight, 0, 0),
+                         TextFormat::Right);
 }
 
 void PrintJob::printRows(PrintSurface &surface, int page, bool footerOnly) const
@@ -194,10 +226,10 @@ void PrintJob::printRows(PrintSurface &surface, int page, bool footerOnly) const
         surface.selectFont(headingFont());
         int left = margins_.left;
         for (int column = 0; column < table_.columnCount(); ++column) {
-            const PrintColumn &heading = table_.column(column);
-            surface.drawText(heading.heading, QRect(left, top, heading.width, headingHeight),
+            const int width = geometry_.columnWidths.at(column);
+            surface.drawText(table_.column(column).heading, QRect(left, top, width, headingHeight),
                              TextFormat::Centred);
-            left += heading.width;
+            left += width;
         }
     }
 
@@ -205,11 +237,12 @@ void PrintJob::printRows(PrintSurface &surface, int page, bool footerOnly) const
     int left = margins_.left;
     for (int column = 0; column < table_.columnCount(); ++column) {
         const PrintColumn &cells = table_.column(column);
+        const int width = geometry_.columnWidths.at(column);
         for (int i = 0; i < count && first + i < firstFooterRow; ++i) {
-            const QRect rect(left, top + headingHeight + i * rowHeight, cells.width, rowHeight);
+            const QRect rect(left, top + headingHeight + i * rowHeight, width, rowHeight);
             surface.drawText(table_.cell(first + i, column), rect, cells.format);
         }
-        left += cells.width;
+        left += width;
     }
     // Free text rows run across the whole printable width.
     const int printableWidth = geometry_.paperWidth - margins_.left - margins_.right;
@@ -234,7 +267,7 @@ void PrintJob::printGrid(PrintSurface &surface, int page) const
     ruled = std::max(ruled, 1);
 
     const int left = margins_.left;
-    const int right = left + table_.width();
+    const int right = left + geometry_.tableWidth;
     const int headingBottom = top + geometry_.headingRowHeight;
     const int bottom = headingBottom + ruled * geometry_.bodyRowHeight;
     surface.drawLine(QPoint(left, top), QPoint(right, top));
@@ -245,7 +278,7 @@ void PrintJob::printGrid(PrintSurface &surface, int page) const
     int x = left;
     surface.drawLine(QPoint(x, top), QPoint(x, bottom));
     for (int column = 0; column < table_.columnCount(); ++column) {
-        x += table_.column(column).width;
+        x += geometry_.columnWidths.at(column);
         surface.drawLine(QPoint(x, top), QPoint(x, bottom));
     }
 }

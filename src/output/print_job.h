@@ -4,6 +4,7 @@
 #include "output/print_table.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -30,6 +31,15 @@ struct PageGeometry
     int rowsOnFirstPage = 0;
     int rowsPerLaterPage = 0;
     int pageCount = 1;
+    // The columns as printed: their own widths when the table fits between
+    // the margins, else all scaled by one factor to span exactly that width
+    // (the last column takes the rounding).
+    QList<int> columnWidths;
+    int tableWidth = 0;
+    // The times line goes below the customer line when the two do not fit
+    // side by side over the table's width; the first page's table then
+    // starts lower by this height. 0 when they share the line.
+    int timesLineHeight = 0;
 };
 
 // The printed quote: a ruled table under a title band on the first page,
@@ -95,6 +105,7 @@ public:
     static QString TimesLine(const QDateTime &moment);
 
 private:
+    void fitColumns(PageGeometry &geometry) const;
     void printTitleBand(PrintSurface &surface) const;
     void printRows(PrintSurface &surface, int page, bool footerOnly) const;
     void printGrid(PrintSurface &surface, int page) const;

@@ -55,6 +55,8 @@ public:
 
     // The height of a single line of `text` in `font` (ascent plus descent).
     virtual int textHeight(const QString &text, const PrintFont &font) = 0;
+    // The width `text` takes on one line in `font`.
+    virtual int textWidth(const QString &text, const PrintFont &font) = 0;
 
     // A straight line with the surface's default pen: black, as thin as the
     // device draws.

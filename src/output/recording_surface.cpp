@@ -3,7 +3,9 @@
 namespace pixtally {
 
 RecordingSurface::RecordingSurface()
-    : heightOf([](const QString &, const PrintFont &font) { return font.size * 254 / 720; })
+    : heightOf([](const QString &, const PrintFont &font) { return font.size * 254 / 720; }),
+      widthOf(
+          [](const QString &text, const PrintFont &font) { return int(text.size()) * font.size * 254 / 720; })
 {
 }
 

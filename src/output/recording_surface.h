@@ -36,6 +36,8 @@ public:
     int dpiY = 600;
     QSize paperDots{4961, 7016};
     std::function<int(const QString &text, const PrintFont &font)> heightOf;
+    // A full em for every character unless a test says otherwise.
+    std::function<int(const QString &text, const PrintFont &font)> widthOf;
 
     // What was done.
     int metricMappings = 0;
@@ -55,6 +57,7 @@ public:
     PrintFont currentFont() const override { return font_; }
     void drawText(const QString &text, const QRect &rect, int format) override;
     int textHeight(const QString &text, const PrintFont &font) override;
+    int textWidth(const QString &text, const PrintFont &font) override { return widthOf(text, font); }
     void drawLine(const QPoint &from, const QPoint &to) override;
 
     static PrintFont defaultFont() { return PrintFont{QStringLiteral("System"), 100}; }

@@ -15,11 +15,16 @@ Q_DECLARE_METATYPE(pixtally::ColumnWidths)
 namespace {
 
 // An A4 sheet at 600 dots per inch whose lines of text are `textHeight`
-// high: measured rows are textHeight + 20.
-RecordingSurface Sheet(int textHeight = 40)
+// high: measured rows are textHeight + 20. Its letters are 1 mm wide, so the
+// customer and times lines share a line over any table here unless a test
+// asks for wider letters.
+RecordingSurface Sheet(int textHeight = 40, int letterWidth = 10)
 {
     RecordingSurface surface;
     surface.heightOf = [textHeight](const QString &, const PrintFont &) { return textHeight; };
+    surface.widthOf = [letterWidth](const QString &text, const PrintFont &) {
+        return int(text.size()) * letterWidth;
+    };
     return surface;
 }
 
@@ -133,6 +138,9 @@ private Q_SLOTS:
     void laterPages();
     void grid_data();
     void grid();
+    void wideTableFitsThePaper_data();
+    void wideTableFitsThePaper();
+    void timesLineGoesBelowWhenNarrow();
     void footerOnlyLastPage();
     void emptyList();
 };
@@ -547,6 +555,100 @@ void PrintLayoutTest::grid()
     }
     QCOMPARE(ys, expectedYs);
     QCOMPARE(xs, (QList<int>{150, 1150, 1650}));
+}
+
+void PrintLayoutTest::wideTableFitsThePaper_data()
+{
+    QTest::addColumn<QSize>("paperDots"); // at 600 dots per inch
+    QTest::addColumn<ColumnWidths>("widths");
+    QTest::addColumn<QList<int>>("printedWidths");
+
+    const QSize a4(4961, 7016);
+    const QSize a4Landscape(7016, 4961);
+    const QSize letter(5100, 6600);
+    // 1,350 pixels of list make 3,375 tenths of a millimetre of print.
+    QTest::newRow("default widths on A4")
+        << a4 << DefaultColumnWidths()
+        << QList<int>{66, 266, 266, 120, 120, 120, 120, 120, 120, 120, 120, 120, 122};
+    QTest::newRow("default widths on A4 landscape")
+        << a4Landscape << DefaultColumnWidths()
+        << QList<int>{98, 395, 395, 178, 178, 178, 178, 178, 178, 178, 178, 178, 180};
+    QTest::newRow("default widths on Letter")
+        << letter << DefaultColumnWidths()
+        << QList<int>{68, 275, 275, 123, 123, 123, 123, 123, 123, 123, 123, 123, 134};
+    QTest::newRow("hidden columns, still too wide")
+        << a4 << WidthsHiding({ColumnFolderName, ColumnPixelSize, ColumnResolution})
+        << QList<int>{92, 371, 167, 167, 167, 167, 167, 167, 167, 168};
+}
+
+// A table wider than the room between the margins is scaled to span exactly
+// that room: nothing is drawn past the margins, the totals and headings
+// included, and the grid's last line is the right margin.
+void PrintLayoutTest::wideTableFitsThePaper()
+{
+    QFETCH(QSize, paperDots);
+    QFETCH(ColumnWidths, widths);
+    QFETCH(QList<int>, printedWidths);
+
+    ListFixture list(60);
+    list.settings.printTitle = QStringLiteral("照片冲印报价单");
+    PrintJob job = BuildPrintJob(list.table, widths, QStringLiteral("张三影楼"), QStringLiteral("周五取件"));
+    job.setClock([] { return kMoment; });
+    RecordingSurface surface = Sheet();
+    surface.paperDots = paperDots;
+    const int pages = job.beginPrinting(surface);
+    QCOMPARE(job.geometry().columnWidths, printedWidths);
+    const int left = 150;
+    const int right = job.geometry().paperWidth - 150;
+    QCOMPARE(job.geometry().tableWidth, right - left);
+
+    for (int page = 1; page <= pages; ++page) {
+        surface.clear();
+        job.printPage(surface, page);
+        for (const RecordingSurface::Text &text : surface.texts) {
+            QVERIFY2(text.rect.left() >= left && text.rect.right() < right,
+                     qPrintable(QStringLiteral("page %1: %2 at %3..%4")
+                                    .arg(page)
+                                    .arg(text.text)
+                                    .arg(text.rect.left())
+                                    .arg(text.rect.right())));
+        }
+        int rightmost = 0;
+        for (const RecordingSurface::Line &line : surface.lines) {
+            QVERIFY(line.from.x() >= left && line.to.x() <= right);
+            rightmost = std::max(rightmost, line.to.x());
+        }
+        QCOMPARE(rightmost, right);
+    }
+    QCOMPARE(surface.textsEqualTo(QStringLiteral("合计:")).size(), 1);
+}
+
+// Over a narrow table the times line does not fit beside the customer line:
+// it goes below it, and the first page's table starts lower by its height.
+void PrintLayoutTest::timesLineGoesBelowWhenNarrow()
+{
+    ListFixture list(60);
+    PrintJob job =
+        BuildPrintJob(list.table, WidthsShowing({{0, 50}, {1, 200}}), QStringLiteral("张三影楼"), QString());
+    job.setClock([] { return kMoment; });
+    RecordingSurface surface = Sheet(40, 37); // letters of a 10.5 pt font
+    const int pages = job.beginPrinting(surface);
+    QCOMPARE(job.geometry().timesLineHeight, 40);
+    QCOMPARE(job.geometry().rowsOnFirstPage, 46); // one fewer than beside it
+    QVERIFY(pages >= 2);
+
+    job.printPage(surface, 1);
+    const auto customer = surface.textsEqualTo(QStringLiteral("客户名称：张三影楼"));
+    const auto times = surface.textsEqualTo(PrintJob::TimesLine(kMoment));
+    QCOMPARE(customer.size(), 1);
+    QCOMPARE(times.size(), 1);
+    QCOMPARE(customer[0].rect, QRect(150, 180, 625, 90));
+    QCOMPARE(times[0].rect, QRect(150, 220, 625, 50));
+    QCOMPARE(surface.textsEqualTo(QStringLiteral("序号"))[0].rect.y(), 270);
+
+    surface.clear();
+    job.printPage(surface, 2);
+    QCOMPARE(surface.textsEqualTo(QStringLiteral("序号"))[0].rect.y(), 130);
 }
 
 // Free text spilling onto a last page of its own: no headings, no grid, and
