@@ -6,7 +6,6 @@
 #include "gui/about_dialog.h"
 #include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
-#include "gui/controls/menu_button.h"
 #include "gui/controls/tab_host.h"
 #include "gui/customer_box.h"
 #include "gui/customer_dialog.h"
@@ -37,7 +36,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>

@@ -23,8 +23,6 @@ class CustomerBox;
 class JobKeeper;
 class ListHistory;
 class CalculatorPage;
-class FlatButton;
-class MenuButton;
 class PreviewWidget;
 class PrintPreviewFrame;
 class ResultListView;
