@@ -6,6 +6,7 @@
 #include "gui/print_page_view.h"
 #include "output/pdf_export.h"
 #include "settings/chooser_folders.h"
+#include "settings/print_choices.h"
 
 #include <QCloseEvent>
 #include <QDir>
@@ -53,6 +54,31 @@ int PaintOnPrinter(PrintJob &job, QPrinter &printer, const std::function<bool(in
     return painted;
 }
 
+// The print dialog opens with what was chosen in it last time: the printer
+// while it is still installed, the paper, the orientation, the copies.
+void ApplyPrintChoices(QPrinter &printer, const PrintChoices &choices)
+{
+    if (!choices.printer.isEmpty() && QPrinterInfo::availablePrinterNames().contains(choices.printer)) {
+        printer.setOutputFormat(QPrinter::NativeFormat);
+        printer.setPrinterName(choices.printer);
+    }
+    for (int id = 0; id <= QPageSize::LastPageSize; ++id) {
+        if (QPageSize::key(QPageSize::PageSizeId(id)) == choices.paperKey) {
+            printer.setPageSize(QPageSize(QPageSize::PageSizeId(id)));
+            break;
+        }
+    }
+    printer.setPageOrientation(choices.landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer.setCopyCount(choices.copies);
+}
+
+PrintChoices ChosenPrintChoices(const QPrinter &printer)
+{
+    return PrintChoices{printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString(),
+                        printer.pageLayout().pageSize().key(),
+                        printer.pageLayout().orientation() == QPageLayout::Landscape, printer.copyCount()};
+}
+
 } // namespace
 
 std::unique_ptr<QPrinter> PreviewPrinter()
@@ -65,6 +91,8 @@ std::unique_ptr<QPrinter> PreviewPrinter()
         printer->setPageOrientation(QPageLayout::Portrait);
     }
     printer->setFullPage(true);
+    if (const std::optional<PrintChoices> choices = LoadPrintChoices())
+        ApplyPrintChoices(*printer, *choices);
     return printer;
 }
 
@@ -163,6 +191,7 @@ void PrintPreviewFrame::open()
 void PrintPreviewFrame::print()
 {
     if (printDialog_(*printer_, job_.pageCount(), this)) {
+        SavePrintChoices(ChosenPrintChoices(*printer_));
         // Laid out again for the printer chosen, which may count other pages.
         const QPageRanges ranges =
             printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();

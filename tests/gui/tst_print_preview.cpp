@@ -117,6 +117,7 @@ private Q_SLOTS:
     void exportPdf_data();
     void exportPdf();
     void secondPrintIsAFreshJob();
+    void printDialogOffersTheLastChoices();
     void pageSteppingAndZoom();
     void largeListsPaintOnlyPagesInSight();
 
@@ -357,6 +358,48 @@ void PrintPreviewTest::secondPrintIsAFreshJob()
     QVERIFY(second);
     QCOMPARE(second->job().table().rowCount(), rows);
     QVERIFY(!w->isVisible());
+}
+
+// What the operator chose in a confirmed print dialog (paper, orientation,
+// copies) is where the next preview and dialog start, across starts; a
+// cancelled dialog changes nothing.
+void PrintPreviewTest::printDialogOffersTheLastChoices()
+{
+    const auto choose = [](bool confirm, QPageSize::PageSizeId paper, QPageLayout::Orientation orientation,
+                           int copies, const QString &pdf) {
+        return PrintPreviewFrame::PrintDialog([=](QPrinter &printer, int, QWidget *) {
+            printer.setPageSize(QPageSize(paper));
+            printer.setPageOrientation(orientation);
+            printer.setCopyCount(copies);
+            printer.setOutputFormat(QPrinter::PdfFormat);
+            printer.setOutputFileName(pdf);
+            return confirm;
+        });
+    };
+    const auto offered = [](PrintPreviewFrame *frame) {
+        const QPageLayout layout = frame->printer().pageLayout();
+        return QStringLiteral("%1 %2 %3 %4")
+            .arg(layout.pageSize().key())
+            .arg(layout.orientation() == QPageLayout::Landscape ? "landscape" : "portrait")
+            .arg(frame->printer().copyCount())
+            .arg(frame->job().geometry().paperWidth);
+    };
+    {
+        Window w(5);
+        PrintPreviewFrame *frame = w.print();
+        QCOMPARE(offered(frame), QStringLiteral("A4 portrait 1 2100"));
+        frame->setPrintDialog(
+            choose(true, QPageSize::Letter, QPageLayout::Landscape, 2, dir_.filePath("l.pdf")));
+        Action(frame, "printAction")->trigger();
+        Settle();
+    }
+    Window again(5);
+    PrintPreviewFrame *frame = again.print();
+    QCOMPARE(offered(frame), QStringLiteral("Letter landscape 2 2794"));
+    frame->setPrintDialog(choose(false, QPageSize::A5, QPageLayout::Portrait, 4, dir_.filePath("x.pdf")));
+    Action(frame, "printAction")->trigger();
+    Settle();
+    QCOMPARE(offered(again.print()), QStringLiteral("Letter landscape 2 2794"));
 }
 
 void PrintPreviewTest::pageSteppingAndZoom()
