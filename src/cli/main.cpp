@@ -1,6 +1,7 @@
 // pixtally-cli: Pixtally's measuring and scanning from the command line.
 
 #include "cli/cli_command.h"
+#include "cli/export_command.h"
 #include "cli/measure_command.h"
 #include "cli/pdf_output.h"
 #include "cli/scan_command.h"
@@ -20,10 +21,8 @@ using pixtally::cli::CliCommand;
 
 // Every command the tool knows, in the order --help lists them.
 const CliCommand *const kCommands[] = {
-    &pixtally::cli::kMeasureCommand,
-    &pixtally::cli::kScanCommand,
-    &pixtally::cli::kShowCommand,
-    &pixtally::cli::kThumbnailsCommand,
+    &pixtally::cli::kMeasureCommand, &pixtally::cli::kScanCommand,       &pixtally::cli::kShowCommand,
+    &pixtally::cli::kExportCommand,  &pixtally::cli::kThumbnailsCommand,
 };
 
 void PrintHelp(std::FILE *to)

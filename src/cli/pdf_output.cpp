@@ -20,13 +20,13 @@ bool AsksForPdf(const QByteArrayList &arguments)
     return false;
 }
 
-int WritePdfOutput(const ResultTable &table, const QString &path, const QString &customer,
-                   const QString &note)
+int WritePdfOutput(const char *command, const ResultTable &table, const ColumnWidths &widths,
+                   const QString &path, const QString &customer, const QString &note)
 {
-    PrintJob job = BuildPrintJob(table, table.settings().columnWidths, customer, note);
+    PrintJob job = BuildPrintJob(table, widths, customer, note);
     const PdfExportResult result = ExportPrintJobPdf(job, path);
     if (!result.ok) {
-        std::fprintf(stderr, "pixtally-cli scan: cannot write %s: %s\n", qPrintable(path),
+        std::fprintf(stderr, "pixtally-cli %s: cannot write %s: %s\n", command, qPrintable(path),
                      qPrintable(result.error));
         return 1;
     }

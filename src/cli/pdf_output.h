@@ -12,10 +12,10 @@ namespace pixtally::cli {
 bool AsksForPdf(const QByteArrayList &arguments);
 
 // Writes the quote for `table` to a PDF file as the print preview shows it
-// on A4: the settings' column widths, title, footer and row height, the
-// customer's name and the note. Reports on standard error; returns the exit
-// status.
-int WritePdfOutput(const ResultTable &table, const QString &path, const QString &customer,
-                   const QString &note);
+// on A4: these column widths, the settings' title, footer and row height,
+// the customer's name and the note. Reports on standard error, naming
+// `command`; returns the exit status.
+int WritePdfOutput(const char *command, const ResultTable &table, const ColumnWidths &widths,
+                   const QString &path, const QString &customer, const QString &note);
 
 } // namespace pixtally::cli

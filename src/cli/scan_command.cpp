@@ -4,10 +4,8 @@
 #include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
 #include "cli/pdf_output.h"
-#include "cli/tsv_output.h"
+#include "cli/table_output.h"
 #include "common/file_names.h"
-#include "output/text_export.h"
-#include "output/xlsx_export.h"
 #include "pricing/customer_store.h"
 #include "results/list_file.h"
 #include "results/result_table.h"
@@ -52,34 +50,6 @@ private:
     bool enabled_;
     bool drawn_ = false;
 };
-
-// The table in the chosen format: TSV on standard output (all fifteen
-// columns), or the bytes the window writes for the same table, its hidden
-// columns left out as Config.dat says. Returns the exit status.
-int WriteTable(const QString &format, const QString &outputPath, const ResultTable &table,
-               const ColumnWidths &widths, const QString &unitPrice, const QString &customerText)
-{
-    std::optional<QString> error;
-    if (format == QLatin1String("tsv")) {
-        PrintTsvTable(table);
-    } else if (format == QLatin1String("txt")) {
-        if (outputPath.isEmpty()) {
-            const QByteArray bytes = BuildTextExport(table, widths, customerText, table.totals());
-            std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
-        } else {
-            error = WriteTextExport(outputPath, table, widths, customerText, table.totals());
-        }
-    } else if (format == QLatin1String("vlf")) {
-        error = SaveListFile(outputPath, table, widths, unitPrice, table.totals());
-    } else {
-        error = WriteXlsxExport(outputPath, table, widths, table.totals());
-    }
-    if (error) {
-        std::fprintf(stderr, "pixtally-cli scan: %s\n", qPrintable(*error));
-        return 1;
-    }
-    return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
-}
 
 // The files whose names say image but that could not be measured, after
 // the output: one path a line, a line break inside a name written as a
@@ -220,8 +190,8 @@ int RunScan(const QByteArrayList &rawArguments)
 
     int status = 0;
     if (!pdf)
-        status = WriteTable(outputFormat, parser.value(output), table, settings.columnWidths, unitPrice,
-                            customerText);
+        status = WriteTableOutput("scan", outputFormat, parser.value(output), table, settings.columnWidths,
+                                  unitPrice, customerText);
     if (status == 0 && settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
@@ -229,7 +199,8 @@ int RunScan(const QByteArrayList &rawArguments)
         std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
     if (status == 0 && pdf)
-        status = WritePdfOutput(table, parser.value(output), parser.value(customer), parser.value(note));
+        status = WritePdfOutput("scan", table, settings.columnWidths, parser.value(output),
+                                parser.value(customer), parser.value(note));
     ReportUnmeasuredImages(scan.unmeasuredImages());
     return status;
 }

@@ -16,30 +16,30 @@ QString TsvCell(QString text)
     return text;
 }
 
-void PrintTsvLine(const QStringList &cells)
+void PrintTsvLine(const QStringList &cells, std::FILE *out)
 {
     QStringList clean;
     clean.reserve(cells.size());
     for (const QString &cell : cells)
         clean << TsvCell(cell);
     const QByteArray line = clean.join(QLatin1Char('\t')).toUtf8() + '\n';
-    std::fwrite(line.constData(), 1, size_t(line.size()), stdout);
+    std::fwrite(line.constData(), 1, size_t(line.size()), out);
 }
 
 } // namespace
 
-void PrintTsvTable(const ResultTable &table)
+void PrintTsvTable(const ResultTable &table, std::FILE *out)
 {
     QStringList headings;
     for (int column = 0; column < kColumnCount; ++column)
         headings << table.columnHeading(column);
-    PrintTsvLine(headings);
+    PrintTsvLine(headings, out);
     for (int row = 0; row < table.rowCount(); ++row) {
         const ResultRow &cells = table.row(row);
-        PrintTsvLine(QStringList(cells.begin(), cells.end()));
+        PrintTsvLine(QStringList(cells.begin(), cells.end()), out);
     }
     const Totals &totals = table.totals();
-    PrintTsvLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount});
+    PrintTsvLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount}, out);
 }
 
 } // namespace pixtally::cli

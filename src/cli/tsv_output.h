@@ -1,14 +1,16 @@
 #pragma once
 
+#include <cstdio>
+
 namespace pixtally {
 class ResultTable;
 } // namespace pixtally
 
 namespace pixtally::cli {
 
-// The machine format on standard output: tab-separated UTF-8, a tab or line
-// break inside a cell written as a space. All fifteen headings, one line per
-// row, then "合计" and the three totals.
-void PrintTsvTable(const ResultTable &table);
+// The machine format, on standard output unless another stream is given:
+// tab-separated UTF-8, a tab or line break inside a cell written as a space.
+// All fifteen headings, one line per row, then "合计" and the three totals.
+void PrintTsvTable(const ResultTable &table, std::FILE *out = stdout);
 
 } // namespace pixtally::cli

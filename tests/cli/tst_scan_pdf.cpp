@@ -87,11 +87,11 @@ void ScanPdfTest::quote_data()
                               "文件夹名",       "宽(cm)",
                               "单价(元/㎡)"}
         << QStringList{"像素尺寸", "文件路径", "[回车]"};
-    // A fresh window's columns are 337.5 mm wide together: what lies past the
-    // edge of A4 (the right-aligned times among it) is not on the page.
+    // A fresh window's columns are 337.5 mm wide together: scaled to A4, the
+    // amounts and the right-aligned times are on the page.
     QTest::newRow("defaults") << QStringList{"--format", "pdf"} << QStringList()
-                              << QStringList{"a.jpg",    "c.jpg",      "d.jpg", "合计:",
-                                             "婚纱/sub", "客户名称：", "数量"}
+                              << QStringList{"a.jpg",      "c.jpg", "d.jpg", "合计:", "婚纱/sub",
+                                             "客户名称：", "数量",  "金额",  "4.80",  "打印："}
                               << QStringList{"备注:"};
     QTest::newRow("times off, format written with =")
         << QStringList{"--customer", "李四", "--format=pdf"} << kNarrowColumns + QStringList{"blPrintTime=0"}

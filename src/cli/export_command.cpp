@@ -1,0 +1,106 @@
+#include "cli/export_command.h"
+
+#include "cli/pdf_output.h"
+#include "cli/table_output.h"
+#include "common/file_names.h"
+#include "results/job_side_file.h"
+#include "results/list_file.h"
+#include "results/result_table.h"
+#include "settings/settings_store.h"
+
+#include <QCommandLineParser>
+
+#include <cstdio>
+
+namespace pixtally::cli {
+
+namespace {
+
+int RunExport(const QByteArrayList &rawArguments)
+{
+    QStringList arguments;
+    for (const QByteArray &argument : rawArguments)
+        arguments << DecodeFileName(argument);
+
+    QCommandLineParser parser;
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
+    const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
+    const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
+    const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
+    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
+    parser.addOptions({format, output, customer, note, help});
+
+    const auto fail = [](const QString &message) {
+        std::fprintf(stderr, "pixtally-cli export: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
+                     kExportCommand.synopsis, kExportCommand.description);
+        return kUsageError;
+    };
+    if (!parser.parse(QStringList{QStringLiteral("export")} + arguments))
+        return fail(parser.errorText());
+    if (parser.isSet(help)) {
+        std::printf("Usage: pixtally-cli %s\n%s\n", kExportCommand.synopsis, kExportCommand.description);
+        return 0;
+    }
+    if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
+        return fail(QStringLiteral("give exactly one list file"));
+    const QString outputFormat = parser.value(format);
+    if (!QStringList{QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("xlsx"),
+                     QStringLiteral("pdf")}
+             .contains(outputFormat))
+        return fail(outputFormat.isEmpty() ? QStringLiteral("--format is needed")
+                                           : QStringLiteral("unknown format: %1").arg(outputFormat));
+    const bool toFileOnly = outputFormat == QLatin1String("xlsx") || outputFormat == QLatin1String("pdf");
+    if (toFileOnly && !parser.isSet(output))
+        return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
+
+    const QString path = parser.positionalArguments().first();
+    ListFileReading reading = ReadListFile(path);
+    if (!reading.list) {
+        std::fprintf(stderr, "pixtally-cli export: %s\n", qPrintable(reading.error));
+        return 1;
+    }
+    // The customer and note as 导入清单 takes them: those the program kept
+    // beside its own lists, else the customer in the list's name.
+    QString customerText = CustomerFromListFileName(path);
+    QString noteText;
+    if (const std::optional<JobTexts> texts = ReadJobSideFile(path)) {
+        customerText = texts->customer;
+        noteText = texts->note;
+    }
+    if (parser.isSet(customer))
+        customerText = parser.value(customer);
+    if (parser.isSet(note))
+        noteText = parser.value(note);
+
+    // A list does not store its unit: the headings follow Config.dat.
+    const Settings settings = LoadSettings();
+    ResultTable table(settings);
+    table.applyUnitHeadings();
+    const ColumnWidths widths = reading.list->widths;
+    const QString unitPrice = reading.list->unitPrice;
+    ShowListFile(table, std::move(*reading.list));
+    if (outputFormat == QLatin1String("pdf"))
+        return WritePdfOutput("export", table, widths, parser.value(output), customerText, noteText);
+    return WriteTableOutput("export", outputFormat, parser.value(output), table, widths, unitPrice,
+                            customerText);
+}
+
+} // namespace
+
+const CliCommand kExportCommand{
+    "export",
+    "export LIST.vlf --format txt|xlsx|pdf|tsv [--output FILE] [--customer NAME] [--note TEXT]",
+    "Writes a saved list as the window writes it after importing the list\n"
+    "(导入清单) and exporting: txt (the text export; standard output without\n"
+    "--output), xlsx (a workbook), pdf (the printed quote on A4) or tsv (as\n"
+    "`show` prints it; standard output without --output). The list's own column\n"
+    "widths decide which columns are left out. The customer and note are those\n"
+    "the program kept beside its own lists, else the customer in the list's\n"
+    "file name; these options replace them:\n"
+    "  --customer NAME          the customer of the quote\n"
+    "  --note TEXT              note printed under the totals",
+    &RunExport,
+};
+
+} // namespace pixtally::cli
