@@ -501,6 +501,9 @@ void MainWindow::onListContextMenu(int row, const QPoint &globalPos)
     menu.addSeparator();
     menu.addActions({a.openFile, a.openFileFolder});
     menu.exec(globalPos);
+    // Off a row they were only greyed for this menu.
+    a.openFile->setEnabled(true);
+    a.openFileFolder->setEnabled(true);
 }
 
 // Picking a customer puts their price in the box and prices every row: one

@@ -9,6 +9,7 @@
 #include "support/test_support.h"
 
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
 #include <QMimeData>
@@ -75,6 +76,7 @@ private Q_SLOTS:
     void placementOffEveryScreenComesBack();
     void newWindowFitsASmallScreen();
     void folderChooserStartsWhereTheLastFolderWasChosen();
+    void rowMenuOffTheRowsLeavesOpenFileUsable();
 
 private:
     std::unique_ptr<ScopedDataHome> home_;
@@ -425,6 +427,30 @@ void WindowKeysTest::folderChooserStartsWhereTheLastFolderWasChosen()
     Window again;
     choose(again, QString());
     QCOMPARE(again.prompter->chooserFolders, QStringList{three_});
+}
+
+// The menu greys 打开文件 off the rows for itself only.
+void WindowKeysTest::rowMenuOffTheRowsLeavesOpenFileUsable()
+{
+    Window w;
+    QVERIFY(w.scan(three_, false));
+    bool offered = true;
+    QTimer::singleShot(0, [&offered, &w] {
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QVERIFY(menu);
+        offered = w->actions().openFile->isEnabled();
+        menu->close();
+    });
+    QWidget *viewport = w->resultList()->viewport();
+    const QPoint below(20, viewport->height() - 5);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, below, viewport->mapToGlobal(below));
+    QCoreApplication::sendEvent(viewport, &event);
+    QVERIFY(!offered);
+
+    DesktopRecorder desktop;
+    w->resultList()->selectRow(0);
+    w->actions().openFile->trigger();
+    QCOMPARE(desktop.opened.size(), 1);
 }
 
 QTEST_MAIN(WindowKeysTest)
