@@ -1,11 +1,10 @@
 #include "cli/table_output.h"
 
 #include "cli/tsv_output.h"
+#include "common/file_names.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
 #include "results/list_file.h"
-
-#include "common/file_names.h"
 
 #include <cstdio>
 

@@ -4,7 +4,6 @@
 #include "gui/controls/flat_button.h"
 #include "settings/chooser_folders.h"
 
-#include <QDir>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -191,13 +190,10 @@ void CustomerDialog::exportBackup()
         say(CustomerMessage::NothingToExport);
         return;
     }
-    const QString path = prompter_.chooseSaveFile(
-        QStringLiteral("导出"),
-        QDir(ChooserStartFolder(ChooserKind::CustomerBackup)).filePath(CustomerBackupDefaultName()),
-        CustomerBackupFilter(), true);
+    const QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::CustomerBackup, QStringLiteral("导出"),
+                                              CustomerBackupDefaultName(), CustomerBackupFilter(), true);
     if (path.isEmpty())
         return;
-    RememberChooserFolder(ChooserKind::CustomerBackup, path);
     // The backup holds what is stored, so the list is stored first, under
     // the same rule as on closing.
     const CustomerStoreResult stored = file_.store(list_.customers(), prompter_);
@@ -216,12 +212,10 @@ void CustomerDialog::exportBackup()
 
 void CustomerDialog::importBackup()
 {
-    const QString path =
-        prompter_.chooseOpenFile(QStringLiteral("导入"), ChooserStartFolder(ChooserKind::CustomerBackup),
-                                 CustomerImportFilter(), QStringLiteral("bak"));
+    const QString path = ChooseOpenFileOfKind(prompter_, ChooserKind::CustomerBackup, QStringLiteral("导入"),
+                                              CustomerImportFilter(), QStringLiteral("bak"));
     if (path.isEmpty())
         return;
-    RememberChooserFolder(ChooserKind::CustomerBackup, path);
     const CustomerMessage message = file_.importBackup(path);
     if (message == CustomerMessage::Imported) {
         list_ = CustomerList(file_.storedCustomers());

@@ -9,7 +9,6 @@
 #include "settings/print_choices.h"
 
 #include <QCloseEvent>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -205,13 +204,11 @@ void PrintPreviewFrame::print()
 
 void PrintPreviewFrame::exportPdf()
 {
-    QString path = prompter_.chooseSaveFile(
-        QStringLiteral("导出PDF"),
-        QDir(ChooserStartFolder(ChooserKind::Pdf)).filePath(QStringLiteral("导出内容.pdf")),
-        QStringLiteral("PDF文件 (*.pdf)"), true);
+    QString path =
+        ChooseSaveFileOfKind(prompter_, ChooserKind::Pdf, QStringLiteral("导出PDF"),
+                             QStringLiteral("导出内容.pdf"), QStringLiteral("PDF文件 (*.pdf)"), true);
     if (path.isEmpty())
         return;
-    RememberChooserFolder(ChooserKind::Pdf, path);
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".pdf");
     // A copy, laid out for A4: the preview keeps the layout of its printer.

@@ -14,7 +14,6 @@
 
 #include <QApplication>
 #include <QDateTime>
-#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
 
@@ -43,10 +42,8 @@ QString ChooseExportFile(const QuoteWindow &window, ChooserKind kind, const QStr
         window.prompter.inform(kTitle, NothingToExportMessage());
         return {};
     }
-    const QString path = window.prompter.chooseSaveFile(
-        QStringLiteral("导出"), QDir(ChooserStartFolder(kind)).filePath(ExportDefaultName()), filter, true);
-    RememberChooserFolder(kind, path);
-    return path;
+    return ChooseSaveFileOfKind(window.prompter, kind, QStringLiteral("导出"), ExportDefaultName(), filter,
+                                true);
 }
 
 } // namespace
@@ -80,14 +77,11 @@ void SaveList(const QuoteWindow &window)
     if (customer.isEmpty() &&
         !window.prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
         return;
-    const QString chosen = window.prompter.chooseSaveFile(
-        QStringLiteral("保存清单"),
-        QDir(ChooserStartFolder(ChooserKind::List))
-            .filePath(ProposedListFileName(customer, QDateTime::currentDateTime())),
-        ListFileSaveFilter(), false);
+    const QString chosen = ChooseSaveFileOfKind(
+        window.prompter, ChooserKind::List, QStringLiteral("保存清单"),
+        ProposedListFileName(customer, QDateTime::currentDateTime()), ListFileSaveFilter(), false);
     if (chosen.isEmpty())
         return;
-    RememberChooserFolder(ChooserKind::List, chosen);
     const QString path = WithListFileExtension(chosen);
     if (QFileInfo::exists(path) &&
         !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
@@ -101,13 +95,10 @@ void SaveList(const QuoteWindow &window)
 
 void ImportList(const QuoteWindow &window)
 {
-    const QString path =
-        window.prompter.chooseOpenFile(QStringLiteral("导入清单"), ChooserStartFolder(ChooserKind::List),
-                                       ListFileOpenFilter(), QStringLiteral("vlf"));
-    if (path.isEmpty())
-        return;
-    RememberChooserFolder(ChooserKind::List, path);
-    ImportListFile(window, path);
+    const QString path = ChooseOpenFileOfKind(window.prompter, ChooserKind::List, QStringLiteral("导入清单"),
+                                              ListFileOpenFilter(), QStringLiteral("vlf"));
+    if (!path.isEmpty())
+        ImportListFile(window, path);
 }
 
 void ImportListFile(const QuoteWindow &window, const QString &path)

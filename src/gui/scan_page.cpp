@@ -117,10 +117,9 @@ void ScanPage::startScan()
 void ScanPage::chooseFolder()
 {
     const QString folder =
-        prompter_.chooseFolder(QStringLiteral("选择一个文件夹"), ChooserStartFolder(ChooserKind::ScanFolder));
+        ChooseFolderOfKind(prompter_, ChooserKind::ScanFolder, QStringLiteral("选择一个文件夹"));
     if (folder.isEmpty())
         return;
-    RememberChosenFolder(ChooserKind::ScanFolder, folder);
     // The chooser reads names as UTF-8; a GBK folder gets its real name.
     folderBox_->setText(ReadableFileName(folder));
 }

@@ -1,6 +1,7 @@
 #include "settings/chooser_folders.h"
 
 #include "common/file_names.h"
+#include "common/prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -66,6 +67,30 @@ void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder, const P
     if (chosenFolder.isEmpty())
         return;
     store.writeText(FolderKey(kind), ReadableFileName(QDir(chosenFolder).absolutePath()));
+}
+
+QString ChooseSaveFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
+                             const QString &proposedName, const QString &filter, bool confirmOverwrite)
+{
+    const QString path = prompter.chooseSaveFile(title, QDir(ChooserStartFolder(kind)).filePath(proposedName),
+                                                 filter, confirmOverwrite);
+    RememberChooserFolder(kind, path);
+    return path;
+}
+
+QString ChooseOpenFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
+                             const QString &filter, const QString &defaultSuffix)
+{
+    const QString path = prompter.chooseOpenFile(title, ChooserStartFolder(kind), filter, defaultSuffix);
+    RememberChooserFolder(kind, path);
+    return path;
+}
+
+QString ChooseFolderOfKind(Prompter &prompter, ChooserKind kind, const QString &title)
+{
+    const QString folder = prompter.chooseFolder(title, ChooserStartFolder(kind));
+    RememberChosenFolder(kind, folder);
+    return folder;
 }
 
 } // namespace pixtally

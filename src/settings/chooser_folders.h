@@ -6,6 +6,8 @@
 
 namespace pixtally {
 
+class Prompter;
+
 // The kinds of file the file choosers offer. Each kind opens where the
 // operator last chose a file of that kind, kept in Config.dat across starts.
 enum class ChooserKind {
@@ -33,5 +35,14 @@ void RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
 // The same for a folder chooser: `chosenFolder` itself is kept.
 void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder,
                           const ProfileStore &store = ProfileStore());
+
+// The choosers of each kind: they open where their kind was chosen last,
+// and keep the folder of what the operator picks (nothing when cancelled).
+// A save chooser offers `proposedName` in that folder.
+QString ChooseSaveFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
+                             const QString &proposedName, const QString &filter, bool confirmOverwrite);
+QString ChooseOpenFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
+                             const QString &filter, const QString &defaultSuffix);
+QString ChooseFolderOfKind(Prompter &prompter, ChooserKind kind, const QString &title);
 
 } // namespace pixtally

@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QMenu>
-#include <QPointer>
 #include <QStringList>
 
 namespace pixtally {
@@ -29,6 +28,16 @@ void MenuButton::setDropDownMenu(QMenu *menu)
     for (QAction *action : menu->actions())
         connect(action, &QAction::changed, this, &MenuButton::followMenuActions);
     followMenuActions();
+    // The menu triggers the chosen action as it closes: the button is back
+    // at rest by then.
+    connect(menu, &QMenu::aboutToHide, this, &MenuButton::comeToRest);
+}
+
+void MenuButton::comeToRest()
+{
+    menuOpen_ = false;
+    setHeldDown(false);
+    clearHot();
 }
 
 void MenuButton::followMenuActions()
@@ -50,22 +59,9 @@ void MenuButton::showMenu()
     if (!menu_ || menuOpen_)
         return;
 
-    QPointer<MenuButton> self(this);
     menuOpen_ = true;
     setHeldDown(true);
-    // The menu triggers the chosen action as it closes: the button is back
-    // at rest by then.
-    const auto rest = [this] {
-        menuOpen_ = false;
-        setHeldDown(false);
-        clearHot();
-    };
-    const QMetaObject::Connection closing = connect(menu_, &QMenu::aboutToHide, this, rest);
     menu_->exec(mapToGlobal(QPoint(0, height())));
-    if (!self)
-        return; // the window went away while the menu was open
-    disconnect(closing);
-    rest();
 }
 
 } // namespace pixtally

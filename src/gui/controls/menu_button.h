@@ -35,6 +35,7 @@ public:
 private:
     void showMenu();
     void followMenuActions();
+    void comeToRest();
 
     QPointer<QMenu> menu_;
     bool menuOpen_ = false;
