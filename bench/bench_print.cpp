@@ -167,7 +167,11 @@ int main(int argc, char *argv[])
 
     QElapsedTimer timer;
     timer.start();
-    const PrintJob job = BuildPrintJob(table, A4Widths(), QStringLiteral("张三影楼"), QStringLiteral("加急"));
+    // As the window builds it: the quote copied off the table, then the pages.
+    const PrintJob job =
+        BuildPrintJob(Quote{JobState{CopyListFile(table, A4Widths(), QStringLiteral("50.00"), table.totals()),
+                                     QStringLiteral("张三影楼"), QStringLiteral("加急")},
+                            table.columnHeadings(), PrintSettingsOf(settings)});
     const double buildMs = timer.nsecsElapsed() / 1e6;
 
     SilentPrompter prompter;

@@ -182,11 +182,14 @@ struct Job
             Fail(reading.error);
         ShowListFile(into, std::move(*reading.list));
     }
-    void text() const
+    // The quote as the window builds it for each export: copied off the table.
+    Quote quote() const
     {
-        Fail(WriteTextExport(file("导出内容.txt"), table, widths, QStringLiteral("客户"), totals));
+        return Quote{JobState{CopyListFile(table, widths, price, totals), QStringLiteral("客户"), QString()},
+                     table.columnHeadings(), PrintSettingsOf(settings)};
     }
-    void xlsx() const { Fail(WriteXlsxExport(file("导出内容.xlsx"), table, widths, totals)); }
+    void text() const { Fail(WriteTextExport(file("导出内容.txt"), quote())); }
+    void xlsx() const { Fail(WriteXlsxExport(file("导出内容.xlsx"), quote())); }
 };
 
 void Report(const char *what, double ms, double writeFloor, double syncFloor, qint64 bytes)

@@ -19,7 +19,6 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QLineEdit>
 #include <QTimer>
 
 #include <cstdio>
@@ -57,8 +56,7 @@ int main(int argc, char **argv)
 
     Settings settings;
     ResultTable table(settings);
-    QLineEdit priceBox(QStringLiteral("50.00"));
-    ThumbnailPage page(table, priceBox);
+    ThumbnailPage page(table);
     page.resize(1000, 700);
     page.show();
     page.setCellSize(size);

@@ -3,9 +3,9 @@
 #include "cli/pdf_output.h"
 #include "cli/table_output.h"
 #include "common/file_names.h"
+#include "output/quote.h"
 #include "results/job_side_file.h"
 #include "results/list_file.h"
-#include "results/result_table.h"
 #include "settings/settings_store.h"
 
 #include <QCommandLineParser>
@@ -74,16 +74,10 @@ int RunExport(const QByteArrayList &rawArguments)
         noteText = parser.value(note);
 
     // A list does not store its unit: the headings follow Config.dat.
-    const Settings settings = LoadSettings();
-    ResultTable table(settings);
-    table.applyUnitHeadings();
-    const ColumnWidths widths = reading.list->widths;
-    const QString unitPrice = reading.list->unitPrice;
-    ShowListFile(table, std::move(*reading.list));
+    const Quote quote = MakeQuote(JobState{std::move(*reading.list), customerText, noteText}, LoadSettings());
     if (outputFormat == QLatin1String("pdf"))
-        return WritePdfOutput("export", table, widths, parser.value(output), customerText, noteText);
-    return WriteTableOutput("export", outputFormat, parser.value(output), table, widths, unitPrice,
-                            customerText);
+        return WritePdfOutput("export", quote, parser.value(output));
+    return WriteTableOutput("export", outputFormat, parser.value(output), quote);
 }
 
 } // namespace

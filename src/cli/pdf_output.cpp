@@ -1,7 +1,6 @@
 #include "cli/pdf_output.h"
 
 #include "output/pdf_export.h"
-#include "output/print_job_builder.h"
 
 #include <cstdio>
 
@@ -20,11 +19,9 @@ bool AsksForPdf(const QByteArrayList &arguments)
     return false;
 }
 
-int WritePdfOutput(const char *command, const ResultTable &table, const ColumnWidths &widths,
-                   const QString &path, const QString &customer, const QString &note)
+int WritePdfOutput(const char *command, const Quote &quote, const QString &path)
 {
-    PrintJob job = BuildPrintJob(table, widths, customer, note);
-    const PdfExportResult result = ExportPrintJobPdf(job, path);
+    const PdfExportResult result = ExportQuotePdf(quote, path);
     if (!result.ok) {
         std::fprintf(stderr, "pixtally-cli %s: cannot write %s: %s\n", command, qPrintable(path),
                      qPrintable(result.error));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "results/result_table.h"
+#include "output/quote.h"
 
 #include <QByteArrayList>
 #include <QString>
@@ -11,11 +11,8 @@ namespace pixtally::cli {
 // GUI application object, which the other commands start without.
 bool AsksForPdf(const QByteArrayList &arguments);
 
-// Writes the quote for `table` to a PDF file as the print preview shows it
-// on A4: these column widths, the settings' title, footer and row height,
-// the customer's name and the note. Reports on standard error, naming
-// `command`; returns the exit status.
-int WritePdfOutput(const char *command, const ResultTable &table, const ColumnWidths &widths,
-                   const QString &path, const QString &customer, const QString &note);
+// Writes the quote to a PDF file as the print preview shows it on A4.
+// Reports on standard error, naming `command`; returns the exit status.
+int WritePdfOutput(const char *command, const Quote &quote, const QString &path);
 
 } // namespace pixtally::cli

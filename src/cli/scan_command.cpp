@@ -188,10 +188,12 @@ int RunScan(const QByteArrayList &rawArguments)
         loop.exec();
     progressBar.finish();
 
+    const Quote quote{JobState{CopyListFile(table, settings.columnWidths, unitPrice, table.totals()),
+                               customerText, parser.value(note)},
+                      table.columnHeadings(), PrintSettingsOf(settings)};
     int status = 0;
     if (!pdf)
-        status = WriteTableOutput("scan", outputFormat, parser.value(output), table, settings.columnWidths,
-                                  unitPrice, customerText);
+        status = WriteTableOutput("scan", outputFormat, parser.value(output), quote);
     if (status == 0 && settings.markLowResolution) {
         int marked = 0;
         for (int row = 0; row < table.rowCount(); ++row)
@@ -199,8 +201,7 @@ int RunScan(const QByteArrayList &rawArguments)
         std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
     }
     if (status == 0 && pdf)
-        status = WritePdfOutput("scan", table, settings.columnWidths, parser.value(output),
-                                parser.value(customer), parser.value(note));
+        status = WritePdfOutput("scan", quote, parser.value(output));
     ReportUnmeasuredImages(scan.unmeasuredImages());
     return status;
 }

@@ -2,8 +2,8 @@
 
 #include "cli/tsv_output.h"
 #include "common/file_names.h"
+#include "output/quote.h"
 #include "results/list_file.h"
-#include "results/result_table.h"
 #include "settings/settings_store.h"
 
 #include <cstdio>
@@ -24,11 +24,7 @@ int RunShow(const QByteArrayList &arguments)
         return 1;
     }
     // A list does not store its unit: the headings follow Config.dat.
-    const Settings settings = LoadSettings();
-    ResultTable table(settings);
-    table.applyUnitHeadings();
-    ShowListFile(table, std::move(*reading.list));
-    PrintTsvTable(table);
+    PrintTsvTable(MakeQuote(JobState{std::move(*reading.list), {}, {}}, LoadSettings()));
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 

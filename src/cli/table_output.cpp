@@ -12,12 +12,12 @@ namespace pixtally::cli {
 
 namespace {
 
-std::optional<QString> WriteTsvFile(const QString &path, const ResultTable &table)
+std::optional<QString> WriteTsvFile(const QString &path, const Quote &quote)
 {
     std::FILE *file = std::fopen(EncodeFileName(path).constData(), "wb");
     if (!file)
         return QStringLiteral("cannot write %1").arg(path);
-    PrintTsvTable(table, file);
+    PrintTsvTable(quote, file);
     const bool written = !std::ferror(file);
     if (std::fclose(file) != 0 || !written)
         return QStringLiteral("cannot write %1").arg(path);
@@ -27,26 +27,25 @@ std::optional<QString> WriteTsvFile(const QString &path, const ResultTable &tabl
 } // namespace
 
 int WriteTableOutput(const char *command, const QString &format, const QString &outputPath,
-                     const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
-                     const QString &customerText)
+                     const Quote &quote)
 {
     std::optional<QString> error;
     if (format == QLatin1String("tsv")) {
         if (outputPath.isEmpty())
-            PrintTsvTable(table);
+            PrintTsvTable(quote);
         else
-            error = WriteTsvFile(outputPath, table);
+            error = WriteTsvFile(outputPath, quote);
     } else if (format == QLatin1String("txt")) {
         if (outputPath.isEmpty()) {
-            const QByteArray bytes = BuildTextExport(table, widths, customerText, table.totals());
+            const QByteArray bytes = BuildTextExport(quote);
             std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout);
         } else {
-            error = WriteTextExport(outputPath, table, widths, customerText, table.totals());
+            error = WriteTextExport(outputPath, quote);
         }
     } else if (format == QLatin1String("vlf")) {
-        error = SaveListFile(outputPath, table, widths, unitPrice, table.totals());
+        error = SaveListFile(outputPath, quote.job.list);
     } else {
-        error = WriteXlsxExport(outputPath, table, widths, table.totals());
+        error = WriteXlsxExport(outputPath, quote);
     }
     if (error) {
         std::fprintf(stderr, "pixtally-cli %s: %s\n", command, qPrintable(*error));

@@ -1,6 +1,6 @@
 #include "cli/tsv_output.h"
 
-#include "results/result_table.h"
+#include "output/quote.h"
 
 #include <cstdio>
 
@@ -28,17 +28,12 @@ void PrintTsvLine(const QStringList &cells, std::FILE *out)
 
 } // namespace
 
-void PrintTsvTable(const ResultTable &table, std::FILE *out)
+void PrintTsvTable(const Quote &quote, std::FILE *out)
 {
-    QStringList headings;
-    for (int column = 0; column < kColumnCount; ++column)
-        headings << table.columnHeading(column);
-    PrintTsvLine(headings, out);
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const ResultRow &cells = table.row(row);
+    PrintTsvLine(QStringList(quote.headings.begin(), quote.headings.end()), out);
+    for (const ResultRow &cells : quote.rows())
         PrintTsvLine(QStringList(cells.begin(), cells.end()), out);
-    }
-    const Totals &totals = table.totals();
+    const Totals &totals = quote.totals();
     PrintTsvLine({QStringLiteral("合计"), totals.files, totals.area, totals.amount}, out);
 }
 

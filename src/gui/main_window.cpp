@@ -91,7 +91,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     splitter_->setChildrenCollapsible(false);
     tabHost_ = new TabHost(splitter_);
     tabHost_->setObjectName(QStringLiteral("tabHost"));
-    scanPage_ = new ScanPage(*prompter_, *unitPriceBox_, tabHost_);
+    scanPage_ = new ScanPage(*prompter_, tabHost_);
     history_ = new ListHistory(
         *table_, settings_,
         [this] {
@@ -110,7 +110,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
 
-    thumbnailPage_ = new ThumbnailPage(*table_, *unitPriceBox_, tabHost_);
+    thumbnailPage_ = new ThumbnailPage(*table_, tabHost_);
     thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
     connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
             [this] { history_->begin(QStringLiteral("添加图片"), ListHistory::TableOnly); });
@@ -119,6 +119,11 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
                      ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
     connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
             [this](bool show) { settings_.showThumbnails = show; });
+    // Both pages price the rows they add with the unit price as it stands.
+    scanPage_->setUnitPrice(unitPriceBox_->text());
+    thumbnailPage_->setUnitPrice(unitPriceBox_->text());
+    connect(unitPriceBox_, &QLineEdit::textChanged, scanPage_, &ScanPage::setUnitPrice);
+    connect(unitPriceBox_, &QLineEdit::textChanged, thumbnailPage_, &ThumbnailPage::setUnitPrice);
     calculatorPage_ = new CalculatorPage(tabHost_);
     calculatorPage_->setObjectName(QStringLiteral("calculatorPage"));
     tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
@@ -182,7 +187,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     placeWindow();
 
     keeper_ = new JobKeeper(
-        *prompter_, *table_, [this](bool withRows) { return CurrentJob(quoteWindow(), withRows); }, this);
+        *prompter_, *table_, [this](bool withRows) { return currentJob(withRows); }, this);
     watchJobChanges();
 
     // Once the window is up: first the lists of windows that died, then a
@@ -196,13 +201,15 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     QTimer::singleShot(0, this, [this, startupPath, scanAtStart] {
         keeper_->offerOrphans([this](JobState job) {
             history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
-                          [this, &job] { ShowJob(quoteWindow(), std::move(job)); });
+                          [this, &job] { showJob(std::move(job)); });
         });
         if (scanAtStart)
             scanPage_->startScan();
         else if (!startupPath.isEmpty())
-            history_->run(QStringLiteral("导入清单"), ListHistory::Boxes,
-                          [this, startupPath] { ImportListFile(quoteWindow(), startupPath); });
+            history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this, startupPath] {
+                if (std::optional<JobState> job = ImportListFile(*prompter_, shownList(), startupPath))
+                    showJob(std::move(*job));
+            });
     });
 }
 
@@ -312,10 +319,10 @@ void MainWindow::connectActions()
             (this->*command)();
         });
     };
-    const auto onQuote = [this](QAction *action, void (*command)(const QuoteWindow &)) {
+    const auto onQuote = [this](QAction *action, void (*command)(Prompter &, const Quote &)) {
         connect(action, &QAction::triggered, this, [this, command] {
             list_->commitCellEdit();
-            command(quoteWindow());
+            command(*prompter_, currentQuote());
         });
     };
     onList(a.settings, &MainWindow::showSettingsDialog);
@@ -340,12 +347,17 @@ void MainWindow::connectActions()
     });
     connect(a.importList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this] { ImportList(quoteWindow()); });
+        history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this] {
+            if (std::optional<JobState> job = ImportList(*prompter_, shownList()))
+                showJob(std::move(*job));
+        });
     });
     connect(a.restoreLastList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
-                      [this] { RestoreKeptList(quoteWindow()); });
+        history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes, [this] {
+            if (std::optional<JobState> job = RestoreKeptList(*prompter_, shownList()))
+                showJob(std::move(*job));
+        });
     });
     connect(a.mergeSameSize, &QAction::triggered, this, [this] { toggleMergeOption(true); });
     connect(a.mergeWithinFolder, &QAction::triggered, this, [this] { toggleMergeOption(false); });
@@ -440,9 +452,32 @@ void MainWindow::turnPage(int step)
     tabHost_->setCurrentPage(tabHost_->pageAt((tabHost_->currentIndex() + step + count) % count));
 }
 
-QuoteWindow MainWindow::quoteWindow()
+JobState MainWindow::currentJob(bool withRows) const
 {
-    return QuoteWindow{*prompter_, *table_, *list_, *unitPriceBox_, *customerBox_, *noteBox_};
+    const ColumnWidths widths = list_->columnWidths();
+    const QString unitPrice = unitPriceBox_->text();
+    ListFile list = withRows ? CopyListFile(*table_, widths, unitPrice, table_->totals())
+                             : ListFile{unitPrice, table_->totals(), widths, {}};
+    return JobState{std::move(list), customerBox_->customerText(), noteBox_->text()};
+}
+
+Quote MainWindow::currentQuote() const
+{
+    return Quote{currentJob(), table_->columnHeadings(), PrintSettingsOf(settings_)};
+}
+
+ShownList MainWindow::shownList() const
+{
+    return ShownList{table_->rowCount() > 0, noteBox_->text()};
+}
+
+void MainWindow::showJob(JobState job)
+{
+    customerBox_->setCustomerText(job.customer);
+    noteBox_->setText(job.note);
+    unitPriceBox_->setText(job.list.unitPrice);
+    list_->setColumnWidths(job.list.widths);
+    ShowListFile(*table_, std::move(job.list));
 }
 
 void MainWindow::editCustomers()
@@ -471,9 +506,7 @@ void MainWindow::openPrintPreview()
 {
     if (printPreview_)
         return;
-    printPreview_ = new PrintPreviewFrame(
-        BuildPrintJob(*table_, list_->columnWidths(), customerBox_->customerText(), noteBox_->text()), this,
-        *prompter_);
+    printPreview_ = new PrintPreviewFrame(BuildPrintJob(currentQuote()), this, *prompter_);
     printPreview_->open();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/prompter.h"
+#include "gui/quote_commands.h"
 #include "results/result_table.h"
 #include "settings/settings.h"
 
@@ -29,7 +30,6 @@ class ResultListView;
 class ScanPage;
 class TabHost;
 class WindowActions;
-struct QuoteWindow;
 class ThumbnailPage;
 struct ScanProgress;
 
@@ -111,7 +111,18 @@ private:
     // A menu button's menu of actions.
     QMenu *actionMenu(const QList<QAction *> &actions);
     void showMergeOptions();
-    QuoteWindow quoteWindow();
+    // The job as the window shows it: the rows, the column widths, the unit
+    // price, the totals, the customer and the note. Saving a list, the
+    // recovery file and the kept lists all write this one value. Without rows
+    // when `withRows` is false (the recovery file copies them a slice at a
+    // time).
+    JobState currentJob(bool withRows = true) const;
+    // The job with the headings and print settings: what every copy of the
+    // quote (exports, the printed page) is made from.
+    Quote currentQuote() const;
+    ShownList shownList() const;
+    // Puts a job into the window in place of everything the list held.
+    void showJob(JobState job);
     // "添加新客户...": the customer dialog, then the customer box afresh.
     void editCustomers();
     void showSettingsDialog();

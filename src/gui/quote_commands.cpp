@@ -1,21 +1,18 @@
 #include "gui/quote_commands.h"
 
 #include "common/prompter.h"
-#include "gui/customer_box.h"
 #include "gui/desktop_actions.h"
-#include "gui/result_list_view.h"
 #include "output/export_texts.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
+#include "results/job_side_file.h"
 #include "results/kept_lists.h"
 #include "results/list_file.h"
-#include "results/result_table.h"
 #include "settings/chooser_folders.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QFileInfo>
-#include <QLineEdit>
 
 namespace pixtally {
 
@@ -36,150 +33,129 @@ public:
 
 // The file an export goes to; empty when there is nothing to export or the
 // operator cancelled.
-QString ChooseExportFile(const QuoteWindow &window, ChooserKind kind, const QString &filter)
+QString ChooseExportFile(Prompter &prompter, const Quote &quote, ChooserKind kind, const QString &filter)
 {
-    if (window.table.rowCount() == 0) {
-        window.prompter.inform(kTitle, NothingToExportMessage());
+    if (quote.rows().empty()) {
+        prompter.inform(kTitle, NothingToExportMessage());
         return {};
     }
-    return ChooseSaveFileOfKind(window.prompter, kind, QStringLiteral("导出"), ExportDefaultName(), filter,
-                                true);
+    return ChooseSaveFileOfKind(prompter, kind, QStringLiteral("导出"), ExportDefaultName(), filter, true);
+}
+
+// Whether the operator lets a new list take the place of the rows shown.
+bool MayReplaceRows(Prompter &prompter, const ShownList &shown)
+{
+    return !shown.hasRows || prompter.askYesNo(kTitle, ImportReplacesRowsQuestion());
 }
 
 } // namespace
 
-JobState CurrentJob(const QuoteWindow &window, bool withRows)
+void SaveList(Prompter &prompter, const Quote &quote)
 {
-    ListFile list =
-        withRows
-            ? CopyListFile(window.table, window.list.columnWidths(), window.unitPriceBox.text(),
-                           window.table.totals())
-            : ListFile{window.unitPriceBox.text(), window.table.totals(), window.list.columnWidths(), {}};
-    return JobState{std::move(list), window.customerBox.customerText(), window.noteBox.text()};
-}
-
-void ShowJob(const QuoteWindow &window, JobState job)
-{
-    window.customerBox.setCustomerText(job.customer);
-    window.noteBox.setText(job.note);
-    window.unitPriceBox.setText(job.list.unitPrice);
-    window.list.setColumnWidths(job.list.widths);
-    ShowListFile(window.table, std::move(job.list));
-}
-
-void SaveList(const QuoteWindow &window)
-{
-    if (window.table.rowCount() == 0) {
-        window.prompter.inform(kTitle, NothingToSaveMessage());
+    if (quote.rows().empty()) {
+        prompter.inform(kTitle, NothingToSaveMessage());
         return;
     }
-    const QString customer = window.customerBox.customerText().trimmed();
-    if (customer.isEmpty() &&
-        !window.prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
+    const QString customer = quote.job.customer.trimmed();
+    if (customer.isEmpty() && !prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
         return;
-    const QString chosen = ChooseSaveFileOfKind(
-        window.prompter, ChooserKind::List, QStringLiteral("保存清单"),
-        ProposedListFileName(customer, QDateTime::currentDateTime()), ListFileSaveFilter(), false);
+    const QString chosen = ChooseSaveFileOfKind(prompter, ChooserKind::List, QStringLiteral("保存清单"),
+                                                ProposedListFileName(customer, QDateTime::currentDateTime()),
+                                                ListFileSaveFilter(), false);
     if (chosen.isEmpty())
         return;
     const QString path = WithListFileExtension(chosen);
     if (QFileInfo::exists(path) &&
-        !window.prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
+        !prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
         return;
-    if (const std::optional<QString> error = SaveListFile(path, CurrentJob(window).list)) {
-        window.prompter.showError(kTitle, *error);
+    if (const std::optional<QString> error = SaveListFile(path, quote.job.list)) {
+        prompter.showError(kTitle, *error);
         return;
     }
-    window.prompter.inform(kTitle, ListSavedMessage());
+    prompter.inform(kTitle, ListSavedMessage());
 }
 
-void ImportList(const QuoteWindow &window)
+std::optional<JobState> ImportList(Prompter &prompter, const ShownList &shown)
 {
-    const QString path = ChooseOpenFileOfKind(window.prompter, ChooserKind::List, QStringLiteral("导入清单"),
+    const QString path = ChooseOpenFileOfKind(prompter, ChooserKind::List, QStringLiteral("导入清单"),
                                               ListFileOpenFilter(), QStringLiteral("vlf"));
-    if (!path.isEmpty())
-        ImportListFile(window, path);
+    if (path.isEmpty())
+        return std::nullopt;
+    return ImportListFile(prompter, shown, path);
 }
 
-void ImportListFile(const QuoteWindow &window, const QString &path)
+std::optional<JobState> ImportListFile(Prompter &prompter, const ShownList &shown, const QString &path)
 {
-    if (window.table.rowCount() > 0 && !window.prompter.askYesNo(kTitle, ImportReplacesRowsQuestion()))
-        return;
+    if (!MayReplaceRows(prompter, shown))
+        return std::nullopt;
     ListFileReading reading = ReadListFile(path);
     if (!reading.list) {
-        window.prompter.showError(kTitle, reading.error);
-        return;
+        prompter.showError(kTitle, reading.error);
+        return std::nullopt;
     }
     // A list the program kept carries its customer and note beside it; any
-    // other list its customer in its name.
+    // other list its customer in its name, and the note stays.
+    JobState job{std::move(*reading.list), CustomerFromListFileName(path), shown.note};
     if (const std::optional<JobTexts> texts = ReadJobSideFile(path)) {
-        window.customerBox.setCustomerText(texts->customer);
-        window.noteBox.setText(texts->note);
-    } else {
-        window.customerBox.setCustomerText(CustomerFromListFileName(path));
+        job.customer = texts->customer;
+        job.note = texts->note;
     }
-    window.unitPriceBox.setText(reading.list->unitPrice);
-    window.list.setColumnWidths(reading.list->widths);
-    ShowListFile(window.table, std::move(*reading.list));
+    return job;
 }
 
-void RestoreKeptList(const QuoteWindow &window)
+std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &shown)
 {
     const std::vector<KeptList> kept = ListKeptLists();
     if (kept.empty()) {
-        window.prompter.inform(kTitle, NoLastListMessage());
-        return;
+        prompter.inform(kTitle, NoLastListMessage());
+        return std::nullopt;
     }
     QList<QStringList> rows;
     for (const KeptList &list : kept)
         rows << QStringList{list.closeTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), list.customer,
                             list.totals.files, list.totals.amount};
-    const int chosen = window.prompter.chooseRow(QStringLiteral("恢复清单"),
-                                                 {QStringLiteral("关闭时间"), QStringLiteral("客户名称"),
-                                                  QStringLiteral("文件数"), QStringLiteral("总金额")},
-                                                 rows, QStringLiteral("恢复"));
-    if (chosen < 0)
-        return;
-    if (window.table.rowCount() > 0 && !window.prompter.askYesNo(kTitle, ImportReplacesRowsQuestion()))
-        return;
+    const int chosen = prompter.chooseRow(QStringLiteral("恢复清单"),
+                                          {QStringLiteral("关闭时间"), QStringLiteral("客户名称"),
+                                           QStringLiteral("文件数"), QStringLiteral("总金额")},
+                                          rows, QStringLiteral("恢复"));
+    if (chosen < 0 || !MayReplaceRows(prompter, shown))
+        return std::nullopt;
     JobReading reading = ReadJob(kept[size_t(chosen)].path);
     if (!reading.job) {
-        window.prompter.showError(kTitle, reading.error);
-        return;
+        prompter.showError(kTitle, reading.error);
+        return std::nullopt;
     }
-    ShowJob(window, std::move(*reading.job));
+    return std::move(reading.job);
 }
 
-void ExportText(const QuoteWindow &window)
+void ExportText(Prompter &prompter, const Quote &quote)
 {
-    const QString path = ChooseExportFile(window, ChooserKind::TextExport, TextExportFilter());
+    const QString path = ChooseExportFile(prompter, quote, ChooserKind::TextExport, TextExportFilter());
     if (path.isEmpty())
         return;
-    if (const std::optional<QString> error =
-            WriteTextExport(path, window.table, window.list.columnWidths(), window.customerBox.customerText(),
-                            window.table.totals())) {
-        window.prompter.showError(kTitle, *error);
+    if (const std::optional<QString> error = WriteTextExport(path, quote)) {
+        prompter.showError(kTitle, *error);
         return;
     }
-    if (window.prompter.askYesNo(kTitle, TextExportDoneQuestion()))
+    if (prompter.askYesNo(kTitle, TextExportDoneQuestion()))
         OpenWithDesktop(path);
 }
 
-void ExportExcel(const QuoteWindow &window)
+void ExportExcel(Prompter &prompter, const Quote &quote)
 {
-    const QString path = ChooseExportFile(window, ChooserKind::Workbook, XlsxExportFilter());
+    const QString path = ChooseExportFile(prompter, quote, ChooserKind::Workbook, XlsxExportFilter());
     if (path.isEmpty())
         return;
     std::optional<QString> error;
     {
         const WaitCursor wait;
-        error = WriteXlsxExport(path, window.table, window.list.columnWidths(), window.table.totals());
+        error = WriteXlsxExport(path, quote);
     }
     if (error) {
-        window.prompter.showError(kTitle, XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
+        prompter.showError(kTitle, XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
         return;
     }
-    if (window.prompter.askYesNo(kTitle, XlsxExportDoneQuestion()))
+    if (prompter.askYesNo(kTitle, XlsxExportDoneQuestion()))
         OpenWithDesktop(path);
 }
 

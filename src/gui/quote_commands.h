@@ -1,60 +1,45 @@
 #pragma once
 
+#include "output/quote.h"
 #include "results/job_state.h"
 
 #include <QString>
 
-class QLineEdit;
+#include <optional>
 
 namespace pixtally {
 
-class CustomerBox;
 class Prompter;
-class ResultListView;
-class ResultTable;
 
-// What the quote's commands read and change in the main window.
-struct QuoteWindow
+// What the commands that replace the list need to know of the window.
+struct ShownList
 {
-    Prompter &prompter;
-    ResultTable &table;
-    ResultListView &list; // the column widths; hidden columns are left out
-    QLineEdit &unitPriceBox;
-    CustomerBox &customerBox;
-    QLineEdit &noteBox;
+    bool hasRows = false;
+    QString note; // stays when the new list carries none
 };
-
-// The job as the window shows it: the rows, the column widths, the unit
-// price, the totals, the customer and the note. Saving a list, the recovery
-// file and the kept lists all write this one value.
-// Without rows when `withRows` is false (the recovery file copies them a
-// slice at a time).
-JobState CurrentJob(const QuoteWindow &window, bool withRows = true);
-
-// Puts a job into the window in place of everything the list held.
-void ShowJob(const QuoteWindow &window, JobState job);
 
 // 保存清单: the whole list into a .vlf file named after the customer and the
 // time. A file that cannot be written is reported with its path.
-void SaveList(const QuoteWindow &window);
+void SaveList(Prompter &prompter, const Quote &quote);
 
-// 导入清单: replaces the list, the unit price, the totals, the column widths
-// and the customer box with a .vlf file. The file is read whole first; when
-// it cannot be read nothing changes and the operator is told why.
-void ImportList(const QuoteWindow &window);
+// 导入清单: the .vlf file chosen, read whole: the job the window shows in
+// place of its own (rows, unit price, totals, column widths, customer).
+// Nothing when the operator cancels or the file cannot be read; the
+// operator is told why.
+std::optional<JobState> ImportList(Prompter &prompter, const ShownList &shown);
 
 // 导入清单 for a file already chosen (the last list, a list given at
 // start): the same question when the list has rows, the same reading.
-void ImportListFile(const QuoteWindow &window, const QString &path);
+std::optional<JobState> ImportListFile(Prompter &prompter, const ShownList &shown, const QString &path);
 
 // 恢复上次清单: the kept lists, newest first, in a chooser (关闭时间,
 // 客户名称, 文件数, 总金额); the chosen one comes back with its customer and
-// note. With none kept, says so and changes nothing.
-void RestoreKeptList(const QuoteWindow &window);
+// note. With none kept, says so.
+std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &shown);
 
 // 导出数据为txt文件 and 导出数据为Excel文件: the shown columns and the totals,
 // then the offer to open the file.
-void ExportText(const QuoteWindow &window);
-void ExportExcel(const QuoteWindow &window);
+void ExportText(Prompter &prompter, const Quote &quote);
+void ExportExcel(Prompter &prompter, const Quote &quote);
 
 } // namespace pixtally

@@ -16,8 +16,8 @@
 
 namespace pixtally {
 
-ScanPage::ScanPage(Prompter &prompter, const QLineEdit &unitPriceBox, QWidget *parent)
-    : QWidget(parent), prompter_(prompter), unitPriceBox_(unitPriceBox), scan_(prompter)
+ScanPage::ScanPage(Prompter &prompter, QWidget *parent)
+    : QWidget(parent), prompter_(prompter), scan_(prompter)
 {
     folderBox_ = new QLineEdit(this);
     folderBox_->setObjectName(QStringLiteral("folderBox"));
@@ -110,7 +110,7 @@ void ScanPage::startScan()
 {
     if (scan_.isRunning())
         return;
-    if (scan_.startScan(folderText(), recursiveBox_->isChecked(), unitPriceBox_.text(), logText()))
+    if (scan_.startScan(folderText(), recursiveBox_->isChecked(), unitPrice_, logText()))
         setScanning(true);
 }
 

@@ -21,9 +21,11 @@ class ScanPage : public QWidget
     Q_OBJECT
 
 public:
-    // A scan prices its rows with the text of `unitPriceBox` as it stands
-    // when the scan starts.
-    ScanPage(Prompter &prompter, const QLineEdit &unitPriceBox, QWidget *parent = nullptr);
+    explicit ScanPage(Prompter &prompter, QWidget *parent = nullptr);
+
+    // A scan prices its rows with the unit price as it stands when the scan
+    // starts; the window keeps it current.
+    void setUnitPrice(const QString &price) { unitPrice_ = price; }
 
     // The owner connects the scan's results to its table.
     FolderScan &folderScan() { return scan_; }
@@ -52,7 +54,7 @@ private:
     void setScanning(bool scanning);
 
     Prompter &prompter_;
-    const QLineEdit &unitPriceBox_;
+    QString unitPrice_;
     FolderScan scan_;
 
     QLineEdit *folderBox_;

@@ -49,9 +49,8 @@ private:
 
 } // namespace
 
-ThumbnailPage::ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, QWidget *parent)
-    : QWidget(parent), table_(table), unitPriceBox_(unitPriceBox), loader_(&cache_),
-      cell_(kMediumThumbnailCell)
+ThumbnailPage::ThumbnailPage(ResultTable &table, QWidget *parent)
+    : QWidget(parent), table_(table), loader_(&cache_), cell_(kMediumThumbnailCell)
 {
     addPool_.setMaxThreadCount(1);
 
@@ -279,8 +278,8 @@ void ThumbnailPage::finishAdding()
 {
     const QList<ScannedImage> images = adding_.result();
     Q_EMIT aboutToAddImages();
-    // The price box as it is now, when the rows are made.
-    AddMeasuredImages(table_, images, unitPriceBox_.text());
+    // The unit price as it is now, when the rows are made.
+    AddMeasuredImages(table_, images, unitPrice_);
     addButton_->setEnabled(addingEnabled_);
     Q_EMIT imagesAdded(int(images.size()));
 }

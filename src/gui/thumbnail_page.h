@@ -12,7 +12,6 @@
 
 class QCheckBox;
 class QLabel;
-class QLineEdit;
 class QListView;
 
 namespace pixtally {
@@ -36,10 +35,13 @@ class ThumbnailPage : public QWidget
     Q_OBJECT
 
 public:
-    // Rows are added to `table`, priced with the text of `unitPriceBox` as it
-    // stands when they are added.
-    ThumbnailPage(ResultTable &table, const QLineEdit &unitPriceBox, QWidget *parent = nullptr);
+    // Rows are added to `table`.
+    explicit ThumbnailPage(ResultTable &table, QWidget *parent = nullptr);
     ~ThumbnailPage() override;
+
+    // Added rows are priced with the unit price as it stands when they are
+    // added; the window keeps it current.
+    void setUnitPrice(const QString &price) { unitPrice_ = price; }
 
     // Makes `folder` current, lists its images and starts making their cells.
     // An empty path lists nothing.
@@ -94,7 +96,7 @@ private:
     void finishAdding();
 
     ResultTable &table_;
-    const QLineEdit &unitPriceBox_;
+    QString unitPrice_;
     ThumbnailCache cache_;
     ThumbnailLoader loader_;
     QString currentFolder_;

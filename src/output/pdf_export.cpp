@@ -2,6 +2,7 @@
 
 #include "common/save_file_commit.h"
 #include "output/painter_surface.h"
+#include "output/print_job_builder.h"
 
 #include <QPageLayout>
 #include <QPainter>
@@ -59,6 +60,12 @@ PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
     }
     result.ok = true;
     return result;
+}
+
+PdfExportResult ExportQuotePdf(const Quote &quote, const QString &path)
+{
+    PrintJob job = BuildPrintJob(quote);
+    return ExportPrintJobPdf(job, path);
 }
 
 } // namespace pixtally

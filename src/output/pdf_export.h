@@ -1,6 +1,7 @@
 #pragma once
 
 #include "output/print_job.h"
+#include "output/quote.h"
 
 #include <QString>
 
@@ -29,5 +30,8 @@ struct PdfExportResult
 // Writes every page of `job` to a PDF file on A4 at kPdfDotsPerInch. The file
 // is replaced only when every page was written.
 PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path);
+
+// The quote's printed pages (see BuildPrintJob) written so.
+PdfExportResult ExportQuotePdf(const Quote &quote, const QString &path);
 
 } // namespace pixtally

@@ -8,9 +8,6 @@ namespace pixtally {
 
 namespace {
 
-// The list columns that can be printed; the centimetre columns never are.
-constexpr int kPrintableColumns = ColumnAmount + 1;
-
 // The widest a list column can be on screen (the largest section Qt's header
 // takes). A width read from a list file or Config.dat may be any int; past
 // this it prints no wider, and the sums of the page layout stay in range.
@@ -23,25 +20,20 @@ int PrintedColumnWidth(int pixels)
     return std::min(pixels, kWidestListColumn) * 5 / 2;
 }
 
-PrintJob BuildPrintJob(const ResultTable &table, const ColumnWidths &widths, const QString &customer,
-                       const QString &note)
+PrintJob BuildPrintJob(const Quote &quote)
 {
-    const Settings &settings = table.settings();
+    const QuotePrintSettings &settings = quote.print;
     PrintJob job;
-    job.setBodyRowHeight(settings.printRowHeight);
-    job.setCustomerLine(QStringLiteral("客户名称：") + customer);
+    job.setBodyRowHeight(settings.rowHeight);
+    job.setCustomerLine(QStringLiteral("客户名称：") + quote.job.customer);
     job.setMargins(150, 150, 80, 80);
-    job.addTitleItem(settings.printTitle, 220, QStringLiteral("黑体"), TextFormat::Centred);
-    job.setPrintTimes(settings.printTimes);
+    job.addTitleItem(settings.title, 220, QStringLiteral("黑体"), TextFormat::Centred);
+    job.setPrintTimes(settings.times);
 
-    QList<int> shown;
-    for (int column = 0; column < kPrintableColumns; ++column) {
-        if (widths[column] > 0) {
-            shown.append(column);
-            job.addColumn(table.columnHeading(column), TextFormat::Centred,
-                          PrintedColumnWidth(widths[column]));
-        }
-    }
+    const QList<int> shown = quote.printedColumns();
+    for (int column : shown)
+        job.addColumn(quote.headings[column], TextFormat::Centred,
+                      PrintedColumnWidth(quote.widths()[column]));
 
     // A row whose first printed cell is `first`, the others from `cellOf`.
     const auto addRow = [&](const QString &first, const auto &cellOf) {
@@ -50,35 +42,22 @@ PrintJob BuildPrintJob(const ResultTable &table, const ColumnWidths &widths, con
             job.setCell(row, i, cellOf(shown[i]));
     };
 
-    for (int row = 0; row < table.rowCount(); ++row) {
-        const ResultRow &cells = table.row(row);
+    for (const ResultRow &cells : quote.rows())
         addRow(shown.isEmpty() ? cells[ColumnNumber] : cells[shown.first()],
                [&](int column) { return cells[column]; });
-    }
 
-    const Totals &totals = table.totals();
-    addRow(QStringLiteral("合计:"), [&](int column) {
-        switch (column) {
-        case ColumnAmount:
-            return totals.amount;
-        case ColumnQuantity:
-            return totals.files;
-        case ColumnArea:
-            return totals.area;
-        default:
-            return QString();
-        }
-    });
+    addRow(QStringLiteral("合计:"),
+           [&](int column) { return TotalUnderColumn(quote.totals(), column).value_or(QString()); });
 
     const auto empty = [](int) { return QString(); };
     int footerRows = 0;
-    if (!note.isEmpty()) {
-        addRow(QStringLiteral("备注:") + note, empty);
+    if (!quote.job.note.isEmpty()) {
+        addRow(QStringLiteral("备注:") + quote.job.note, empty);
         ++footerRows;
     }
     // Each "[回车]" starts a new footer line; the last line is printed even
     // when it is empty.
-    const QStringList footerLines = settings.printFooter.split(LineBreakMarker());
+    const QStringList footerLines = settings.footer.split(LineBreakMarker());
     for (const QString &line : footerLines) {
         addRow(line, empty);
         ++footerRows;

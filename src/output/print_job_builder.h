@@ -1,23 +1,18 @@
 #pragma once
 
 #include "output/print_job.h"
-#include "results/result_table.h"
-#include "settings/settings.h"
-
-#include <QString>
+#include "output/quote.h"
 
 namespace pixtally {
 
-// The quote the 打印 command puts on paper: every shown column of the list
-// (column widths in pixels as the list shows them, 0 for a hidden column),
-// every row, the totals row, the note row when `note` is not empty and the
-// footer lines of the settings, under the title of the settings and the
-// customer's name. The print settings are read from the table's settings.
+// The quote on paper: every printed column of the list (column widths in
+// pixels as the list shows them), every row, the totals row, the note row
+// when the note is not empty and the footer lines, under the title and the
+// customer's name.
 //
 // Each printed row takes its cells from the shown columns only, so a hidden
 // 序号 column moves every row's first text under the first shown heading.
-PrintJob BuildPrintJob(const ResultTable &table, const ColumnWidths &widths, const QString &customer,
-                       const QString &note);
+PrintJob BuildPrintJob(const Quote &quote);
 
 // A list column of `pixels` on screen is this wide on paper, in tenths of a
 // millimetre: 2.5 per pixel, the fraction dropped. A width wider than any

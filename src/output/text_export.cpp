@@ -2,7 +2,6 @@
 
 #include "common/gb18030_save_file.h"
 #include "common/text_file.h"
-#include "results/result_columns.h"
 
 #include <QList>
 
@@ -12,18 +11,17 @@ namespace {
 
 // The text, handed to `out` (anything with a write(QStringView)) as it is
 // made.
-template <typename Out>
-void WriteExportText(Out &out, const ResultTable &table, const ColumnWidths &widths,
-                     const QString &customerText, const Totals &totals)
+template <typename Out> void WriteExportText(Out &out, const Quote &quote)
 {
     const QStringView lineEnd = u"\r\n";
     const QStringView headingGap = u"    ";
     const QStringView cellGap = u"   ";
 
-    const QList<int> shown = ShownColumns(widths);
+    const QList<int> shown = quote.shownColumns();
+    const Totals &totals = quote.totals();
 
     out.write(u"客户名称：");
-    out.write(customerText);
+    out.write(quote.job.customer);
     out.write(u"\r\n\r\n扫描结果：\r\n\r\n共扫描");
     out.write(totals.files);
     out.write(u"个文件，总面积");
@@ -32,15 +30,14 @@ void WriteExportText(Out &out, const ResultTable &table, const ColumnWidths &wid
     out.write(totals.amount);
     out.write(u"元\r\n\r\n");
     for (int column : shown) {
-        out.write(table.columnHeading(column));
+        out.write(quote.headings[column]);
         out.write(headingGap);
     }
     out.write(lineEnd);
     out.write(lineEnd);
-    const int rows = table.rowCount();
-    for (int row = 0; row < rows; ++row) {
+    for (const ResultRow &row : quote.rows()) {
         for (int column : shown) {
-            out.write(table.cell(row, column));
+            out.write(row[column]);
             out.write(cellGap);
         }
         out.write(lineEnd);
@@ -55,20 +52,17 @@ struct TextCollector
 
 } // namespace
 
-QByteArray BuildTextExport(const ResultTable &table, const ColumnWidths &widths, const QString &customerText,
-                           const Totals &totals)
+QByteArray BuildTextExport(const Quote &quote)
 {
     TextCollector collector;
-    WriteExportText(collector, table, widths, customerText, totals);
+    WriteExportText(collector, quote);
     return EncodeGb18030(collector.text);
 }
 
-std::optional<QString> WriteTextExport(const QString &path, const ResultTable &table,
-                                       const ColumnWidths &widths, const QString &customerText,
-                                       const Totals &totals)
+std::optional<QString> WriteTextExport(const QString &path, const Quote &quote)
 {
     Gb18030SaveFile file(path);
-    WriteExportText(file, table, widths, customerText, totals);
+    WriteExportText(file, quote);
     return file.commit();
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "results/list_file.h"
-#include "results/result_table.h"
+#include "output/quote.h"
 
 #include <QByteArray>
 #include <QString>
@@ -11,7 +10,7 @@
 // The plain-text copy of the result list a shop hands a customer, GB18030
 // with CR LF:
 //
-//   客户名称：<customer box text>          + blank line
+//   客户名称：<customer>          + blank line
 //   扫描结果：                              + blank line
 //   共扫描<files>个文件，总面积<area>平方米，总金额<amount>元   + blank line
 //   each shown heading followed by four spaces   + blank line
@@ -21,13 +20,10 @@
 
 namespace pixtally {
 
-QByteArray BuildTextExport(const ResultTable &table, const ColumnWidths &widths, const QString &customerText,
-                           const Totals &totals);
+QByteArray BuildTextExport(const Quote &quote);
 
 // Writes that text atomically; returns the message naming the path when the
 // file could not be written.
-[[nodiscard]] std::optional<QString> WriteTextExport(const QString &path, const ResultTable &table,
-                                                     const ColumnWidths &widths, const QString &customerText,
-                                                     const Totals &totals);
+[[nodiscard]] std::optional<QString> WriteTextExport(const QString &path, const Quote &quote);
 
 } // namespace pixtally

@@ -205,12 +205,8 @@ lxw_error WriteWorkbook(const QString &file, const QString &scratchFolder, const
     QList<QString> totalsRow(std::max<qsizetype>(shown.size(), 1));
     totalsRow[0] = QStringLiteral("合计");
     for (int k = 0; k < shown.size(); ++k) {
-        if (shown[k] == ColumnQuantity)
-            totalsRow[k] = totals.files;
-        else if (shown[k] == ColumnArea)
-            totalsRow[k] = totals.area;
-        else if (shown[k] == ColumnAmount)
-            totalsRow[k] = totals.amount;
+        if (std::optional<QString> total = TotalUnderColumn(totals, shown[k]))
+            totalsRow[k] = std::move(*total);
     }
     for (int k = 0; k < totalsRow.size(); ++k)
         writer.writeCell(rows.count + 1, k, totalsRow[k]);
@@ -324,15 +320,14 @@ std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &row
     return file.commit();
 }
 
-std::optional<QString> WriteXlsxExport(const QString &path, const ResultTable &table,
-                                       const ColumnWidths &widths, const Totals &totals)
+std::optional<QString> WriteXlsxExport(const QString &path, const Quote &quote)
 {
+    const std::vector<ResultRow> &list = quote.rows();
     SheetRows rows;
-    rows.count = table.rowCount();
-    rows.cell = [&table](qsizetype row, int column) { return table.cell(static_cast<int>(row), column); };
-    for (int column = 0; column < kColumnCount; ++column)
-        rows.headings[column] = table.columnHeading(column);
-    return WriteXlsxExport(path, rows, widths, totals);
+    rows.count = static_cast<qsizetype>(list.size());
+    rows.cell = [&list](qsizetype row, int column) { return list[static_cast<size_t>(row)][column]; };
+    rows.headings = quote.headings;
+    return WriteXlsxExport(path, rows, quote.widths(), quote.totals());
 }
 
 } // namespace pixtally

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "results/list_file.h"
-#include "results/result_table.h"
+#include "output/quote.h"
 
 #include <QString>
 
@@ -52,8 +51,7 @@ QString TooManyRowsMessage(qsizetype rows);
 // `path` only when complete, so a failure leaves any old file as it was.
 // Returns the message for the operator (naming the path) on failure, also
 // for a list of more than kMaxXlsxListRows rows, before anything is written.
-[[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const ResultTable &table,
-                                                     const ColumnWidths &widths, const Totals &totals);
+[[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const Quote &quote);
 
 // The same over rows held elsewhere: `cell(row, column)` is read once per
 // shown cell, row after row.
@@ -61,7 +59,7 @@ struct SheetRows
 {
     qsizetype count = 0;
     std::function<QString(qsizetype row, int column)> cell;
-    std::array<QString, kColumnCount> headings;
+    ColumnHeadings headings;
 };
 [[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &rows,
                                                      const ColumnWidths &widths, const Totals &totals);

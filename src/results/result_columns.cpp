@@ -40,6 +40,14 @@ QString DefaultColumnHeading(int column, LengthUnit unit)
     }
 }
 
+ColumnHeadings DefaultColumnHeadings(LengthUnit unit)
+{
+    ColumnHeadings headings;
+    for (int column = 0; column < kColumnCount; ++column)
+        headings[column] = DefaultColumnHeading(column, unit);
+    return headings;
+}
+
 QList<int> ShownColumns(const ColumnWidths &widths)
 {
     QList<int> shown;

@@ -46,6 +46,9 @@ inline QString ImageFilePath(const ResultRow &row)
 // Heading of a column; columns 3 and 4 name the length unit.
 QString DefaultColumnHeading(int column, LengthUnit unit);
 
+using ColumnHeadings = std::array<QString, kColumnCount>;
+ColumnHeadings DefaultColumnHeadings(LengthUnit unit);
+
 // The columns the list shows (width above 0), in list order: the columns
 // every copy of the list leaves in.
 QList<int> ShownColumns(const ColumnWidths &widths);

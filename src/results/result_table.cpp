@@ -56,10 +56,8 @@ QList<int> ValidRowPositions(QList<int> positions, int rowCount)
 }
 
 ResultTable::ResultTable(const Settings &settings, QObject *parent)
-    : QAbstractTableModel(parent), settings_(&settings)
+    : QAbstractTableModel(parent), settings_(&settings), headings_(DefaultColumnHeadings(settings.lengthUnit))
 {
-    for (int column = 0; column < kColumnCount; ++column)
-        headings_[column] = DefaultColumnHeading(column, settings.lengthUnit);
 }
 
 ResultTable::~ResultTable() = default;

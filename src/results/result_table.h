@@ -87,6 +87,7 @@ public:
     void rewriteRows(int first, int last, const std::function<void(int position, ResultRow &row)> &rewrite);
 
     QString columnHeading(int column) const;
+    const ColumnHeadings &columnHeadings() const { return headings_; }
     void setColumnHeading(int column, const QString &heading);
     // Headings of columns 3 and 4 for the settings' length unit.
     void applyUnitHeadings();
@@ -139,7 +140,7 @@ private:
     // Rows live on the heap so that deleting and merging move pointers, not
     // fifteen strings per row.
     std::vector<std::unique_ptr<ResultRow>> rows_;
-    std::array<QString, kColumnCount> headings_;
+    ColumnHeadings headings_;
     QHash<int, QRgb> rowColours_;
     Totals totals_;
     TableChange *recorder_ = nullptr;

@@ -27,7 +27,7 @@ namespace {
 // Everything a step may change, as one text: the list as 保存清单 writes
 // it (cells, order, unit price, totals), the alert marks, the boxes and the
 // unit and decimals.
-QByteArray JobState(Window &w)
+QByteArray WindowSnapshot(Window &w)
 {
     ResultTable &table = w->table();
     QByteArray marks;
@@ -226,11 +226,11 @@ void ListUndoTest::everyStepUndoneAndRedone()
     Window w;
     QVERIFY(w.scan(f.first, false));
     prepare(w, f);
-    const QByteArray before = JobState(w);
+    const QByteArray before = WindowSnapshot(w);
     const int depth = w->history().stack().count();
 
     operation(w, f);
-    const QByteArray after = JobState(w);
+    const QByteArray after = WindowSnapshot(w);
     QVERIFY(after != before);
     QCOMPARE(w->history().stack().count(), depth + 1);
     QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销") + step);
@@ -238,14 +238,14 @@ void ListUndoTest::everyStepUndoneAndRedone()
 
     w->resultList()->setFocus();
     Key(w, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(JobState(w), before);
+    QCOMPARE(WindowSnapshot(w), before);
     QCOMPARE(w->history().redoAction()->text(), QStringLiteral("重做") + step);
     Key(w, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
-    QCOMPARE(JobState(w), after);
+    QCOMPARE(WindowSnapshot(w), after);
     Key(w, Qt::CTRL | Qt::Key_Z);
-    QCOMPARE(JobState(w), before);
+    QCOMPARE(WindowSnapshot(w), before);
     Key(w, Qt::CTRL | Qt::Key_Y);
-    QCOMPARE(JobState(w), after);
+    QCOMPARE(WindowSnapshot(w), after);
 }
 
 void ListUndoTest::keysInsideTextBoxesUndoTyping()

@@ -167,6 +167,13 @@ void MainWindowTest::editingCommands()
     QTest::mouseClick(w.child<QWidget>("clearButton"), Qt::LeftButton);
     QCOMPARE(w->table().rowCount(), 0);
     QCOMPARE(w.totals(), QStringLiteral("0|0.0000|0.00"));
+
+    // The next scan prices its rows with the unit price as typed.
+    const QString next = photos_.filePath("edit-next");
+    MakePng(next + "/4.png", 600, 600, 300);
+    QVERIFY(w.scan(next, false));
+    QCOMPARE(w->table().rowCount(), 1);
+    QCOMPARE(w->table().cell(0, ColumnUnitPrice), QStringLiteral("40"));
 }
 
 void MainWindowTest::inPlaceEditRecomputesAndEnterKeepsWindow()

@@ -47,16 +47,16 @@ QStringList MakeFolder(const QString &folder, int count, const QColor &colour)
     return names;
 }
 
-// The page on its own, with the table and price box the window would hand it.
+// The page on its own, with the table the window would hand it.
 struct Page
 {
     Settings settings;
     ResultTable table{settings};
-    QLineEdit priceBox{QStringLiteral("50.00")};
-    ThumbnailPage page{table, priceBox};
+    ThumbnailPage page{table};
 
     Page()
     {
+        page.setUnitPrice(QStringLiteral("50.00"));
         page.resize(900, 600);
         page.show();
     }
@@ -309,7 +309,7 @@ void ThumbnailPageTest::addsSelectedImagesAsRows()
     MakePhoto(folder + "/d.jpg", QSize(300, 300), Qt::red);
     Page p;
     p.page.listImageFiles(folder);
-    p.priceBox.setText(QStringLiteral("88"));
+    p.page.setUnitPrice(QStringLiteral("88"));
     p.select({2, 0, 1}); // picked out of order: added in list order
     QVERIFY(p.add());
     QCOMPARE(p.table.rowCount(), 2);

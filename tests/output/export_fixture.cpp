@@ -9,6 +9,13 @@ ExportTable::ExportTable(const QList<ResultRow> &rows) : table(settings)
     table.appendRows(std::vector<ResultRow>(rows.cbegin(), rows.cend()));
 }
 
+Quote QuoteOf(const ResultTable &table, const Settings &settings, const ColumnWidths &widths,
+              const Totals &totals, const QString &customer, const QString &note)
+{
+    return Quote{JobState{CopyListFile(table, widths, QString(), totals), customer, note},
+                 table.columnHeadings(), PrintSettingsOf(settings)};
+}
+
 QList<ResultRow> TwoScannedRows()
 {
     return ScannedRows(QStringLiteral("0815.png"));

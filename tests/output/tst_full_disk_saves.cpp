@@ -71,19 +71,18 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile_data()
 
     const ResultTable &table = quote_.table;
     const ColumnWidths widths = WidthsHiding({});
+    const Quote quote = quote_.quote(widths, table.totals(), "王先生");
     ExportTable shortList(TwoScannedRows());
     QTest::newRow("list") << "job.vlf" << EncodeListFile(shortList.table, widths, "30", Totals{}) << 8192
                           << Save([&table, widths](const QString &path) {
                                  return SaveListFile(path, table, widths, "35", table.totals());
                              });
     QTest::newRow("text export") << "quote.txt" << EncodeGb18030("客户名称：旧客户\r\n") << 8192
-                                 << Save([&table, widths](const QString &path) {
-                                        return WriteTextExport(path, table, widths, "王先生", table.totals());
+                                 << Save([quote](const QString &path) {
+                                        return WriteTextExport(path, quote);
                                     });
     QTest::newRow("workbook") << "quote.xlsx" << QByteArray("PK\x03\x04 an older workbook") << 4096
-                              << Save([&table, widths](const QString &path) {
-                                     return WriteXlsxExport(path, table, widths, table.totals());
-                                 });
+                              << Save([quote](const QString &path) { return WriteXlsxExport(path, quote); });
     QTest::newRow("Config.dat") << "Config.dat" << QByteArray("[Setting]\r\nje=2\r\nblFileName=99\r\n") << 64
                                 << Save([widths](const QString &path) {
                                        return SaveWindowSettings(widths, true, {}, ProfileStore(path));
@@ -96,9 +95,8 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile_data()
                                            return CustomerStore(path).save(customers);
                                        });
     QTest::newRow("PDF") << "quote.pdf" << QByteArray("%PDF-1.4 an older quote\n%%EOF\n") << 8192
-                         << Save([&table, widths](const QString &path) -> std::optional<QString> {
-                                PrintJob job = BuildPrintJob(table, widths, "王先生", QString());
-                                const PdfExportResult result = ExportPrintJobPdf(job, path);
+                         << Save([quote](const QString &path) -> std::optional<QString> {
+                                const PdfExportResult result = ExportQuotePdf(quote, path);
                                 if (result.ok)
                                     return std::nullopt;
                                 return result.error;

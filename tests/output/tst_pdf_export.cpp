@@ -21,7 +21,7 @@ QString Poppler(const QString &tool, const QStringList &arguments)
 }
 
 // A quote of `rows` rows in three columns under a title, with a note.
-PrintJob Quote(int rows)
+PrintJob QuoteJob(int rows)
 {
     PrintJob job;
     job.addTitleItem(QStringLiteral("照片冲印报价单"), 220, QStringLiteral("黑体"), TextFormat::Centred);
@@ -68,7 +68,7 @@ void PdfExportTest::initTestCase()
 // with every digit, set in the two TrueType faces.
 void PdfExportTest::pagesTextsAndFonts()
 {
-    PrintJob job = Quote(100);
+    PrintJob job = QuoteJob(100);
     const QString path = dir_.filePath(QStringLiteral("报价.pdf"));
     const PdfExportResult result = ExportPrintJobPdf(job, path);
     QVERIFY2(result.ok, qPrintable(result.error));
@@ -98,7 +98,7 @@ void PdfExportTest::pagesTextsAndFonts()
 
 void PdfExportTest::unwritablePathLeavesNothing()
 {
-    PrintJob job = Quote(3);
+    PrintJob job = QuoteJob(3);
     const QString path = dir_.filePath(QStringLiteral("no-such-folder/报价.pdf"));
     const PdfExportResult result = ExportPrintJobPdf(job, path);
     QVERIFY(!result.ok);

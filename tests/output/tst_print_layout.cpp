@@ -1,3 +1,5 @@
+#include "export_fixture.h"
+
 #include "output/print_job.h"
 #include "output/print_job_builder.h"
 #include "output/recording_surface.h"
@@ -9,6 +11,7 @@
 #include <climits>
 
 using namespace pixtally;
+using test::QuoteOf;
 
 Q_DECLARE_METATYPE(pixtally::ColumnWidths)
 
@@ -284,7 +287,8 @@ void PrintLayoutTest::columnWidths()
     QFETCH(QList<int>, printedWidths);
 
     ListFixture list;
-    const PrintJob job = BuildPrintJob(list.table, widths, QString(), QString());
+    const PrintJob job =
+        BuildPrintJob(QuoteOf(list.table, list.settings, widths, list.table.totals(), QString(), QString()));
     QStringList printedHeadings;
     QList<int> printed;
     for (int column = 0; column < job.table().columnCount(); ++column) {
@@ -314,7 +318,8 @@ void PrintLayoutTest::rowsFollowShownColumns()
     QFETCH(ColumnWidths, widths);
 
     ListFixture list(3);
-    const PrintJob job = BuildPrintJob(list.table, widths, QString(), QString());
+    const PrintJob job =
+        BuildPrintJob(QuoteOf(list.table, list.settings, widths, list.table.totals(), QString(), QString()));
     const PrintTable &printed = job.table();
     QCOMPARE(printed.rowCount(), 3 + 2); // rows, totals, one (empty) footer line
     for (int column = 0; column < printed.columnCount(); ++column) {
@@ -366,7 +371,8 @@ void PrintLayoutTest::titleBand()
     list.settings.printTitle = QStringLiteral("照片冲印报价单");
     list.settings.printTimes = printTimes;
     PrintJob job =
-        BuildPrintJob(list.table, WidthsShowing({{0, 50}, {1, 200}, {2, 90}}), customer, QString());
+        BuildPrintJob(QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}, {2, 90}}),
+                              list.table.totals(), customer, QString()));
     job.setClock([] { return kMoment; });
     RecordingSurface surface = Sheet();
     job.beginPrinting(surface);
@@ -448,7 +454,8 @@ void PrintLayoutTest::freeTextRows()
 
     ListFixture list(2);
     list.settings.printFooter = footer;
-    PrintJob job = BuildPrintJob(list.table, WidthsShowing({{0, 50}, {1, 200}}), QString(), note);
+    PrintJob job = BuildPrintJob(QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}}),
+                                         list.table.totals(), QString(), note));
     QCOMPARE(job.footerRowCount(), rows.size());
     const int tableRows = 3; // two rows and the totals
     QCOMPARE(job.table().rowCount(), tableRows + rows.size());
@@ -477,8 +484,8 @@ void PrintLayoutTest::laterPages()
 {
     ListFixture list(60);
     list.settings.printTitle = QStringLiteral("报价单");
-    PrintJob job =
-        BuildPrintJob(list.table, WidthsShowing({{0, 50}, {2, 200}}), QStringLiteral("王五"), QString());
+    PrintJob job = BuildPrintJob(QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {2, 200}}),
+                                         list.table.totals(), QStringLiteral("王五"), QString()));
     RecordingSurface surface = Sheet();
     QCOMPARE(job.beginPrinting(surface), 2);
 
@@ -592,7 +599,8 @@ void PrintLayoutTest::wideTableFitsThePaper()
 
     ListFixture list(60);
     list.settings.printTitle = QStringLiteral("照片冲印报价单");
-    PrintJob job = BuildPrintJob(list.table, widths, QStringLiteral("张三影楼"), QStringLiteral("周五取件"));
+    PrintJob job = BuildPrintJob(QuoteOf(list.table, list.settings, widths, list.table.totals(),
+                                         QStringLiteral("张三影楼"), QStringLiteral("周五取件")));
     job.setClock([] { return kMoment; });
     RecordingSurface surface = Sheet();
     surface.paperDots = paperDots;
@@ -628,8 +636,8 @@ void PrintLayoutTest::wideTableFitsThePaper()
 void PrintLayoutTest::timesLineGoesBelowWhenNarrow()
 {
     ListFixture list(60);
-    PrintJob job =
-        BuildPrintJob(list.table, WidthsShowing({{0, 50}, {1, 200}}), QStringLiteral("张三影楼"), QString());
+    PrintJob job = BuildPrintJob(QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}}),
+                                         list.table.totals(), QStringLiteral("张三影楼"), QString()));
     job.setClock([] { return kMoment; });
     RecordingSurface surface = Sheet(40, 37); // letters of a 10.5 pt font
     const int pages = job.beginPrinting(surface);
@@ -682,7 +690,8 @@ void PrintLayoutTest::emptyList()
     ListFixture list(0);
     list.table.setTotals(Totals{});
     list.settings.printFooter = QStringLiteral("谢谢");
-    PrintJob job = BuildPrintJob(list.table, WidthsShowing({{0, 50}, {5, 90}}), QString(), QString());
+    PrintJob job = BuildPrintJob(QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {5, 90}}),
+                                         list.table.totals(), QString(), QString()));
     RecordingSurface surface = Sheet();
     QCOMPARE(job.beginPrinting(surface), 1);
     job.printPage(surface, 1);

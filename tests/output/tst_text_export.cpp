@@ -92,7 +92,7 @@ void TextExportTest::build()
     QFETCH(QString, text);
 
     ExportTable fixture(rows);
-    const QByteArray bytes = BuildTextExport(fixture.table, widths, customer, totals);
+    const QByteArray bytes = BuildTextExport(fixture.quote(widths, totals, customer));
     QCOMPARE(DecodeGb18030(bytes), text);
     QCOMPARE(bytes.count('\n'), bytes.count("\r\n"));
 }
@@ -102,8 +102,8 @@ void TextExportTest::beginsWithLabelBytes()
     // "客户名称：" in GBK, then directly the customer text or the line end.
     ExportTable fixture(TwoScannedRows());
     const QByteArray label("\xBF\xCD\xBB\xA7\xC3\xFB\xB3\xC6\xA3\xBA");
-    QVERIFY(BuildTextExport(fixture.table, WidthsHiding({}), "", Totals{}).startsWith(label + "\r\n\r\n"));
-    QVERIFY(BuildTextExport(fixture.table, WidthsHiding({}), "A", Totals{}).startsWith(label + "A\r\n\r\n"));
+    QVERIFY(BuildTextExport(fixture.quote(WidthsHiding({}), Totals{}, "")).startsWith(label + "\r\n\r\n"));
+    QVERIFY(BuildTextExport(fixture.quote(WidthsHiding({}), Totals{}, "A")).startsWith(label + "A\r\n\r\n"));
 }
 
 void TextExportTest::writeReplacesFile()
@@ -111,11 +111,11 @@ void TextExportTest::writeReplacesFile()
     ExportTable fixture(TwoScannedRows());
     ScopedDataHome home;
     const QString path = WriteBytes(home.file("导出内容.txt"), QByteArray(5000, 'x'));
-    QCOMPARE(WriteTextExport(path, fixture.table, WidthsHiding({}), "A", Totals{}).value_or(QString()),
+    QCOMPARE(WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, "A")).value_or(QString()),
              QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
-    QCOMPARE(file.readAll(), BuildTextExport(fixture.table, WidthsHiding({}), "A", Totals{}));
+    QCOMPARE(file.readAll(), BuildTextExport(fixture.quote(WidthsHiding({}), Totals{}, "A")));
     QCOMPARE(QDir(home.path()).entryList(QDir::Files), QStringList{"导出内容.txt"});
 }
 
@@ -124,7 +124,7 @@ void TextExportTest::writeIntoMissingFolder()
     ExportTable fixture(TwoScannedRows());
     ScopedDataHome home;
     const QString path = home.file("missing/导出内容.txt");
-    const std::optional<QString> error = WriteTextExport(path, fixture.table, WidthsHiding({}), "", Totals{});
+    const std::optional<QString> error = WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, ""));
     QVERIFY(error.has_value());
     QVERIFY2(error->contains(path), qPrintable(*error));
     QVERIFY(!QFile::exists(path));

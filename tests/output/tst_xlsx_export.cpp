@@ -30,7 +30,7 @@ Workbook ExportAndRead(const Rows &rows, const ColumnWidths &widths, const Total
     ExportTable fixture(rows);
     ScopedDataHome home;
     const QString path = home.file("导出内容.xlsx");
-    if (const auto error = WriteXlsxExport(path, fixture.table, widths, totals)) {
+    if (const auto error = WriteXlsxExport(path, fixture.quote(widths, totals))) {
         Workbook failed;
         failed.error = *error;
         return failed;
@@ -370,7 +370,7 @@ void XlsxExportTest::replacesExistingFile()
     const QString path = WriteBytes(home.file("导出内容.xlsx"), "not a workbook");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
-    QCOMPARE(WriteXlsxExport(path, fixture.table, WidthsHiding({}), kTwoRowTotals).value_or(QString()),
+    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals)).value_or(QString()),
              QString());
     QCOMPARE(FilesIn(home.path()), QStringList{"导出内容.xlsx"});
     // Owner, group and others; the user bits depend on who runs the test.
@@ -397,7 +397,7 @@ void XlsxExportTest::writeFailures()
     const QString path = home.file(name);
 
     const std::optional<QString> error =
-        WriteXlsxExport(path, fixture.table, WidthsHiding({}), kTwoRowTotals);
+        WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals));
     QVERIFY(error.has_value());
     QVERIFY2(error->contains(path), qPrintable(*error));
     QVERIFY(!QFileInfo(path).isFile());
