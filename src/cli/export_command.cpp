@@ -4,8 +4,7 @@
 #include "cli/table_output.h"
 #include "common/file_names.h"
 #include "output/quote.h"
-#include "results/job_side_file.h"
-#include "results/list_file.h"
+#include "results/job_state.h"
 #include "settings/settings_store.h"
 
 #include <QCommandLineParser>
@@ -54,27 +53,19 @@ int RunExport(const QByteArrayList &rawArguments)
     if (toFileOnly && !parser.isSet(output))
         return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
 
-    const QString path = parser.positionalArguments().first();
-    ListFileReading reading = ReadListFile(path);
-    if (!reading.list) {
+    // The list with the customer and note as 导入清单 takes them: those the
+    // program kept beside its own lists, else the customer in the list's name.
+    JobReading reading = ReadJob(parser.positionalArguments().first());
+    if (!reading.job) {
         std::fprintf(stderr, "pixtally-cli export: %s\n", qPrintable(reading.error));
         return 1;
     }
-    // The customer and note as 导入清单 takes them: those the program kept
-    // beside its own lists, else the customer in the list's name.
-    QString customerText = CustomerFromListFileName(path);
-    QString noteText;
-    if (const std::optional<JobTexts> texts = ReadJobSideFile(path)) {
-        customerText = texts->customer;
-        noteText = texts->note;
-    }
     if (parser.isSet(customer))
-        customerText = parser.value(customer);
+        reading.job->customer = parser.value(customer);
     if (parser.isSet(note))
-        noteText = parser.value(note);
-
+        reading.job->note = parser.value(note);
     // A list does not store its unit: the headings follow Config.dat.
-    const Quote quote = MakeQuote(JobState{std::move(*reading.list), customerText, noteText}, LoadSettings());
+    const Quote quote = MakeQuote(std::move(*reading.job), LoadSettings());
     if (outputFormat == QLatin1String("pdf"))
         return WritePdfOutput("export", quote, parser.value(output));
     return WriteTableOutput("export", outputFormat, parser.value(output), quote);
