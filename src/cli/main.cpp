@@ -4,6 +4,7 @@
 #include "cli/export_command.h"
 #include "cli/measure_command.h"
 #include "cli/pdf_output.h"
+#include "cli/print_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "cli/thumbnails_command.h"
@@ -21,8 +22,9 @@ using pixtally::cli::CliCommand;
 
 // Every command the tool knows, in the order --help lists them.
 const CliCommand *const kCommands[] = {
-    &pixtally::cli::kMeasureCommand, &pixtally::cli::kScanCommand,       &pixtally::cli::kShowCommand,
-    &pixtally::cli::kExportCommand,  &pixtally::cli::kThumbnailsCommand,
+    &pixtally::cli::kMeasureCommand,    &pixtally::cli::kScanCommand,  &pixtally::cli::kShowCommand,
+    &pixtally::cli::kExportCommand,     &pixtally::cli::kPrintCommand, &pixtally::cli::kPrintersCommand,
+    &pixtally::cli::kThumbnailsCommand,
 };
 
 void PrintHelp(std::FILE *to)
@@ -58,7 +60,7 @@ int main(int argc, char **argv)
     // object; drawing PDF pages needs the GUI one, which starts slower and is
     // made only then, on a platform without a display.
     std::unique_ptr<QCoreApplication> app;
-    if (pixtally::cli::AsksForPdf(arguments)) {
+    if (pixtally::cli::PaintsPages(arguments)) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
         app = std::make_unique<QGuiApplication>(argc, argv);
     } else {

@@ -6,8 +6,10 @@
 
 namespace pixtally::cli {
 
-bool AsksForPdf(const QByteArrayList &arguments)
+bool PaintsPages(const QByteArrayList &arguments)
 {
+    if (!arguments.isEmpty() && arguments.first() == "print")
+        return true;
     for (int i = 0; i < arguments.size(); ++i) {
         const QByteArray &argument = arguments[i];
         if ((argument == "--format" || argument == "-format") && i + 1 < arguments.size() &&

@@ -7,9 +7,10 @@
 
 namespace pixtally::cli {
 
-// Whether a command line asks for "--format pdf". Drawing pages needs Qt's
-// GUI application object, which the other commands start without.
-bool AsksForPdf(const QByteArrayList &arguments);
+// Whether a command line draws pages: `print`, or "--format pdf". Drawing
+// pages needs Qt's GUI application object, which the other commands start
+// without.
+bool PaintsPages(const QByteArrayList &arguments);
 
 // Writes the quote to a PDF file as the print preview shows it on A4.
 // Reports on standard error, naming `command`; returns the exit status.

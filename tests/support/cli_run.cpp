@@ -6,8 +6,10 @@
 #include <QThread>
 
 #include <csignal>
+#include <cstdio>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char **environ;
@@ -61,6 +63,33 @@ Run RunCliWithBytes(const QList<QByteArray> &arguments)
     if (!WIFEXITED(status))
         return run;
     run.exitCode = WEXITSTATUS(status);
+    out.seek(0);
+    err.seek(0);
+    run.out = out.readAll();
+    run.err = err.readAll();
+    return run;
+}
+
+Run RunInProcess(const std::function<int()> &command)
+{
+    QTemporaryFile out;
+    QTemporaryFile err;
+    Run run;
+    if (!out.open() || !err.open())
+        return run;
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const int savedOut = ::dup(1);
+    const int savedErr = ::dup(2);
+    ::dup2(out.handle(), 1);
+    ::dup2(err.handle(), 2);
+    run.exitCode = command();
+    std::fflush(stdout);
+    std::fflush(stderr);
+    ::dup2(savedOut, 1);
+    ::dup2(savedErr, 2);
+    ::close(savedOut);
+    ::close(savedErr);
     out.seek(0);
     err.seek(0);
     run.out = out.readAll();

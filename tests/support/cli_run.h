@@ -4,6 +4,8 @@
 #include <QList>
 #include <QStringList>
 
+#include <functional>
+
 namespace pixtally::test {
 
 // What one run of the built pixtally-cli printed and returned.
@@ -20,5 +22,9 @@ Run RunCli(const QStringList &arguments);
 // The same with arguments given as bytes, for names that are not UTF-8
 // (QProcess would hand them over as UTF-8).
 Run RunCliWithBytes(const QList<QByteArray> &arguments);
+
+// Runs a command of the tool in this process, with what it writes to
+// standard output and standard error caught.
+Run RunInProcess(const std::function<int()> &command);
 
 } // namespace pixtally::test
