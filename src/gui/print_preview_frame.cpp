@@ -73,8 +73,10 @@ void ApplyPrintChoices(QPrinter &printer, const PrintChoices &choices)
 
 PrintChoices ChosenPrintChoices(const QPrinter &printer)
 {
+    // The paper by its standard name: a printer's own name for it (CUPS
+    // drivers call Letter "AnsiA") would not be found again elsewhere.
     return PrintChoices{printer.outputFormat() == QPrinter::NativeFormat ? printer.printerName() : QString(),
-                        printer.pageLayout().pageSize().key(),
+                        QPageSize::key(printer.pageLayout().pageSize().id()),
                         printer.pageLayout().orientation() == QPageLayout::Landscape, printer.copyCount()};
 }
 
@@ -183,8 +185,12 @@ void PrintPreviewFrame::open()
 {
     setGeometry(112, 84, 800, 600);
     showMaximized();
-    if (mainWindow_)
+    if (mainWindow_) {
         mainWindow_->hide();
+        // A dialog of this frame may bring its owner's window back on some
+        // desktops; it goes again until the frame closes.
+        mainWindow_->installEventFilter(this);
+    }
 }
 
 void PrintPreviewFrame::print()
@@ -230,9 +236,19 @@ void PrintPreviewFrame::closeEvent(QCloseEvent *event)
     QMainWindow::closeEvent(event);
 }
 
+bool PrintPreviewFrame::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == mainWindow_ && event->type() == QEvent::Show && isVisible())
+        QMetaObject::invokeMethod(mainWindow_, &QWidget::hide, Qt::QueuedConnection);
+    return QMainWindow::eventFilter(watched, event);
+}
+
 void PrintPreviewFrame::restoreMainWindow()
 {
-    if (mainWindow_ && !mainWindow_->isVisible())
+    if (!mainWindow_)
+        return;
+    mainWindow_->removeEventFilter(this);
+    if (!mainWindow_->isVisible())
         mainWindow_->show();
 }
 

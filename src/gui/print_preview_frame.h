@@ -36,7 +36,8 @@ public:
     using PrintDialog = std::function<bool(QPrinter &printer, int pageCount, QWidget *parent)>;
 
     // The frame owns the job. `mainWindow` is hidden while the frame is
-    // shown; `prompter` must outlive the frame.
+    // shown, whatever dialog the frame opens; `prompter` must outlive the
+    // frame.
     PrintPreviewFrame(PrintJob job, QWidget *mainWindow, Prompter &prompter);
     ~PrintPreviewFrame() override;
 
@@ -61,6 +62,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void buildToolBar();

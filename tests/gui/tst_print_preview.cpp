@@ -109,6 +109,7 @@ private Q_SLOTS:
     void opensWithoutPrinterInPlaceOfTheWindow();
     void printsWhatTheWindowShows();
     void closingBringsTheWindowBack_data();
+    void mainWindowStaysHidden();
     void closingBringsTheWindowBack();
     void printsTheChosenPages_data();
     void printsTheChosenPages();
@@ -193,6 +194,26 @@ void PrintPreviewTest::closingBringsTheWindowBack_data()
     QTest::newRow("print dialog cancelled") << "cancel" << QStringList();
     QTest::newRow("printed") << "print" << QStringList();
     QTest::newRow("printing failed") << "fail" << QStringList{"提示|无法打印到所选的打印机或文件。"};
+}
+
+// Whatever a dialog of the preview does to the main window, it stays hidden
+// until the preview closes.
+void PrintPreviewTest::mainWindowStaysHidden()
+{
+    Window w(10);
+    QPointer<PrintPreviewFrame> frame = w.print();
+    bool hiddenDuringDialog = false;
+    frame->setPrintDialog([&](QPrinter &, int, QWidget *) {
+        w->show(); // as a desktop may do for a dialog's owner
+        Settle();
+        hiddenDuringDialog = !w->isVisible() && frame->isVisible();
+        return false;
+    });
+    Action(frame, "printAction")->trigger();
+    QVERIFY(hiddenDuringDialog);
+    Settle();
+    QVERIFY(frame.isNull());
+    QVERIFY(w->isVisible());
 }
 
 void PrintPreviewTest::closingBringsTheWindowBack()
@@ -379,7 +400,7 @@ void PrintPreviewTest::printDialogOffersTheLastChoices()
     const auto offered = [](PrintPreviewFrame *frame) {
         const QPageLayout layout = frame->printer().pageLayout();
         return QStringLiteral("%1 %2 %3 %4")
-            .arg(layout.pageSize().key())
+            .arg(QPageSize::key(layout.pageSize().id()))
             .arg(layout.orientation() == QPageLayout::Landscape ? "landscape" : "portrait")
             .arg(frame->printer().copyCount())
             .arg(frame->job().geometry().paperWidth);
