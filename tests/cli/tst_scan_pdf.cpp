@@ -3,7 +3,9 @@
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
 
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -46,6 +48,7 @@ private Q_SLOTS:
     void initTestCase();
     void quote_data();
     void quote();
+    void defaultWidthsStayInsideTheMargins();
     void failures_data();
     void failures();
 
@@ -123,6 +126,60 @@ void ScanPdfTest::quote()
         QVERIFY2(text.contains(expected), qPrintable(expected + "\n" + text));
     for (const QString &unexpected : absent)
         QVERIFY2(!text.contains(unexpected), qPrintable(unexpected + "\n" + text));
+}
+
+// A fresh installation's column widths are far wider than A4: the table is
+// narrowed to the paper, so the amounts and their total are on it and no
+// ink falls in the 15 mm margins left and right.
+void ScanPdfTest::defaultWidthsStayInsideTheMargins()
+{
+    const ScopedDataHome home; // no Config.dat
+    const QString pdf = dir_.filePath("default-widths.pdf");
+    QCOMPARE(RunCli({"scan", "-r", folder_, "--format", "pdf", "--output", pdf, "--customer", "张三影楼"})
+                 .exitCode,
+             0);
+    constexpr double kMargin = 150 / 254.0 * 72; // 15 mm in points
+
+    QProcess words;
+    words.start(QStringLiteral("pdftotext"), {QStringLiteral("-bbox"), pdf, QStringLiteral("-")});
+    QVERIFY(words.waitForFinished(30000) && words.exitCode() == 0);
+    const QString html = QString::fromUtf8(words.readAllStandardOutput());
+    const QRegularExpressionMatch page =
+        QRegularExpression(QStringLiteral("<page width=\"([\\d.]+)\"")).match(html);
+    QVERIFY2(page.hasMatch(), qPrintable(html.left(400)));
+    const double pageWidth = page.captured(1).toDouble();
+    for (const QString &word : {QStringLiteral("金额"), QStringLiteral("4.80")}) {
+        const QRegularExpressionMatch box =
+            QRegularExpression(QStringLiteral("<word xMin=\"([\\d.]+)\" yMin=\"[\\d.]+\" xMax=\"([\\d.]+)\" "
+                                              "yMax=\"[\\d.]+\">%1</word>")
+                                   .arg(QRegularExpression::escape(word)))
+                .match(html);
+        QVERIFY2(box.hasMatch(), qPrintable(word + QLatin1Char('\n') + html));
+        QVERIFY2(box.captured(1).toDouble() >= kMargin && box.captured(2).toDouble() <= pageWidth - kMargin,
+                 qPrintable(word + QLatin1Char(' ') + box.captured(0)));
+    }
+
+    // One pixel a point; the strips are the pixels wholly inside a margin.
+    QProcess render;
+    render.start(QStringLiteral("pdftoppm"),
+                 {QStringLiteral("-gray"), QStringLiteral("-r"), QStringLiteral("72"),
+                  QStringLiteral("-singlefile"), pdf, dir_.filePath("default-widths")});
+    QVERIFY(render.waitForFinished(30000) && render.exitCode() == 0);
+    const QImage image(dir_.filePath("default-widths.pgm"));
+    QVERIFY(!image.isNull());
+    const int left = int(std::floor(kMargin));
+    const int right = int(std::ceil(image.width() - kMargin));
+    int inkedStripPixels = 0;
+    int inkedPagePixels = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const bool ink = qGray(image.pixel(x, y)) < 250;
+            inkedPagePixels += ink ? 1 : 0;
+            inkedStripPixels += ink && (x < left || x >= right) ? 1 : 0;
+        }
+    }
+    QVERIFY(inkedPagePixels > 1000); // the page was drawn
+    QCOMPARE(inkedStripPixels, 0);
 }
 
 void ScanPdfTest::failures_data()
