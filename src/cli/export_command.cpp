@@ -1,5 +1,6 @@
 #include "cli/export_command.h"
 
+#include "cli/command_line.h"
 #include "cli/pdf_output.h"
 #include "cli/table_output.h"
 #include "common/file_names.h"
@@ -17,41 +18,26 @@ namespace {
 
 int RunExport(const QByteArrayList &rawArguments)
 {
-    QStringList arguments;
-    for (const QByteArray &argument : rawArguments)
-        arguments << DecodeFileName(argument);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommandLine line(kExportCommand);
+    QCommandLineParser &parser = line.parser;
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"));
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
     const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions({format, output, customer, note, help});
-
-    const auto fail = [](const QString &message) {
-        std::fprintf(stderr, "pixtally-cli export: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
-                     kExportCommand.synopsis, kExportCommand.description);
-        return kUsageError;
-    };
-    if (!parser.parse(QStringList{QStringLiteral("export")} + arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(help)) {
-        std::printf("Usage: pixtally-cli %s\n%s\n", kExportCommand.synopsis, kExportCommand.description);
-        return 0;
-    }
+    parser.addOptions({format, output, customer, note});
+    if (const std::optional<int> done = line.parse(rawArguments))
+        return *done;
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
-        return fail(QStringLiteral("give exactly one list file"));
+        return line.fail(QStringLiteral("give exactly one list file"));
     const QString outputFormat = parser.value(format);
     if (!QStringList{QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("xlsx"),
                      QStringLiteral("pdf")}
              .contains(outputFormat))
-        return fail(outputFormat.isEmpty() ? QStringLiteral("--format is needed")
-                                           : QStringLiteral("unknown format: %1").arg(outputFormat));
+        return line.fail(outputFormat.isEmpty() ? QStringLiteral("--format is needed")
+                                                : QStringLiteral("unknown format: %1").arg(outputFormat));
     const bool toFileOnly = outputFormat == QLatin1String("xlsx") || outputFormat == QLatin1String("pdf");
     if (toFileOnly && !parser.isSet(output))
-        return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
+        return line.fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
 
     // The list with the customer and note as 导入清单 takes them: those the
     // program kept beside its own lists, else the customer in the list's name.

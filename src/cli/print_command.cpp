@@ -1,5 +1,6 @@
 #include "cli/print_command.h"
 
+#include "cli/command_line.h"
 #include "cli/cups_spooler.h"
 #include "cli/scan_options.h"
 #include "common/file_names.h"
@@ -60,12 +61,8 @@ std::optional<QString> ChoosePrinter(PrintSpooler &spooler, const std::optional<
 
 int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
 {
-    QStringList arguments;
-    for (const QByteArray &argument : rawArguments)
-        arguments << DecodeFileName(argument);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommandLine line(kPrintCommand);
+    QCommandLineParser &parser = line.parser;
     const ScanOptions scanOptions;
     scanOptions.addTo(parser);
     const QCommandLineOption printerOption(QStringLiteral("printer"), QString(), QStringLiteral("name"));
@@ -73,36 +70,23 @@ int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
                                           QStringLiteral("1"));
     const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
     const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions({printerOption, copiesOption, customer, note, help});
-
-    const auto fail = [](const QString &message) {
-        std::fprintf(stderr, "pixtally-cli print: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
-                     kPrintCommand.synopsis, kPrintCommand.description);
-        return kUsageError;
-    };
-    if (!parser.parse(QStringList{QStringLiteral("print")} + arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(help)) {
-        std::printf("Usage: pixtally-cli %s\n%s\n", kPrintCommand.synopsis, kPrintCommand.description);
-        return 0;
-    }
+    parser.addOptions({printerOption, copiesOption, customer, note});
+    if (const std::optional<int> done = line.parse(rawArguments))
+        return *done;
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
-        return fail(QStringLiteral("give exactly one list file or folder"));
+        return line.fail(QStringLiteral("give exactly one list file or folder"));
     bool copiesOk = false;
     const int copies = parser.value(copiesOption).toInt(&copiesOk);
     if (!copiesOk || copies < 1 || copies > kMostCopies)
-        return fail(QStringLiteral("--copies takes a whole number from 1 to %1").arg(kMostCopies));
-    const std::optional<QString> customerText =
-        parser.isSet(customer) ? std::optional(parser.value(customer)) : std::nullopt;
+        return line.fail(QStringLiteral("--copies takes a whole number from 1 to %1").arg(kMostCopies));
+    const std::optional<QString> customerText = line.given(customer);
     Settings settings;
     QString unitPrice;
     if (const std::optional<QString> wrong = scanOptions.apply(parser, customerText, settings, unitPrice))
-        return fail(*wrong);
+        return line.fail(*wrong);
 
     // The printer first: nothing is scanned for a job that cannot go anywhere.
-    const std::optional<QString> printer = ChoosePrinter(
-        spooler, parser.isSet(printerOption) ? std::optional(parser.value(printerOption)) : std::nullopt);
+    const std::optional<QString> printer = ChoosePrinter(spooler, line.given(printerOption));
     if (!printer)
         return 1;
 

@@ -1,5 +1,6 @@
 #include "cli/scan_command.h"
 
+#include "cli/command_line.h"
 #include "cli/pdf_output.h"
 #include "cli/scan_options.h"
 #include "cli/table_output.h"
@@ -16,12 +17,8 @@ namespace {
 
 int RunScan(const QByteArrayList &rawArguments)
 {
-    QStringList arguments;
-    for (const QByteArray &argument : rawArguments)
-        arguments << DecodeFileName(argument);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommandLine line(kScanCommand);
+    QCommandLineParser &parser = line.parser;
     const ScanOptions scanOptions;
     scanOptions.addTo(parser);
     const QCommandLineOption format(QStringLiteral("format"), QString(), QStringLiteral("format"),
@@ -29,41 +26,30 @@ int RunScan(const QByteArrayList &rawArguments)
     const QCommandLineOption output(QStringLiteral("output"), QString(), QStringLiteral("file"));
     const QCommandLineOption customer(QStringLiteral("customer"), QString(), QStringLiteral("name"));
     const QCommandLineOption note(QStringLiteral("note"), QString(), QStringLiteral("text"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions({format, output, customer, note, help});
+    parser.addOptions({format, output, customer, note});
 
-    const auto fail = [](const QString &message) {
-        std::fprintf(stderr, "pixtally-cli scan: %s\n\nUsage: pixtally-cli %s\n%s\n", qPrintable(message),
-                     kScanCommand.synopsis, kScanCommand.description);
-        return kUsageError;
-    };
-
-    if (!parser.parse(QStringList{QStringLiteral("scan")} + arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(help)) {
-        std::printf("Usage: pixtally-cli %s\n%s\n", kScanCommand.synopsis, kScanCommand.description);
-        return 0;
-    }
+    if (const std::optional<int> done = line.parse(rawArguments))
+        return *done;
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
-        return fail(QStringLiteral("give exactly one folder"));
+        return line.fail(QStringLiteral("give exactly one folder"));
     const QString outputFormat = parser.value(format);
     if (!QStringList{QStringLiteral("tsv"), QStringLiteral("txt"), QStringLiteral("vlf"),
                      QStringLiteral("xlsx"), QStringLiteral("pdf")}
              .contains(outputFormat))
-        return fail(QStringLiteral("unknown format: %1").arg(outputFormat));
+        return line.fail(QStringLiteral("unknown format: %1").arg(outputFormat));
     const bool pdf = outputFormat == QLatin1String("pdf");
     const bool needsOutput =
         pdf || outputFormat == QLatin1String("vlf") || outputFormat == QLatin1String("xlsx");
     if (needsOutput && !parser.isSet(output))
-        return fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
+        return line.fail(QStringLiteral("--format %1 needs --output FILE").arg(outputFormat));
     if (outputFormat == QLatin1String("tsv") && parser.isSet(output))
-        return fail(QStringLiteral("--output is for txt, vlf, xlsx and pdf"));
+        return line.fail(QStringLiteral("--output is for txt, vlf, xlsx and pdf"));
     const QString customerText = parser.value(customer);
     Settings settings;
     QString unitPrice;
-    if (const std::optional<QString> wrong = scanOptions.apply(
-            parser, parser.isSet(customer) ? std::optional(customerText) : std::nullopt, settings, unitPrice))
-        return fail(*wrong);
+    if (const std::optional<QString> wrong =
+            scanOptions.apply(parser, line.given(customer), settings, unitPrice))
+        return line.fail(*wrong);
 
     ResultTable table(settings);
     table.applyUnitHeadings();

@@ -5,6 +5,7 @@
 #include "acquire/thumbnail_cell.h"
 #include "acquire/thumbnail_listing.h"
 #include "acquire/thumbnail_loader.h"
+#include "cli/command_line.h"
 #include "common/file_names.h"
 #include "common/save_file_commit.h"
 
@@ -26,34 +27,18 @@ constexpr int kPngCompression = 3;
 
 int RunThumbnails(const QByteArrayList &rawArguments)
 {
-    QStringList arguments;
-    for (const QByteArray &argument : rawArguments)
-        arguments << DecodeFileName(argument);
-
-    QCommandLineParser parser;
-    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    CommandLine line(kThumbnailsCommand);
+    QCommandLineParser &parser = line.parser;
     const QCommandLineOption cellOption(QStringLiteral("cell"), QString(), QStringLiteral("size"),
                                         QStringLiteral("100x90"));
     const QCommandLineOption outputOption(QStringLiteral("output"), QString(), QStringLiteral("dir"));
-    const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QString());
-    parser.addOptions({cellOption, outputOption, help});
-
-    const auto fail = [](const QString &message) {
-        std::fprintf(stderr, "pixtally-cli thumbnails: %s\n\nUsage: pixtally-cli %s\n%s\n",
-                     qPrintable(message), kThumbnailsCommand.synopsis, kThumbnailsCommand.description);
-        return kUsageError;
-    };
-    if (!parser.parse(QStringList{QStringLiteral("thumbnails")} + arguments))
-        return fail(parser.errorText());
-    if (parser.isSet(help)) {
-        std::printf("Usage: pixtally-cli %s\n%s\n", kThumbnailsCommand.synopsis,
-                    kThumbnailsCommand.description);
-        return 0;
-    }
+    parser.addOptions({cellOption, outputOption});
+    if (const std::optional<int> done = line.parse(rawArguments))
+        return *done;
     if (parser.positionalArguments().size() != 1 || parser.positionalArguments().first().isEmpty())
-        return fail(QStringLiteral("give exactly one folder"));
+        return line.fail(QStringLiteral("give exactly one folder"));
     if (!parser.isSet(outputOption) || parser.value(outputOption).isEmpty())
-        return fail(QStringLiteral("--output DIR is required"));
+        return line.fail(QStringLiteral("--output DIR is required"));
     QSize cell;
     const QString cellText = parser.value(cellOption);
     if (cellText == QLatin1String("200x180"))
@@ -63,7 +48,7 @@ int RunThumbnails(const QByteArrayList &rawArguments)
     else if (cellText == QLatin1String("50x45"))
         cell = kSmallThumbnailCell;
     else
-        return fail(QStringLiteral("unknown cell size: %1").arg(cellText));
+        return line.fail(QStringLiteral("unknown cell size: %1").arg(cellText));
 
     const QString output = parser.value(outputOption);
     if (!QDir().mkpath(output)) {

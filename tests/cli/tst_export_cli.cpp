@@ -1,6 +1,6 @@
+#include "quote_photos.h"
 #include "results/job_side_file.h"
 #include "support/cli_run.h"
-#include "support/image_fixtures.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -64,13 +64,7 @@ void ExportCliTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariable("PIXTALLY_CLI").isEmpty(), "PIXTALLY_CLI names the built tool");
     folder_ = dir_.filePath(QStringLiteral("婚纱"));
-    JpegFixture header;
-    header.xDensity = header.yDensity = 300;
-    header.width = 3000;
-    header.height = 2000;
-    MakeJpeg(folder_ + "/a.jpg", header);
-    header.width = header.height = 1181;
-    MakeJpeg(folder_ + "/d.jpg", header);
+    MakeQuotePhotos(folder_);
 }
 
 void ExportCliTest::init()

@@ -1,7 +1,7 @@
 #include "cli/print_command.h"
+#include "quote_photos.h"
 #include "results/job_side_file.h"
 #include "support/cli_run.h"
-#include "support/image_fixtures.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -115,13 +115,7 @@ void PrintCliTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariable("PIXTALLY_CLI").isEmpty(), "PIXTALLY_CLI names the built tool");
     folder_ = dir_.filePath(QStringLiteral("婚纱"));
-    JpegFixture header;
-    header.xDensity = header.yDensity = 300;
-    header.width = 3000;
-    header.height = 2000;
-    MakeJpeg(folder_ + "/a.jpg", header);
-    header.width = header.height = 1181;
-    MakeJpeg(folder_ + "/d.jpg", header);
+    MakeQuotePhotos(folder_);
     QVERIFY(QDir().mkpath(dir_.filePath("empty")));
 }
 

@@ -1,6 +1,6 @@
 #include "common/text_file.h"
+#include "quote_photos.h"
 #include "support/cli_run.h"
-#include "support/image_fixtures.h"
 #include "support/test_support.h"
 
 #include <QImage>
@@ -62,14 +62,7 @@ void ScanPdfTest::initTestCase()
 {
     QVERIFY2(!qEnvironmentVariable("PIXTALLY_CLI").isEmpty(), "PIXTALLY_CLI names the built tool");
     folder_ = dir_.filePath(QStringLiteral("婚纱"));
-    JpegFixture header;
-    header.xDensity = header.yDensity = 300;
-    header.width = 3000;
-    header.height = 2000;
-    MakeJpeg(folder_ + "/a.jpg", header);
-    MakeJpeg(folder_ + "/sub/c.jpg", header);
-    header.width = header.height = 1181;
-    MakeJpeg(folder_ + "/d.jpg", header);
+    MakeQuotePhotos(folder_, true);
 }
 
 void ScanPdfTest::quote_data()
