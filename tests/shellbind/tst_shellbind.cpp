@@ -32,12 +32,15 @@ QString ProgramLink(QString path)
 
 int RecordLaunch(const QString &programLink, int argc, char *argv[])
 {
-    QFile out(QFileInfo(programLink).dir().filePath(QStringLiteral("launched.txt")));
+    // Written beside, then renamed: the test sees the whole file or none.
+    const QDir dir = QFileInfo(programLink).dir();
+    QFile out(dir.filePath(QStringLiteral("launched.txt.part")));
     if (!out.open(QIODevice::WriteOnly))
         return 1;
     for (int i = 1; i < argc; ++i)
         out.write(QByteArray(argv[i]) + '\0');
-    return 0;
+    out.close();
+    return QFile::rename(out.fileName(), dir.filePath(QStringLiteral("launched.txt"))) ? 0 : 1;
 }
 
 QString DefaultIn(const QString &mimeappsList)
@@ -178,13 +181,13 @@ public:
         file.write(bytes);
     }
 
-    // What the fake pixtally was last started with; waits for it.
+    // What the fake pixtally was last started with; waits for it to have
+    // renamed its record into place.
     QStringList launched() const
     {
         const QString path = programDir() + QStringLiteral("/launched.txt");
         if (!QTest::qWaitFor([&] { return QFile::exists(path); }, 20000))
             return {QStringLiteral("(not started)")};
-        QTest::qWait(100);
         QStringList arguments;
         for (const QByteArray &argument : read(path).split('\0'))
             arguments << QString::fromUtf8(argument);
