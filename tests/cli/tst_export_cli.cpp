@@ -2,6 +2,7 @@
 #include "results/job_side_file.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
+#include "support/workbook_reader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -19,11 +20,10 @@ namespace {
 // moment of writing).
 QByteArray Readable(const QString &format, const QString &path)
 {
-    QProcess process;
     if (format == QLatin1String("xlsx"))
-        process.start(QStringLiteral("unzip"),
-                      {QStringLiteral("-p"), path, QStringLiteral("xl/worksheets/sheet1.xml")});
-    else if (format == QLatin1String("pdf"))
+        return Unzip(path, "xl/worksheets/sheet1.xml");
+    QProcess process;
+    if (format == QLatin1String("pdf"))
         process.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
     else {
         QFile file(path);

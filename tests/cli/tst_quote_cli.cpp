@@ -1,6 +1,7 @@
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/test_support.h"
+#include "support/workbook_reader.h"
 
 #include <QFile>
 #include <QProcess>
@@ -130,10 +131,7 @@ void QuoteCliTest::workbookWritten()
     ScopedDataHome home;
     const QString path = dir_.filePath("quote.xlsx");
     QCOMPARE(RunCli({"scan", "--format", "xlsx", "--output", path, folder_}).exitCode, 0);
-    QProcess unzip;
-    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
-    QVERIFY(unzip.waitForFinished(20000));
-    const QByteArray sheet = unzip.readAllStandardOutput();
+    const QByteArray sheet = Unzip(path, "xl/worksheets/sheet1.xml");
     QVERIFY(sheet.contains("<row r=\"5\""));
     QVERIFY(!sheet.contains("<row r=\"6\""));
 }

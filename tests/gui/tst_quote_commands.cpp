@@ -6,6 +6,7 @@
 #include "results/result_table.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
+#include "support/workbook_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -251,10 +252,7 @@ void QuoteCommandsTest::workbookExport()
     w.prompter->yesNoAnswers.enqueue(false);
     w.choose("exportButton", "导出数据为Excel文件");
     QCOMPARE(w.prompter->shown.last(), QStringLiteral("提示|数据已成功导出到Excel表格中！是否现在查看?"));
-    QProcess unzip;
-    unzip.start("unzip", {"-p", path, "xl/worksheets/sheet1.xml"});
-    QVERIFY(unzip.waitForFinished(20000));
-    const QByteArray sheet = unzip.readAllStandardOutput();
+    const QByteArray sheet = Unzip(path, "xl/worksheets/sheet1.xml");
     // Three list rows after the headings, then the totals row.
     QVERIFY(sheet.contains("<row r=\"5\""));
     QVERIFY(!sheet.contains("<row r=\"6\""));

@@ -1,4 +1,5 @@
 #include "export_fixture.h"
+#include "support/metatypes.h"
 
 #include "output/print_job.h"
 #include "output/print_job_builder.h"
@@ -12,8 +13,6 @@
 
 using namespace pixtally;
 using test::QuoteOf;
-
-Q_DECLARE_METATYPE(pixtally::ColumnWidths)
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 #include "export_fixture.h"
 #include "output/text_export.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -9,10 +10,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::ColumnWidths)
-Q_DECLARE_METATYPE(pixtally::Totals)
 
 namespace {
 

@@ -1,8 +1,9 @@
 #include "common/numbers.h"
 #include "export_fixture.h"
 #include "output/xlsx_export.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
-#include "workbook_reader.h"
+#include "support/workbook_reader.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,10 +14,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::ColumnWidths)
-Q_DECLARE_METATYPE(pixtally::Totals)
 
 namespace {
 

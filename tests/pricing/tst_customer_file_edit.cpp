@@ -1,4 +1,5 @@
 #include "pricing/customer_file_edit.h"
+#include "support/metatypes.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
@@ -11,7 +12,6 @@ using namespace pixtally;
 using namespace pixtally::test;
 
 using Customers = QList<Customer>;
-Q_DECLARE_METATYPE(pixtally::CustomerStoreResult::Outcome)
 
 namespace {
 

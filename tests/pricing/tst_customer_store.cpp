@@ -4,6 +4,7 @@
 #include "pricing/customer_store.h"
 #include "support/child_process.h"
 #include "support/junk_bytes.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -17,9 +18,6 @@ using namespace pixtally;
 using namespace pixtally::test;
 
 using Customers = QList<Customer>;
-Q_DECLARE_METATYPE(pixtally::Customer)
-Q_DECLARE_METATYPE(pixtally::CustomerMessage)
-Q_DECLARE_METATYPE(std::optional<QString>)
 
 namespace {
 

@@ -3,6 +3,7 @@
 #include "results/job_side_file.h"
 #include "results/job_state.h"
 #include "results/list_file.h"
+#include "support/metatypes.h"
 #include "support/result_rows.h"
 #include "support/test_support.h"
 #include "table_fixture.h"
@@ -12,8 +13,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ColumnWidths)
 
 namespace {
 

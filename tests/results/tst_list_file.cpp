@@ -1,6 +1,7 @@
 #include "common/text_file.h"
 #include "results/list_file.h"
 #include "support/junk_bytes.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
 #include "table_fixture.h"
 
@@ -11,10 +12,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::ColumnWidths)
-Q_DECLARE_METATYPE(pixtally::Totals)
 
 namespace {
 

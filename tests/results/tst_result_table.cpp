@@ -1,4 +1,5 @@
 #include "results/result_table.h"
+#include "support/metatypes.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -6,9 +7,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::LengthUnit)
-Q_DECLARE_METATYPE(pixtally::ResultRow)
 
 namespace {
 

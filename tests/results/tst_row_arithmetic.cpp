@@ -1,5 +1,6 @@
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
+#include "support/metatypes.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -54,10 +55,6 @@ QStringList ColumnTexts(const ResultTable &table, int column)
 }
 
 } // namespace
-
-Q_DECLARE_METATYPE(pixtally::LengthUnit)
-Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::ImageProperties)
 
 class RowArithmeticTest : public QObject
 {

@@ -1,5 +1,6 @@
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
+#include "support/metatypes.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -7,8 +8,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::LengthUnit)
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "common/numbers.h"
 #include "results/row_arithmetic.h"
 #include "results/row_merging.h"
+#include "support/metatypes.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -9,9 +10,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ResultRow)
-Q_DECLARE_METATYPE(pixtally::MergeOption)
 
 namespace {
 

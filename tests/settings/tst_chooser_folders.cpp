@@ -1,5 +1,6 @@
 #include "common/file_names.h"
 #include "settings/chooser_folders.h"
+#include "support/metatypes.h"
 #include "support/native_names.h"
 #include "support/test_support.h"
 
@@ -9,8 +10,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::ChooserKind)
 
 // Where each file chooser opens: the folder last chosen for its kind, kept
 // in Config.dat, while it is still there; else documents; else home.

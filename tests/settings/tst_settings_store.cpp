@@ -2,6 +2,7 @@
 #include "settings/line_break_marker.h"
 #include "settings/settings_store.h"
 #include "support/junk_bytes.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -11,8 +12,6 @@
 
 using namespace pixtally;
 using namespace pixtally::test;
-
-Q_DECLARE_METATYPE(pixtally::Settings)
 
 namespace {
 
