@@ -1,9 +1,8 @@
 #include "acquire/jpeg_picture.h"
 
 #include "acquire/decode_limit.h"
-#include "acquire/exif_orientation.h"
 #include "measure/byte_source.h"
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
 
 #include <csetjmp>
 #include <cstdio>
@@ -173,7 +172,7 @@ bool JpegPicture::open()
             continue;
         const std::span<const std::uint8_t> tiff = ExifTiffData({marker->data, marker->data_length});
         if (!tiff.empty()) {
-            orientation_ = ParseExifOrientation(tiff);
+            orientation_ = ExifReader(tiff).orientation();
             break;
         }
     }

@@ -1,6 +1,6 @@
 #include "measure/heif_probe.h"
 
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
 
 #include <algorithm>
 #include <array>
@@ -1265,11 +1265,11 @@ std::optional<ExifResolution> HeifReader::exifResolution(const Item &item)
     }
     const std::uint64_t tiffLength = std::min(total - tiffAt, kMaxExifBytes);
     if (tiffAt + tiffLength <= head.size())
-        return ParseExifResolution(std::span(head).subspan(std::size_t(tiffAt), std::size_t(tiffLength)));
+        return ExifReader(std::span(head).subspan(std::size_t(tiffAt), std::size_t(tiffLength))).resolution();
     std::vector<std::uint8_t> tiff(static_cast<std::size_t>(tiffLength));
     if (!readBlock(pieces, tiffAt, tiff.data(), tiff.size()))
         return std::nullopt;
-    return ParseExifResolution(tiff);
+    return ExifReader(tiff).resolution();
 }
 
 std::optional<ProbedImage> HeifReader::probe()

@@ -209,7 +209,7 @@ std::optional<JpegHeader> ReadJpegHeader(const ByteSource &source)
     JpegHeader header;
     if (!read.run(header))
         return std::nullopt;
-    header.exifResolution = ParseExifResolution(ExifTiffData(read.exifPayload()));
+    header.exifResolution = ExifReader(ExifTiffData(read.exifPayload())).resolution();
     return header;
 }
 

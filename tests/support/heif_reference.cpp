@@ -1,6 +1,6 @@
 #include "support/heif_reference.h"
 
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
 
 #include <libheif/heif.h>
 
@@ -98,7 +98,7 @@ std::optional<ExifResolution> ReadExifResolution(const heif_image_handle *handle
         if (block.empty() ||
             heif_image_handle_get_metadata(handle, ids[std::size_t(i)], block.data()).code != heif_error_Ok)
             continue;
-        if (const std::optional<ExifResolution> resolution = ParseExifResolution(TiffOfExifBlock(block)))
+        if (const std::optional<ExifResolution> resolution = ExifReader(TiffOfExifBlock(block)).resolution())
             return resolution;
     }
     return std::nullopt;
