@@ -5,6 +5,7 @@
 #include "support/native_names.h"
 #include "support/test_support.h"
 
+#include <QtEndian>
 #include <QtTest>
 
 #include <sys/resource.h>
@@ -395,6 +396,16 @@ void ThumbnailCellTest::embeddedThumbnailWhenItCovers_data()
         << "a.psd" << withThumbnail << kSmallThumbnailCell << QColor(Qt::blue);
     QTest::newRow("psd, medium cell: its merged image")
         << "a.psd" << withThumbnail << kMediumThumbnailCell << QColor(Qt::red);
+    // A resource block of no known signature ends the walk of the resources,
+    // for the thumbnail as for the measuring's resolution.
+    QByteArray foreignFirst = withThumbnail;
+    const qsizetype resources = 26 + 4;                            // header, empty colour mode data
+    const QByteArray foreignBlock("XXXX\x04\x00\0\0\0\0\0\0", 12); // id, empty name, no data
+    foreignFirst.insert(resources + 4, foreignBlock);
+    qToBigEndian(qFromBigEndian<quint32>(foreignFirst.constData() + resources) + quint32(foreignBlock.size()),
+                 foreignFirst.data() + resources);
+    QTest::newRow("psd, thumbnail after a block of no known signature: its merged image")
+        << "c.psd" << foreignFirst << kSmallThumbnailCell << QColor(Qt::red);
     psd.thumbnailColour = QColor();
     QTest::newRow("psd without a thumbnail")
         << "b.psd" << test::PsdPictureBytes(psd) << kSmallThumbnailCell << QColor(Qt::red);
