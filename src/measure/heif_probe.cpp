@@ -4,6 +4,8 @@
 #include "measure/heif_box_reader.h"
 #include "measure/heif_item_model.h"
 
+#include <QtEndian>
+
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -172,8 +174,7 @@ std::optional<ExifResolution> HeifProbe::exifResolution(const Item &item)
     std::vector<std::uint8_t> head(std::size_t(std::min(total, kExifHeadBytes)));
     if (!model_->readBlock(pieces, 0, head.data(), head.size()))
         return std::nullopt;
-    const std::uint64_t offset = std::uint64_t(head[0]) << 24 | std::uint64_t(head[1]) << 16 |
-                                 std::uint64_t(head[2]) << 8 | std::uint64_t(head[3]);
+    const std::uint64_t offset = qFromBigEndian<quint32>(head.data());
     if (offset > total - kOffsetField)
         return std::nullopt;
     std::uint64_t tiffAt = kOffsetField + offset;

@@ -1,5 +1,7 @@
 #include "measure/jpeg_decompressor.h"
 
+#include <QtEndian>
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -141,9 +143,8 @@ int JpegDecompressor::NextByte(j_decompress_ptr cinfo)
 boolean JpegDecompressor::ReadApp1(j_decompress_ptr cinfo)
 {
     JpegDecompressor &self = Of(cinfo);
-    long length = NextByte(cinfo) << 8;
-    length += NextByte(cinfo);
-    length -= 2;
+    const std::uint8_t lengthField[2] = {std::uint8_t(NextByte(cinfo)), std::uint8_t(NextByte(cinfo))};
+    long length = long(qFromBigEndian<quint16>(lengthField)) - 2;
     if (length <= 0)
         return TRUE;
     if (self.exif_) {

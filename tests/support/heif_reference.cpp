@@ -2,6 +2,8 @@
 
 #include "measure/exif_reader.h"
 
+#include <QtEndian>
+
 #include <libheif/heif.h>
 
 #include <memory>
@@ -75,8 +77,7 @@ std::span<const std::uint8_t> TiffOfExifBlock(std::span<const std::uint8_t> bloc
     constexpr std::size_t kOffsetSize = 4;
     if (block.size() < kOffsetSize)
         return {};
-    const std::uint64_t offset = std::uint64_t(block[0]) << 24 | std::uint64_t(block[1]) << 16 |
-                                 std::uint64_t(block[2]) << 8 | std::uint64_t(block[3]);
+    const std::uint64_t offset = qFromBigEndian<quint32>(block.data());
     if (offset > block.size() - kOffsetSize)
         return {};
     const std::span<const std::uint8_t> tiff = block.subspan(kOffsetSize + offset);
