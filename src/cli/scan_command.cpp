@@ -1,7 +1,5 @@
 #include "cli/scan_command.h"
 
-#include "acquire/folder_scan.h"
-#include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
 #include "cli/pdf_output.h"
 #include "cli/table_output.h"
@@ -10,6 +8,8 @@
 #include "results/list_file.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
+#include "scan/folder_scan.h"
+#include "scan/scanned_rows.h"
 #include "settings/settings_store.h"
 
 #include <QCommandLineParser>
