@@ -11,10 +11,10 @@
 
 #include "stall_meter.h"
 
-#include "acquire/thumbnail_cell.h"
 #include "gui/thumbnail_model.h"
 #include "gui/thumbnail_page.h"
 #include "results/result_table.h"
+#include "thumbnails/thumbnail_cell.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "cli/scan_options.h"
 
-#include "acquire/folder_scan.h"
-#include "acquire/scanned_rows.h"
 #include "cli/console_prompter.h"
 #include "pricing/customer_store.h"
 #include "results/row_arithmetic.h"
+#include "scan/folder_scan.h"
+#include "scan/scanned_rows.h"
 #include "settings/settings_store.h"
 
 #include <QEventLoop>

@@ -1,13 +1,13 @@
 #include "cli/thumbnails_command.h"
 
-#include "acquire/folder_walk.h"
-#include "acquire/thumbnail_cache.h"
-#include "acquire/thumbnail_cell.h"
-#include "acquire/thumbnail_listing.h"
-#include "acquire/thumbnail_loader.h"
 #include "cli/command_line.h"
 #include "common/file_names.h"
+#include "common/folder_walk.h"
 #include "common/save_file_commit.h"
+#include "thumbnails/thumbnail_cache.h"
+#include "thumbnails/thumbnail_cell.h"
+#include "thumbnails/thumbnail_listing.h"
+#include "thumbnails/thumbnail_loader.h"
 
 #include <QCommandLineParser>
 #include <QDir>

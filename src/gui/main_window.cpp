@@ -1,7 +1,5 @@
 #include "gui/main_window.h"
 
-#include "acquire/folder_scan.h"
-#include "acquire/scanned_rows.h"
 #include "common/file_names.h"
 #include "gui/about_dialog.h"
 #include "gui/calculator_page.h"
@@ -28,6 +26,8 @@
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
+#include "scan/folder_scan.h"
+#include "scan/scanned_rows.h"
 #include "settings/settings_store.h"
 
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acquire/folder_scan.h"
+#include "scan/folder_scan.h"
 
 #include <QWidget>
 

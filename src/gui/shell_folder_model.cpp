@@ -1,6 +1,6 @@
 #include "gui/shell_folder_model.h"
 
-#include "acquire/folder_walk.h"
+#include "common/folder_walk.h"
 
 #include <QDir>
 #include <QFileIconProvider>

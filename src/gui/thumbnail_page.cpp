@@ -1,12 +1,12 @@
 #include "gui/thumbnail_page.h"
 
-#include "acquire/selected_images.h"
-#include "acquire/thumbnail_cell.h"
-#include "acquire/thumbnail_listing.h"
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
 #include "gui/shell_folder_tree.h"
 #include "gui/thumbnail_model.h"
+#include "scan/selected_images.h"
+#include "thumbnails/thumbnail_cell.h"
+#include "thumbnails/thumbnail_listing.h"
 
 #include <QAction>
 #include <QCheckBox>

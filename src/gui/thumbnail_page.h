@@ -1,8 +1,8 @@
 #pragma once
 
-#include "acquire/scan_job.h"
-#include "acquire/thumbnail_cache.h"
-#include "acquire/thumbnail_loader.h"
+#include "scan/scan_job.h"
+#include "thumbnails/thumbnail_cache.h"
+#include "thumbnails/thumbnail_loader.h"
 
 #include <QFutureWatcher>
 #include <QSize>

@@ -1,5 +1,7 @@
 #include "measure/bmp_probe.h"
 
+#include <QtEndian>
+
 #include <cstdlib>
 
 namespace pixtally {
@@ -12,13 +14,12 @@ constexpr std::uint32_t kInfoHeaderSize = 40; // the first header with a resolut
 
 std::uint16_t U16(const std::uint8_t *p)
 {
-    return std::uint16_t(p[0] | p[1] << 8);
+    return qFromLittleEndian<quint16>(p);
 }
 
 std::uint32_t U32(const std::uint8_t *p)
 {
-    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 |
-           std::uint32_t(p[3]) << 24;
+    return qFromLittleEndian<quint32>(p);
 }
 
 std::int32_t I32(const std::uint8_t *p)

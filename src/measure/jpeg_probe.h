@@ -1,7 +1,7 @@
 #pragma once
 
 #include "measure/byte_source.h"
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
 #include "measure/probed_image.h"
 
 #include <optional>

@@ -1,7 +1,7 @@
-#include "acquire/thumbnail_cache.h"
-#include "acquire/thumbnail_cell.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
+#include "thumbnails/thumbnail_cache.h"
+#include "thumbnails/thumbnail_cell.h"
 
 #include <QDir>
 #include <QImage>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "acquire/thumbnail_cache.h"
+#include "thumbnails/thumbnail_cache.h"
 
 #include <QSize>
 #include <QString>

@@ -1,15 +1,14 @@
 // libFuzzer target: arbitrary bytes through every header reader of the
 // measuring engine and through its routes, from memory and from a file, and
-// through the EXIF orientation the thumbnails read. Built only by
-// scripts/fuzz, never by the normal build.
+// through the Exif directory walk. Built only by scripts/fuzz, never by the
+// normal build.
 
 #include "fuzz_input_file.h"
 #include "fuzz_quiet.h"
 
-#include "acquire/exif_orientation.h"
 #include "measure/bmp_probe.h"
 #include "measure/byte_source.h"
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
 #include "measure/format_sniffer.h"
 #include "measure/gif_probe.h"
 #include "measure/heif_probe.h"
@@ -121,9 +120,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     (void)SniffImageFormat(source.head());
     if (const auto header = ReadJpegHeader(source))
         (void)ProbeJpeg(*header);
-    (void)ParseExifResolution(bytes);
-    (void)ParseExifOrientation(bytes);
-    (void)ParseExifOrientation(ExifTiffData(bytes));
+    (void)ExifReader(bytes).thumbnail();
+    (void)ExifReader(ExifTiffData(bytes)).orientation();
     (void)ProbePng(source);
     (void)ProbeTiff(source);
     (void)ProbeBmp(source);

@@ -8,7 +8,7 @@
 #include "fuzz_input_file.h"
 #include "fuzz_quiet.h"
 
-#include "acquire/thumbnail_cache.h"
+#include "thumbnails/thumbnail_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -9,8 +9,8 @@
 #include "fuzz_input_file.h"
 #include "fuzz_quiet.h"
 
-#include "acquire/thumbnail_cache.h"
-#include "acquire/thumbnail_cell.h"
+#include "thumbnails/thumbnail_cache.h"
+#include "thumbnails/thumbnail_cell.h"
 
 #include <QCoreApplication>
 

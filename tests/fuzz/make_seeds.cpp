@@ -5,8 +5,6 @@
 
 #include "fuzz_cache_entry.h"
 
-#include "acquire/picture_fixtures.h"
-#include "acquire/thumbnail_cache.h"
 #include "common/text_file.h"
 #include "pricing/customer_store.h"
 #include "results/list_file.h"
@@ -16,8 +14,10 @@
 #include "shellbind/folder_opener.h"
 #include "shellbind/thunar_actions.h"
 #include "support/image_fixtures.h"
+#include "support/picture_fixtures.h"
 #include "support/result_rows.h"
 #include "support/test_support.h"
+#include "thumbnails/thumbnail_cache.h"
 
 #include <QCoreApplication>
 #include <QDir>

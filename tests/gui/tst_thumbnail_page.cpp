@@ -1,4 +1,3 @@
-#include "acquire/thumbnail_cell.h"
 #include "gui/controls/menu_button.h"
 #include "gui/controls/tab_host.h"
 #include "gui/main_window.h"
@@ -11,6 +10,7 @@
 #include "settings/profile_store.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
+#include "thumbnails/thumbnail_cell.h"
 
 #include <QCheckBox>
 #include <QLineEdit>

@@ -7,6 +7,7 @@
 #include "support/image_fixtures.h"
 
 #include <QTest>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -117,10 +118,7 @@ QByteArray NestedBoxes(int count)
 QByteArray MetaBox(const QByteArray &bytes)
 {
     const qsizetype at = HeifBoxOffset(bytes, "meta");
-    quint32 size = 0;
-    for (int i = 0; i < 4; ++i)
-        size = size << 8 | quint8(bytes[at + i]);
-    return bytes.mid(at, size);
+    return bytes.mid(at, qFromBigEndian<quint32>(bytes.constData() + at));
 }
 
 void AddRow(const char *name, const QByteArray &bytes, const QString &expected)

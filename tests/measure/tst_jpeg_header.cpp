@@ -1,5 +1,4 @@
 #include "measure/byte_source.h"
-#include "measure/exif_resolution.h"
 #include "measure/jpeg_probe.h"
 
 #include "support/image_fixtures.h"
@@ -73,8 +72,6 @@ private Q_SLOTS:
     void exifFoundAcrossChunks();
     void firstExifBlockCounts();
     void stopsAtFirstScan();
-    void parsesExifResolution_data();
-    void parsesExifResolution();
 };
 
 void TestJpegHeader::chunkedReadEqualsWholeFile_data()
@@ -216,72 +213,6 @@ void TestJpegHeader::stopsAtFirstScan()
     const ByteSource skipping(Bytes(bigJpeg), 4096);
     QVERIFY(ReadJpegHeader(skipping));
     QCOMPARE_LE(skipping.bytesRead(), 4096u * 10);
-}
-
-void TestJpegHeader::parsesExifResolution_data()
-{
-    QTest::addColumn<QByteArray>("tiff");
-    QTest::addColumn<bool>("found");
-    QTest::addColumn<double>("x");
-    QTest::addColumn<double>("y");
-    QTest::addColumn<int>("unit");
-
-    const QByteArray plain = ExifPayload({}).mid(6);
-    QTest::newRow("inches") << plain << true << 300.0 << 300.0 << 2;
-    ExifFixture be;
-    be.bigEndian = true;
-    be.xNumerator = 1;
-    be.xDenominator = 3;
-    be.yNumerator = 7;
-    be.yDenominator = 2;
-    be.unit = 3;
-    QTest::newRow("big-endian fractions") << ExifPayload(be).mid(6) << true << 1 / 3.0 << 3.5 << 3;
-    ExifFixture noUnit;
-    noUnit.unit = 0;
-    QTest::newRow("no unit tag: inches") << ExifPayload(noUnit).mid(6) << true << 300.0 << 300.0 << 2;
-
-    QTest::newRow("empty") << QByteArray() << false << 0.0 << 0.0 << 0;
-    QTest::newRow("header only") << plain.left(8) << false << 0.0 << 0.0 << 0;
-    QByteArray badOrder = plain;
-    badOrder[0] = 'X';
-    QTest::newRow("unknown byte order") << badOrder << false << 0.0 << 0.0 << 0;
-    QByteArray badMagic = plain;
-    badMagic[2] = 43;
-    QTest::newRow("not 42") << badMagic << false << 0.0 << 0.0 << 0;
-    QByteArray farDirectory = plain;
-    farDirectory.replace(4, 4, QByteArray("\xF0\xFF\xFF\xFF", 4));
-    QTest::newRow("directory beyond the end") << farDirectory << false << 0.0 << 0.0 << 0;
-    QByteArray manyEntries = plain;
-    manyEntries.replace(8, 2, QByteArray("\xFF\xFF", 2));
-    QTest::newRow("entry count beyond the end: complete entries kept")
-        << manyEntries << true << 300.0 << 300.0 << 2;
-    QByteArray farValue = plain;
-    farValue.replace(10 + 8, 4, QByteArray("\xF8\xFF\xFF\xFF", 4)); // XResolution's value offset
-    QTest::newRow("value beyond the end") << farValue << false << 0.0 << 0.0 << 0;
-    QTest::newRow("cut inside the values") << plain.left(plain.size() - 3) << false << 0.0 << 0.0 << 0;
-    QByteArray signedNegative = plain;
-    signedNegative[10 + 2] = 10; // XResolution as SRATIONAL
-    signedNegative.replace(signedNegative.size() - 16, 4, QByteArray("\x9C\xFF\xFF\xFF", 4)); // -100
-    QTest::newRow("signed rational") << signedNegative << true << -100.0 << 300.0 << 2;
-    QByteArray wrongType = plain;
-    wrongType[10 + 2] = 3; // XResolution as SHORT
-    QTest::newRow("resolution of the wrong type") << wrongType << false << 0.0 << 0.0 << 0;
-}
-
-void TestJpegHeader::parsesExifResolution()
-{
-    QFETCH(QByteArray, tiff);
-    QFETCH(bool, found);
-    const std::optional<ExifResolution> resolution = ParseExifResolution(Bytes(tiff));
-    QCOMPARE(bool(resolution), found);
-    if (!found)
-        return;
-    QFETCH(double, x);
-    QFETCH(double, y);
-    QFETCH(int, unit);
-    QCOMPARE(resolution->x, x);
-    QCOMPARE(resolution->y, y);
-    QCOMPARE(resolution->unit, unit);
 }
 
 QTEST_GUILESS_MAIN(TestJpegHeader)

@@ -7,6 +7,7 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#include <QtEndian>
 
 using namespace pixtally;
 using namespace pixtally::test;
@@ -34,16 +35,12 @@ PsdFixture Psd(quint32 width, quint32 height, double ppi)
 
 void PutBigEndian32(QByteArray &bytes, qsizetype at, quint32 value)
 {
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = char(value >> (24 - 8 * i));
+    qToBigEndian(value, bytes.data() + at);
 }
 
 quint32 BigEndian32At(const QByteArray &bytes, qsizetype at)
 {
-    quint32 value = 0;
-    for (int i = 0; i < 4; ++i)
-        value = value << 8 | quint8(bytes[at + i]);
-    return value;
+    return qFromBigEndian<quint32>(bytes.constData() + at);
 }
 
 HeifFixture Heif(bool avif)

@@ -1,6 +1,8 @@
 #include "support/heif_reference.h"
 
-#include "measure/exif_resolution.h"
+#include "measure/exif_reader.h"
+
+#include <QtEndian>
 
 #include <libheif/heif.h>
 
@@ -75,8 +77,7 @@ std::span<const std::uint8_t> TiffOfExifBlock(std::span<const std::uint8_t> bloc
     constexpr std::size_t kOffsetSize = 4;
     if (block.size() < kOffsetSize)
         return {};
-    const std::uint64_t offset = std::uint64_t(block[0]) << 24 | std::uint64_t(block[1]) << 16 |
-                                 std::uint64_t(block[2]) << 8 | std::uint64_t(block[3]);
+    const std::uint64_t offset = qFromBigEndian<quint32>(block.data());
     if (offset > block.size() - kOffsetSize)
         return {};
     const std::span<const std::uint8_t> tiff = block.subspan(kOffsetSize + offset);
@@ -98,7 +99,7 @@ std::optional<ExifResolution> ReadExifResolution(const heif_image_handle *handle
         if (block.empty() ||
             heif_image_handle_get_metadata(handle, ids[std::size_t(i)], block.data()).code != heif_error_Ok)
             continue;
-        if (const std::optional<ExifResolution> resolution = ParseExifResolution(TiffOfExifBlock(block)))
+        if (const std::optional<ExifResolution> resolution = ExifReader(TiffOfExifBlock(block)).resolution())
             return resolution;
     }
     return std::nullopt;

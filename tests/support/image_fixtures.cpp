@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QImageWriter>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <csetjmp>
 #include <cstdarg>
@@ -433,8 +434,7 @@ QByteArray PsdBytes(const PsdFixture &fixture)
 
 qsizetype PsdResourceSectionOffset(const QByteArray &psd)
 {
-    const qsizetype colorModeLength = qsizetype(quint8(psd[26])) << 24 | qsizetype(quint8(psd[27])) << 16 |
-                                      qsizetype(quint8(psd[28])) << 8 | qsizetype(quint8(psd[29]));
+    const qsizetype colorModeLength = qFromBigEndian<quint32>(psd.constData() + 26);
     return 30 + colorModeLength;
 }
 

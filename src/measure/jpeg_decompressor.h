@@ -1,0 +1,77 @@
+#pragma once
+
+#include "measure/byte_source.h"
+
+#include <csetjmp>
+#include <cstdint>
+#include <cstdio>
+#include <memory>
+#include <span>
+
+#include <jpeglib.h>
+
+namespace pixtally {
+
+// libjpeg-turbo's decompressor reading a file through a ByteSource, the one
+// place this program sets libjpeg up. Its source manager serves the file's
+// head, then reads it in chunks; at the end of the file it inserts
+// end-of-image markers, as libjpeg's memory source does, so libjpeg sees the
+// same bytes as with the whole file in memory, and a file cut short decodes
+// as far as it goes. Errors are silent and leave by longjmp to errorJump();
+// warnings (a premature end of file, stray bytes) are part of reading the
+// damaged files a shop receives and are never printed. The payload of the
+// first APP1 segment that is an Exif block is kept.
+class JpegDecompressor
+{
+public:
+    // Reads `bytes`, which must outlive the decompressor, `chunkSize` bytes
+    // at a time past its head.
+    JpegDecompressor(const ByteSource &bytes, std::size_t chunkSize);
+    ~JpegDecompressor();
+    JpegDecompressor(const JpegDecompressor &) = delete;
+    JpegDecompressor &operator=(const JpegDecompressor &) = delete;
+
+    // Creates libjpeg's decompressor; false when libjpeg cannot.
+    bool create();
+    // Reads the header up to the first scan; false when libjpeg rejects it.
+    bool readHeader();
+
+    jpeg_decompress_struct &info() { return cinfo_; }
+    const jpeg_decompress_struct &info() const { return cinfo_; }
+
+    // Where libjpeg leaves on an error: a caller that calls into libjpeg
+    // itself sets it with setjmp first, in a function that holds no object
+    // with a destructor.
+    std::jmp_buf &errorJump() { return errors_.jump; }
+
+    // "Exif\0\0" and what follows it in the first Exif APP1 segment; empty
+    // when the header read met none.
+    std::span<const std::uint8_t> exifPayload() const { return {exif_.get(), exifSize_}; }
+
+private:
+    struct Errors : jpeg_error_mgr
+    {
+        std::jmp_buf jump;
+    };
+
+    static void ErrorExit(j_common_ptr cinfo);
+    static JpegDecompressor &Of(j_decompress_ptr cinfo);
+    static boolean FillInputBuffer(j_decompress_ptr cinfo);
+    static void SkipInputData(j_decompress_ptr cinfo, long count);
+    static int NextByte(j_decompress_ptr cinfo);
+    static boolean ReadApp1(j_decompress_ptr cinfo);
+
+    const ByteSource &bytes_;
+    std::size_t chunkSize_;
+    jpeg_decompress_struct cinfo_;
+    Errors errors_;
+    jpeg_source_mgr source_;
+    std::unique_ptr<JOCTET[]> chunk_;
+    std::uint64_t offset_ = 0; // file offset of the next chunk
+    bool headServed_ = false;
+    bool atEnd_ = false;
+    std::unique_ptr<std::uint8_t[]> exif_;
+    std::size_t exifSize_ = 0;
+};
+
+} // namespace pixtally

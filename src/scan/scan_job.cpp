@@ -1,0 +1,179 @@
+#include "scan/scan_job.h"
+
+#include "common/file_names.h"
+#include "common/folder_walk.h"
+#include "common/worker_priority.h"
+#include "measure/image_names.h"
+
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+#include <deque>
+
+namespace pixtally {
+
+namespace {
+
+struct PendingFile
+{
+    QString folderPath; // shared by every file of a folder
+    QString folderName; // likewise
+    QString fileName;
+    QByteArray nativePath; // the bytes that reach the file, whatever its name's encoding
+};
+
+struct MeasuredChunk
+{
+    int filesMeasured = 0;
+    QList<ScannedImage> images;
+    QStringList unmeasuredImages;
+};
+
+MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
+{
+    LowerThisWorkerThread();
+    MeasuredChunk measured;
+    measured.filesMeasured = int(files.size());
+    measured.images.reserve(files.size());
+    for (const PendingFile &file : files) {
+        ScannedImage image;
+        if (ReadImageProperties(file.nativePath, image.properties)) {
+            image.folderName = file.folderName;
+            image.fileName = file.fileName;
+            image.folderPath = file.folderPath;
+            measured.images.append(std::move(image));
+        } else if (HasImageExtension(file.fileName)) {
+            measured.unmeasuredImages.append(JoinPath(file.folderPath, file.fileName));
+        }
+    }
+    return measured;
+}
+
+// Measures the files of the walk on the pool while the walk goes on: files go
+// out in small chunks, several chunks are in flight at once, and finished
+// chunks are handed over strictly in the order of the walk. The walk waits
+// only when too many chunks are in flight, so the disk and the processors
+// stay busy and the first rows appear at once.
+class ChunkPipeline
+{
+public:
+    ChunkPipeline(QThreadPool &pool, const std::atomic_bool &cancelled, const ScanJobSink &sink)
+        : pool_(pool), cancelled_(cancelled), sink_(sink),
+          maxInFlight_(std::max(4, pool.maxThreadCount() * 2))
+    {
+    }
+
+    void add(PendingFile file)
+    {
+        pending_.append(std::move(file));
+        ++progress_.filesSeen;
+        if (pending_.size() >= kChunkSize)
+            submit();
+    }
+
+    void folderSeen() { ++progress_.foldersSeen; }
+
+    // Measures what is left and hands everything over; after a cancel,
+    // waits for the chunks in flight and hands nothing more over.
+    void finish()
+    {
+        submit();
+        while (!inFlight_.empty())
+            deliverFront();
+    }
+
+    const ScanJobOutcome &outcome() const { return outcome_; }
+
+private:
+    static constexpr qsizetype kChunkSize = 64;
+
+    void submit()
+    {
+        if (!pending_.isEmpty() && !cancelled_)
+            inFlight_.push_back(QtConcurrent::run(&pool_, MeasureChunk, std::exchange(pending_, {})));
+        pending_.clear();
+        while (!inFlight_.empty() && (inFlight_.size() > maxInFlight_ || inFlight_.front().isFinished()))
+            deliverFront();
+    }
+
+    void deliverFront()
+    {
+        QFuture<MeasuredChunk> front = std::move(inFlight_.front());
+        inFlight_.pop_front();
+        MeasuredChunk measured = front.takeResult();
+        if (cancelled_)
+            return;
+        progress_.filesMeasured += measured.filesMeasured;
+        outcome_.imagesDelivered += int(measured.images.size());
+        outcome_.unmeasuredImages += measured.unmeasuredImages;
+        if (!measured.images.isEmpty() && sink_.images)
+            sink_.images(std::move(measured.images));
+        if (sink_.progress)
+            sink_.progress(progress_);
+    }
+
+    QThreadPool &pool_;
+    const std::atomic_bool &cancelled_;
+    const ScanJobSink &sink_;
+    const size_t maxInFlight_;
+    QList<PendingFile> pending_;
+    std::deque<QFuture<MeasuredChunk>> inFlight_;
+    ScanProgress progress_;
+    ScanJobOutcome outcome_;
+};
+
+// `nativeFolder` is the folder's bytes on disk: the walk goes on by the bytes
+// it reads, so a name that no text can bring back is still measured.
+void ScanFolder(const QString &folder, const QByteArray &nativeFolder, const QString &rootPrefix,
+                bool recursive, const std::atomic_bool &cancelled, ChunkPipeline &measurer)
+{
+    measurer.folderSeen();
+    const QString folderName = FolderNameText(folder, rootPrefix);
+    const QList<FolderEntry> entries = ListFolder(nativeFolder);
+    for (const FolderEntry &entry : entries) {
+        if (cancelled)
+            return;
+        switch (entry.kind) {
+        case EntryKind::Folder:
+            if (recursive)
+                ScanFolder(JoinPath(folder, entry.name), JoinPath(nativeFolder, entry.nativeName), rootPrefix,
+                           recursive, cancelled, measurer);
+            break;
+        case EntryKind::File:
+            measurer.add({folder, folderName, entry.name, JoinPath(nativeFolder, entry.nativeName)});
+            break;
+        case EntryKind::Other:
+            break;
+        }
+    }
+}
+
+} // namespace
+
+QString ScanRootPrefix(const QString &folderText)
+{
+    const qsizetype slash = folderText.lastIndexOf(QLatin1Char('/'));
+    return slash < 0 ? QString() : folderText.left(slash + 1);
+}
+
+QString FolderNameText(const QString &folderPath, const QString &rootPrefix)
+{
+    // Only the leading prefix goes: the prefix of a scan of "/" is "/", and
+    // removing it everywhere would glue the sub-folder names together.
+    if (!rootPrefix.isEmpty() && folderPath.startsWith(rootPrefix))
+        return folderPath.mid(rootPrefix.size());
+    return folderPath;
+}
+
+ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePool,
+                          const std::atomic_bool &cancelled, const ScanJobSink &sink)
+{
+    LowerThisWorkerThread();
+    ChunkPipeline measurer(measurePool, cancelled, sink);
+    ScanFolder(request.folder, EncodeFileName(request.folder), request.rootPrefix, request.recursive,
+               cancelled, measurer);
+    measurer.finish();
+    return measurer.outcome();
+}
+
+} // namespace pixtally

@@ -1,0 +1,30 @@
+#include "scan/scanned_rows.h"
+
+#include "results/result_table.h"
+#include "results/row_arithmetic.h"
+#include "results/row_merging.h"
+#include "scan/folder_scan.h"
+
+namespace pixtally {
+
+void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText)
+{
+    std::vector<ResultRow> rows;
+    rows.reserve(size_t(images.size()));
+    int number = table.rowCount();
+    for (const ScannedImage &image : images)
+        rows.push_back(MakeImageRow(++number, image.properties, image.folderName, image.fileName,
+                                    image.folderPath, priceText, table.settings()));
+    table.appendRows(std::move(rows));
+}
+
+void ConnectScanToTable(FolderScan &scan, ResultTable &table)
+{
+    QObject::connect(&scan, &FolderScan::imagesMeasured, &table,
+                     [&table](const QList<ScannedImage> &images, const QString &priceText) {
+                         AppendScannedImages(table, images, priceText);
+                     });
+    QObject::connect(&scan, &FolderScan::batchFinished, &table, [&table] { FinishBatch(table); });
+}
+
+} // namespace pixtally

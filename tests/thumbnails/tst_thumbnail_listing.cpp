@@ -1,0 +1,114 @@
+#include "support/test_support.h"
+#include "thumbnails/thumbnail_listing.h"
+
+#include <QDir>
+#include <QtTest>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace pixtally;
+
+class ThumbnailListingTest : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void extensionRule_data();
+    void extensionRule();
+    void listsImageFilesOfOneFolderInDisplayOrder();
+    void listsNothingWithoutAFolder_data();
+    void listsNothingWithoutAFolder();
+};
+
+void ThumbnailListingTest::extensionRule_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("listed");
+    QTest::newRow("upper-case JPG") << "a.JPG" << true;
+    QTest::newRow("jpeg") << "b.jpeg" << true;
+    QTest::newRow("jpe") << "c.jpe" << true;
+    QTest::newRow("jfif") << "d.jfif" << true;
+    QTest::newRow("tif") << "e.tif" << true;
+    QTest::newRow("tiff") << "f.TIFF" << true;
+    QTest::newRow("bmp") << "g.bmp" << true;
+    QTest::newRow("png") << "h.Png" << true;
+    QTest::newRow("gif") << "i.gif" << true;
+    QTest::newRow("psd") << "j.psd" << true;
+    QTest::newRow("psb") << "k.PSB" << true;
+    QTest::newRow("heic") << "l.HEIC" << true;
+    QTest::newRow("heif") << "m.heif" << true;
+    QTest::newRow("avif") << "n.avif" << true;
+    QTest::newRow("webp") << "o.webp" << true;
+    // The extension need only contain a listed one.
+    QTest::newRow("extension containing .jpg") << "p.jpgx" << true;
+    QTest::newRow("extension containing .png") << "q.pngold" << true;
+    QTest::newRow("only the last dot counts") << "r.png.txt" << false;
+    QTest::newRow("earlier dots do not") << "s.jpg.bak" << false;
+    QTest::newRow("hidden name that is an extension") << ".png" << true;
+    QTest::newRow("no extension") << "photo" << false;
+    QTest::newRow("name mentions jpg") << "jpg" << false;
+    QTest::newRow("too short to contain one") << "t.jp" << false;
+    QTest::newRow("text") << "u.txt" << false;
+    QTest::newRow("svg") << "v.svg" << false;
+    QTest::newRow("tga") << "w.tga" << false;
+    QTest::newRow("Chinese name") << QStringLiteral("婚纱照.JPG") << true;
+}
+
+void ThumbnailListingTest::extensionRule()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, listed);
+    QCOMPARE(IsThumbnailImageName(name), listed);
+}
+
+void ThumbnailListingTest::listsImageFilesOfOneFolderInDisplayOrder()
+{
+    QTemporaryDir dir;
+    const auto file = [&](const char *name) { test::WriteBytes(dir.filePath(QLatin1String(name)), "x"); };
+    file("a.JPG");
+    file("b.png");
+    file("c.txt");
+    file("d.tif");
+    file("IMG_10.jpg");
+    file("IMG_2.jpg");
+    QDir(dir.path()).mkpath("e.jpg/inner.jpg"); // a folder is never listed, nor entered
+    test::WriteBytes(dir.filePath("e.jpg/inner.jpg/x.jpg"), "x");
+    QDir(dir.path()).mkdir("folder");
+    // A link to a file is listed; links to a folder or to nothing, pipes and
+    // sockets are not.
+    QCOMPARE(::symlink("b.png", QFile::encodeName(dir.filePath("f.png")).constData()), 0);
+    QCOMPARE(::symlink("folder", QFile::encodeName(dir.filePath("g.jpg")).constData()), 0);
+    QCOMPARE(::symlink("missing.jpg", QFile::encodeName(dir.filePath("h.jpg")).constData()), 0);
+    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("i.jpg")).constData(), 0600), 0);
+    QVERIFY(test::MakeSocket(dir.filePath("j.png")));
+
+    QCOMPARE(ListThumbnailImages(dir.path()),
+             (QStringList{"a.JPG", "b.png", "d.tif", "f.png", "IMG_2.jpg", "IMG_10.jpg"}));
+}
+
+void ThumbnailListingTest::listsNothingWithoutAFolder_data()
+{
+    QTest::addColumn<QString>("folder");
+    // An empty path would be the working folder to the folder walk; here it
+    // is a tree node without a folder.
+    QTest::newRow("empty path") << QString();
+    QTest::newRow("missing folder") << QStringLiteral("/nonexistent/folder/of/pictures");
+    QTest::newRow("a file, not a folder") << QStringLiteral("here.jpg");
+}
+
+void ThumbnailListingTest::listsNothingWithoutAFolder()
+{
+    QFETCH(QString, folder);
+    // The working folder holds a picture, so an empty path that listed it would show.
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("here.jpg"), "x");
+    const QString previous = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    const QStringList names = ListThumbnailImages(folder);
+    QDir::setCurrent(previous);
+    QVERIFY2(names.isEmpty(), qPrintable(names.join(',')));
+}
+
+QTEST_GUILESS_MAIN(ThumbnailListingTest)
+#include "tst_thumbnail_listing.moc"
