@@ -1,7 +1,6 @@
 #include "gui/list_history.h"
 
 #include "results/result_table.h"
-#include "settings/settings_store.h"
 
 #include <QAbstractSpinBox>
 #include <QAction>
@@ -84,7 +83,7 @@ private:
     bool done_ = true;
 };
 
-ListHistory::ListHistory(ResultTable &table, Settings &settings, std::function<JobBoxes()> readBoxes,
+ListHistory::ListHistory(ResultTable &table, LiveSettings &settings, std::function<JobBoxes()> readBoxes,
                          std::function<void(const JobBoxes &)> showBoxes, QWidget *window)
     : QObject(window), table_(table), settings_(settings), readBoxes_(std::move(readBoxes)),
       showBoxes_(std::move(showBoxes))
@@ -201,18 +200,16 @@ void ListHistory::endIfUnitOrDecimalsChanged()
     end();
 }
 
+// The rows are put back by the step's record; the setting is stored again
+// and the headings follow it.
 void ListHistory::applyUnitAndDecimals(const UnitAndDecimals &values)
 {
-    settings_.lengthUnit = values.lengthUnit;
-    settings_.areaDecimals = values.areaDecimals;
-    settings_.amountDecimals = values.amountDecimals;
-    SaveUnitAndDecimals(settings_);
-    table_.applyUnitHeadings();
+    settings_.restoreUnitAndDecimals(values);
 }
 
 UnitAndDecimals ListHistory::unitAndDecimals() const
 {
-    return UnitAndDecimals{settings_.lengthUnit, settings_.areaDecimals, settings_.amountDecimals};
+    return settings_.unitAndDecimals();
 }
 
 void ListHistory::setBlocked(bool blocked)

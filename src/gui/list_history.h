@@ -1,7 +1,7 @@
 #pragma once
 
 #include "results/table_change.h"
-#include "settings/settings.h"
+#include "settings/live_settings.h"
 
 #include <QObject>
 #include <QString>
@@ -29,16 +29,6 @@ struct JobBoxes
     friend bool operator==(const JobBoxes &, const JobBoxes &) = default;
 };
 
-// What a change of the length unit or the decimals touches besides the rows.
-struct UnitAndDecimals
-{
-    LengthUnit lengthUnit = LengthUnit::Centimetre;
-    int areaDecimals = 0;
-    int amountDecimals = 0;
-
-    friend bool operator==(const UnitAndDecimals &, const UnitAndDecimals &) = default;
-};
-
 // The window's undo history of the list: every change to the list is one
 // step on a QUndoStack, named for the operator ("撤销删除", "重做清空").
 // A step records what the table did while it ran (TableChange), and, when
@@ -55,7 +45,7 @@ public:
     };
 
     // `readBoxes` and `showBoxes` reach the window's boxes.
-    ListHistory(ResultTable &table, Settings &settings, std::function<JobBoxes()> readBoxes,
+    ListHistory(ResultTable &table, LiveSettings &settings, std::function<JobBoxes()> readBoxes,
                 std::function<void(const JobBoxes &)> showBoxes, QWidget *window);
     ~ListHistory() override;
 
@@ -92,7 +82,7 @@ private:
     void forgetOnUnrecordedChange();
 
     ResultTable &table_;
-    Settings &settings_;
+    LiveSettings &settings_;
     std::function<JobBoxes()> readBoxes_;
     std::function<void(const JobBoxes &)> showBoxes_;
     QUndoStack stack_;

@@ -17,6 +17,7 @@
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/settings_followers.h"
 #include "gui/thumbnail_page.h"
 #include "gui/window_actions.h"
 #include "measure/image_properties.h"
@@ -77,7 +78,8 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     setWindowTitle(QStringLiteral("Velmor图片尺寸统计工具 1.8"));
     setAcceptDrops(true);
 
-    table_ = std::make_unique<ResultTable>(settings_);
+    settings_ = new LiveSettings(ProfileStore(), this);
+    table_ = std::make_unique<ResultTable>(settings_->values());
     connect(table_.get(), &ResultTable::totalsChanged, this, &MainWindow::showTotals);
     actions_ = new WindowActions(this);
 
@@ -93,7 +95,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     tabHost_->setObjectName(QStringLiteral("tabHost"));
     scanPage_ = new ScanPage(*prompter_, tabHost_);
     history_ = new ListHistory(
-        *table_, settings_,
+        *table_, *settings_,
         [this] {
             return JobBoxes{unitPriceBox_->text(), customerBox_->customerText(), noteBox_->text()};
         },
@@ -118,7 +120,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     tabHost_->addTab(thumbnailPage_, kThumbnailTabCaption,
                      ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
     connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
-            [this](bool show) { settings_.showThumbnails = show; });
+            [this](bool show) { settings_->setShowThumbnails(show); });
     // Both pages price the rows they add with the unit price as it stands.
     scanPage_->setUnitPrice(unitPriceBox_->text());
     thumbnailPage_->setUnitPrice(unitPriceBox_->text());
@@ -180,6 +182,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     layout->addWidget(buildStatusRow());
 
     connectActions();
+    connectSettings();
     actions_->keepWindowKeysFrom({noteBox_, customerBox_->lineEdit(), scanPage_->folderBox(), unitPriceBox_});
     loadSettings();
     customerBox_->fill();
@@ -252,15 +255,14 @@ void MainWindow::saveWindowSettings()
     if (windowSettingsSaved_)
         return;
     windowSettingsSaved_ = true;
-    SaveWindowSettings(list_->columnWidths(), settings_.showThumbnails,
-                       WindowPlacement{saveGeometry(), splitter_->saveState()});
+    settings_->saveWindow(list_->columnWidths(), WindowPlacement{saveGeometry(), splitter_->saveState()});
 }
 
 // Where the window was when it last closed, kept on a screen that is still
 // there; else a size that fits the screen.
 void MainWindow::placeWindow()
 {
-    const WindowPlacement &placement = settings_.windowPlacement;
+    const WindowPlacement &placement = settings_->values().windowPlacement;
     if (placement.geometry.isEmpty() || !restoreGeometry(placement.geometry))
         resize(DefaultWindowSize(this));
     if (!placement.split.isEmpty())
@@ -269,17 +271,17 @@ void MainWindow::placeWindow()
 
 void MainWindow::showMergeOptions()
 {
-    actions_->mergeSameSize->setChecked(settings_.mergeSameSize);
-    actions_->mergeWithinFolder->setChecked(settings_.mergeWithinFolder);
+    actions_->mergeSameSize->setChecked(settings_->values().mergeSameSize);
+    actions_->mergeWithinFolder->setChecked(settings_->values().mergeWithinFolder);
 }
 
 void MainWindow::loadSettings()
 {
-    settings_ = LoadSettings();
-    list_->setColumnWidths(settings_.columnWidths);
+    settings_->reload();
+    list_->setColumnWidths(settings_->values().columnWidths);
     table_->applyUnitHeadings();
     showMergeOptions();
-    thumbnailPage_->setShowThumbnails(settings_.showThumbnails);
+    thumbnailPage_->setShowThumbnails(settings_->values().showThumbnails);
 }
 
 QString MainWindow::unitPriceText() const
@@ -439,11 +441,20 @@ void MainWindow::showAbout()
 }
 
 // The menu's switches: a click turns one on (and the other off) or off.
+// What each setting touches in the window, whoever changes it.
+void MainWindow::connectSettings()
+{
+    FollowSettings(*settings_, *table_, *list_);
+    connect(settings_, &LiveSettings::mergeOptionsChanged, this, &MainWindow::showMergeOptions);
+    connect(settings_, &LiveSettings::saveFailed, this,
+            [this](const QString &message) { prompter_->inform(QStringLiteral("提示"), message); });
+}
+
 void MainWindow::toggleMergeOption(bool sameSize)
 {
-    ToggleMergeOption(settings_, sameSize ? MergeOption::SameSize : MergeOption::WithinFolder);
-    showMergeOptions();
-    SaveMergeOptions(settings_);
+    Settings toggled = settings_->values();
+    ToggleMergeOption(toggled, sameSize ? MergeOption::SameSize : MergeOption::WithinFolder);
+    settings_->setMergeOptions(toggled.mergeSameSize, toggled.mergeWithinFolder);
 }
 
 void MainWindow::turnPage(int step)
@@ -463,7 +474,7 @@ JobState MainWindow::currentJob(bool withRows) const
 
 Quote MainWindow::currentQuote() const
 {
-    return Quote{currentJob(), table_->columnHeadings(), PrintSettingsOf(settings_)};
+    return Quote{currentJob(), table_->columnHeadings(), PrintSettingsOf(settings_->values())};
 }
 
 ShownList MainWindow::shownList() const
@@ -490,13 +501,13 @@ void MainWindow::editCustomers()
 
 void MainWindow::showSettingsDialog()
 {
-    // The dialog recomputes rows, headings and widths while it is open; the
-    // alert marks follow its switch and threshold once it has closed.
+    // The rows, headings and widths follow the dialog's choices while it is
+    // open; the alert marks its switch and threshold once it has closed.
     history_->begin(QStringLiteral("更改设置"), ListHistory::UnitDecimals);
-    SettingsDialog dialog(settings_, *table_, *list_, QCoreApplication::applicationFilePath(), this);
+    SettingsDialog dialog(
+        *settings_, [this] { return list_->columnWidths(); }, QCoreApplication::applicationFilePath(), this);
     dialog.setObjectName(QStringLiteral("settingsDialog"));
     dialog.exec();
-    table_->updateAlertMarks();
     history_->endIfUnitOrDecimalsChanged();
 }
 

@@ -3,7 +3,7 @@
 #include "common/prompter.h"
 #include "gui/quote_commands.h"
 #include "results/result_table.h"
-#include "settings/settings.h"
+#include "settings/live_settings.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -60,7 +60,7 @@ public:
     ResultTable &table() { return *table_; }
     ListHistory &history() { return *history_; }
     JobKeeper &keeper() { return *keeper_; }
-    const Settings &settings() const { return settings_; }
+    const Settings &settings() const { return settings_->values(); }
     ResultListView *resultList() const { return list_; }
     ScanPage *scanPage() const { return scanPage_; }
     CalculatorPage *calculatorPage() const { return calculatorPage_; }
@@ -111,6 +111,7 @@ private:
     // A menu button's menu of actions.
     QMenu *actionMenu(const QList<QAction *> &actions);
     void showMergeOptions();
+    void connectSettings();
     // The job as the window shows it: the rows, the column widths, the unit
     // price, the totals, the customer and the note. Saving a list, the
     // recovery file and the kept lists all write this one value. Without rows
@@ -128,7 +129,7 @@ private:
     void showSettingsDialog();
     void openPrintPreview();
 
-    Settings settings_;
+    LiveSettings *settings_ = nullptr;
     bool windowSettingsSaved_ = false;
     bool ending_ = false;
     std::unique_ptr<Prompter> prompter_;

@@ -2,9 +2,7 @@
 
 #include "common/numbers.h"
 #include "gui/controls/typed_text_combo.h"
-#include "gui/result_list_view.h"
-#include "results/result_table.h"
-#include "results/row_arithmetic.h"
+#include "results/result_columns.h"
 #include "settings/length_unit.h"
 
 #include <QAbstractSpinBox>
@@ -105,9 +103,9 @@ QString SettingsDialog::HelperPath(const QString &programPath)
     return QFileInfo(programPath).absoluteDir().filePath(QStringLiteral("pixtally-shellbind"));
 }
 
-SettingsDialog::SettingsDialog(Settings &record, ResultTable &table, ResultListView &list,
+SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidths()> listWidths,
                                const QString &programPath, QWidget *parent)
-    : QDialog(parent), record_(record), table_(table), list_(list), programPath_(programPath)
+    : QDialog(parent), settings_(settings), listWidths_(std::move(listWidths)), programPath_(programPath)
 {
     setWindowTitle(QStringLiteral("设置"));
     const DialogSettingsShown shown = ReadDialogSettings();
@@ -133,20 +131,22 @@ SettingsDialog::SettingsDialog(Settings &record, ResultTable &table, ResultListV
                          {UnitSettingText(LengthUnit::Centimetre), UnitSettingText(LengthUnit::Metre),
                           UnitSettingText(LengthUnit::Inch)},
                          v.lengthUnit);
-    connect(unitBox_, &QComboBox::activated, this, [this](int index) {
-        record_.lengthUnit = LengthUnit(index);
-        RecomputeAllRows(table_);
-    });
+    // Each choice changes the one setting it stands for.
+    const auto choose = [this](const std::function<void(UnitAndDecimals &, int)> &apply) {
+        return [this, apply](int index) {
+            UnitAndDecimals values = settings_.unitAndDecimals();
+            apply(values, index);
+            settings_.chooseUnitAndDecimals(values);
+        };
+    };
+    connect(unitBox_, &QComboBox::activated, this,
+            choose([](UnitAndDecimals &values, int index) { values.lengthUnit = LengthUnit(index); }));
     amountDecimalsBox_ = choiceBox("amountDecimalsBox", {"0", "1", "2"}, v.amountDecimals);
-    connect(amountDecimalsBox_, &QComboBox::activated, this, [this](int index) {
-        record_.amountDecimals = index;
-        RecomputeAllRows(table_);
-    });
+    connect(amountDecimalsBox_, &QComboBox::activated, this,
+            choose([](UnitAndDecimals &values, int index) { values.amountDecimals = index; }));
     areaDecimalsBox_ = choiceBox("areaDecimalsBox", {"0", "1", "2", "3", "4", "5", "6"}, v.areaDecimals);
-    connect(areaDecimalsBox_, &QComboBox::activated, this, [this](int index) {
-        record_.areaDecimals = index;
-        RecomputeAllRows(table_);
-    });
+    connect(areaDecimalsBox_, &QComboBox::activated, this,
+            choose([](UnitAndDecimals &values, int index) { values.areaDecimals = index; }));
 
     rowHeightBox_ = new StepBox(this);
     rowHeightBox_->setObjectName(QStringLiteral("rowHeightBox"));
@@ -237,7 +237,7 @@ QWidget *SettingsDialog::buildColumnBoxes(const DialogSettingsShown &shown)
         box->setChecked(shown.columnChecked[entry.column]);
         // A column shown again gets its fixed width, not the one it had.
         connect(box, &QCheckBox::clicked, this, [this, entry](bool checked) {
-            list_.setColumnWidthOf(entry.column, checked ? entry.width : 0);
+            settings_.showColumn(entry.column, checked ? entry.width : 0);
         });
         columnBoxes_[entry.column] = box;
         grid->addWidget(box, int(i) / kPerRow, int(i) % kPerRow);
@@ -293,7 +293,7 @@ void SettingsDialog::save()
     if (saved_)
         return;
     saved_ = true;
-    SaveDialogSettings(shownValues(), list_.columnWidths(), record_);
+    settings_.takeDialogSettings(shownValues(), listWidths_());
 }
 
 void SettingsDialog::done(int result)

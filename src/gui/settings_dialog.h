@@ -1,11 +1,12 @@
 #pragma once
 
-#include "settings/settings.h"
+#include "settings/live_settings.h"
 #include "settings/settings_store.h"
 
 #include <QDialog>
 
 #include <array>
+#include <functional>
 
 class QAbstractSpinBox;
 class QCheckBox;
@@ -15,25 +16,23 @@ class QPlainTextEdit;
 
 namespace pixtally {
 
-class ResultListView;
-class ResultTable;
-
 // The settings dialog. It is not a form filled in and then accepted: its
-// column boxes, unit and decimals act on the main window while it is open,
-// and its file-manager box adds or removes the "scan this folder" entry at
-// once. It shows what Config.dat holds when it opens and writes everything
-// it shows when it closes, however it is closed; there is no Cancel.
+// column boxes, unit and decimals act on the main window while it is open
+// (it sets them in the window's settings, which announce them), and its
+// file-manager box adds or removes the "scan this folder" entry at once. It
+// shows what Config.dat holds when it opens and writes everything it shows
+// when it closes, however it is closed; there is no Cancel.
 class SettingsDialog : public QDialog
 {
     Q_OBJECT
 
 public:
-    // `record` is the main window's settings record, which `table` reads;
-    // `list` holds the column widths. `programPath` is the running program,
-    // which the file-manager entries start; the helper that writes them
-    // lies beside it.
-    SettingsDialog(Settings &record, ResultTable &table, ResultListView &list, const QString &programPath,
-                   QWidget *parent = nullptr);
+    // `settings` are the main window's; `listWidths` gives the list's
+    // column widths as they are when the dialog closes. `programPath` is the
+    // running program, which the file-manager entries start; the helper that
+    // writes them lies beside it.
+    SettingsDialog(LiveSettings &settings, std::function<ColumnWidths()> listWidths,
+                   const QString &programPath, QWidget *parent = nullptr);
     ~SettingsDialog() override;
 
     // "关闭", Escape and the close box all end here.
@@ -49,9 +48,8 @@ private:
     DialogSettings shownValues() const;
     void save();
 
-    Settings &record_;
-    ResultTable &table_;
-    ResultListView &list_;
+    LiveSettings &settings_;
+    std::function<ColumnWidths()> listWidths_;
     QString programPath_;
     bool saved_ = false;
 

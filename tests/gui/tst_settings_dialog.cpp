@@ -3,6 +3,7 @@
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
 #include "gui/settings_dialog.h"
+#include "gui/settings_followers.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
 #include "settings/settings_store.h"
@@ -54,21 +55,27 @@ std::vector<ResultRow> TwoRows(const Settings &settings)
     return rows;
 }
 
-// What the main window lends the dialog: its settings record, the table that
-// reads it and the list that holds the column widths.
+// What the main window lends the dialog: its settings, with the table and
+// the list following them as in the window.
 struct Window
 {
-    Settings record = LoadSettings();
+    LiveSettings settings;
+    const Settings &record = settings.values();
     ResultTable table{record};
     ResultListView list;
 
     Window()
     {
+        FollowSettings(settings, table, list);
         list.setResultTable(&table);
         list.setColumnWidths(record.columnWidths);
         table.applyUnitHeadings();
         table.appendRows(TwoRows(record));
         table.updateTotals();
+    }
+    std::function<ColumnWidths()> listWidths()
+    {
+        return [this] { return list.columnWidths(); };
     }
 };
 
@@ -151,7 +158,7 @@ QStringList SettingsDialogTest::helperCalls() const
 void SettingsDialogTest::shownWithoutConfig()
 {
     Window w;
-    SettingsDialog dialog(w.record, w.table, w.list, programPath());
+    SettingsDialog dialog(w.settings, w.listWidths(), programPath());
     QCOMPARE(dialog.windowTitle(), QStringLiteral("设置"));
     const QList<QCheckBox *> boxes = dialog.findChildren<QCheckBox *>(QRegularExpression("^show"));
     QCOMPARE(boxes.size(), 12);
@@ -189,7 +196,7 @@ void SettingsDialogTest::shownFromConfig()
                                                 "PrintLineHeight=9x\r\n"
                                                 "dw=furlong\r\n"
                                                 "je=7\r\n");
-    SettingsDialog dialog(w.record, w.table, w.list, programPath());
+    SettingsDialog dialog(w.settings, w.listWidths(), programPath());
     QVERIFY(Child<QCheckBox>(&dialog, "fileManagerBox")->isChecked());
     QVERIFY(Child<QCheckBox>(&dialog, "alertBox")->isChecked());
     QVERIFY(Child<QLineEdit>(&dialog, "alertThreshold")->isEnabled());
@@ -235,7 +242,7 @@ void SettingsDialogTest::columnBoxSetsItsColumnAtOnce()
     w.list.setColumnWidthOf(column, 123);
     const ColumnWidths before = w.list.columnWidths();
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *check = Child<QCheckBox>(&dialog, box.toLatin1().constData());
         Click(check);
@@ -259,7 +266,7 @@ void SettingsDialogTest::columnBoxSetsItsColumnAtOnce()
 void SettingsDialogTest::alertBoxEnablesThreshold()
 {
     Window w;
-    SettingsDialog dialog(w.record, w.table, w.list, programPath());
+    SettingsDialog dialog(w.settings, w.listWidths(), programPath());
     dialog.show();
     auto *box = Child<QCheckBox>(&dialog, "alertBox");
     auto *threshold = Child<QLineEdit>(&dialog, "alertThreshold");
@@ -305,7 +312,7 @@ void SettingsDialogTest::itemChosenRecomputesAtOnce()
     QFETCH(QStringList, shown);
     Window w;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *box = Child<QComboBox>(&dialog, combo.toLatin1().constData());
         // Chosen with the keyboard from the drop-down list, as the operator does.
@@ -353,7 +360,7 @@ void SettingsDialogTest::typedTextCountsFromNextStart()
     const ResultRow before = w.table.row(0);
     const Settings recordBefore = w.record;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *box = Child<QComboBox>(&dialog, combo.toLatin1().constData());
         box->setFocus();
@@ -409,13 +416,13 @@ void SettingsDialogTest::footerRoundTrip()
     QFETCH(QString, shownAgain);
     Window w;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         Child<QPlainTextEdit>(&dialog, "printFooter")->setPlainText(typed);
         dialog.close();
     }
     QCOMPARE(ProfileStore().readText(QStringLiteral("PrintName")), stored);
     QCOMPARE(w.record.printFooter, stored);
-    SettingsDialog again(w.record, w.table, w.list, programPath());
+    SettingsDialog again(w.settings, w.listWidths(), programPath());
     QCOMPARE(Child<QPlainTextEdit>(&again, "printFooter")->toPlainText(), shownAgain);
 }
 
@@ -446,7 +453,7 @@ void SettingsDialogTest::rowHeightSteps()
     QFETCH(int, recorded);
     Window w;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *box = Child<QAbstractSpinBox>(&dialog, "rowHeightBox");
         auto *edit = box->findChild<QLineEdit *>();
@@ -475,7 +482,7 @@ void SettingsDialogTest::everyWayOfClosingSaves()
 {
     QFETCH(QString, how);
     Window w;
-    SettingsDialog dialog(w.record, w.table, w.list, programPath());
+    SettingsDialog dialog(w.settings, w.listWidths(), programPath());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     Click(Child<QCheckBox>(&dialog, "alertBox"));
@@ -513,7 +520,7 @@ void SettingsDialogTest::fileManagerBoxStartsHelper()
     QCOMPARE(QFileInfo(SettingsDialog::HelperPath(programPath())).absolutePath(), programDir_);
     Window w;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *box = Child<QCheckBox>(&dialog, "fileManagerBox");
         // Each click starts the helper at once; each start is awaited here
@@ -536,7 +543,7 @@ void SettingsDialogTest::missingHelperChangesNothingElse()
 {
     Window w;
     {
-        SettingsDialog dialog(w.record, w.table, w.list, programPath());
+        SettingsDialog dialog(w.settings, w.listWidths(), programPath());
         dialog.show();
         auto *box = Child<QCheckBox>(&dialog, "fileManagerBox");
         Click(box);
