@@ -43,6 +43,7 @@ private Q_SLOTS:
     void inPlaceEditRecomputesAndEnterKeepsWindow();
     void pricingSelectedAndAllRows();
     void mergeOptionsShowChecksAndPersist();
+    void unwritableSettingsToldOnce();
     void alertColourMarksLowResolutionRows();
     void columnWidthsSurviveRestart();
     void previewFollowsClickedRow();
@@ -281,6 +282,23 @@ void MainWindowTest::mergeOptionsShowChecksAndPersist()
     Window again;
     QVERIFY(!again->settings().mergeSameSize);
     QVERIFY(again->settings().mergeWithinFolder);
+}
+
+// Config.dat that cannot be written is told once, however many settings
+// the operator changes; the window goes on with them.
+void MainWindowTest::unwritableSettingsToldOnce()
+{
+    Window w;
+    QVERIFY(QDir(home_->path()).mkdir(QStringLiteral("Config.dat")));
+    w.choose("mergeButton", QStringLiteral("尺寸相同合并数量"));
+    w.choose("mergeButton", QStringLiteral("仅合并路同路径下的文件"));
+    QCOMPARE(w.menuChecks("mergeButton"), (QStringList{"0", "1"}));
+    QCOMPARE(w.prompter->shown.size(), 1);
+    QVERIFY2(w.prompter->shown.first().startsWith(QStringLiteral("提示|无法保存设置：") +
+                                                  home_->file("Config.dat")),
+             qPrintable(w.prompter->shown.first()));
+    w->close();
+    QCOMPARE(w.prompter->shown.size(), 1);
 }
 
 void MainWindowTest::alertColourMarksLowResolutionRows()
