@@ -12,7 +12,7 @@
 #include "gui/print_page_view.h"
 #include "gui/print_preview_frame.h"
 #include "output/pdf_export.h"
-#include "output/print_job_builder.h"
+#include "output/quote_pages.h"
 #include "results/result_table.h"
 
 #include <QApplication>

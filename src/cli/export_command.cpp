@@ -6,7 +6,7 @@
 #include "common/file_names.h"
 #include "output/quote.h"
 #include "results/job_state.h"
-#include "settings/settings_store.h"
+#include "settings/config_file.h"
 
 #include <QCommandLineParser>
 

@@ -4,8 +4,8 @@
 #include "pricing/customer_store.h"
 #include "results/row_arithmetic.h"
 #include "scan/folder_scan.h"
-#include "scan/scanned_rows.h"
-#include "settings/settings_store.h"
+#include "scan/scan_to_table.h"
+#include "settings/config_file.h"
 
 #include <QEventLoop>
 

@@ -4,7 +4,7 @@
 #include "common/file_names.h"
 #include "output/quote.h"
 #include "results/list_file.h"
-#include "settings/settings_store.h"
+#include "settings/config_file.h"
 
 #include <cstdio>
 

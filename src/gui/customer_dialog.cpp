@@ -2,6 +2,7 @@
 
 #include "common/prompter.h"
 #include "gui/controls/flat_button.h"
+#include "gui/controls/theme_icon.h"
 #include "settings/chooser_folders.h"
 
 #include <QGridLayout>

@@ -5,6 +5,7 @@
 #include "gui/calculator_page.h"
 #include "gui/controls/flat_button.h"
 #include "gui/controls/tab_host.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/customer_box.h"
 #include "gui/customer_dialog.h"
 #include "gui/desktop_actions.h"
@@ -22,14 +23,14 @@
 #include "gui/window_actions.h"
 #include "measure/image_properties.h"
 #include "output/copied_rows.h"
-#include "output/print_job_builder.h"
+#include "output/quote_pages.h"
 #include "results/list_file.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "results/row_merging.h"
 #include "scan/folder_scan.h"
-#include "scan/scanned_rows.h"
-#include "settings/settings_store.h"
+#include "scan/scan_to_table.h"
+#include "settings/config_file.h"
 
 #include <QApplication>
 #include <QCheckBox>

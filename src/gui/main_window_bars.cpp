@@ -4,6 +4,7 @@
 
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/customer_box.h"
 #include "gui/main_window.h"
 #include "gui/window_actions.h"

@@ -72,7 +72,7 @@ ResultListView::ResultListView(QWidget *parent) : QTableView(parent), delegate_(
     horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     horizontalHeader()->setStretchLastSection(false);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
-        if (applyingWidths_ || column < 0 || column >= kColumnCount ||
+        if (applyingWidths_ || column < 0 || column >= kResultColumnCount ||
             horizontalHeader()->isSectionHidden(column) || width <= 0)
             return;
         widths_[column] = width;
@@ -96,12 +96,12 @@ void ResultListView::setColumnWidths(const ColumnWidths &widths)
 
 int ResultListView::columnWidthOf(int column) const
 {
-    return column >= 0 && column < kColumnCount ? widths_[column] : 0;
+    return column >= 0 && column < kResultColumnCount ? widths_[column] : 0;
 }
 
 void ResultListView::setColumnWidthOf(int column, int width)
 {
-    if (column < 0 || column >= kColumnCount)
+    if (column < 0 || column >= kResultColumnCount)
         return;
     widths_[column] = width;
     applyColumnWidths();
@@ -112,7 +112,7 @@ void ResultListView::applyColumnWidths()
     if (!table_)
         return;
     applyingWidths_ = true;
-    for (int column = 0; column < kColumnCount; ++column) {
+    for (int column = 0; column < kResultColumnCount; ++column) {
         const int width = widths_[column];
         if (width <= 0) {
             setColumnHidden(column, true);

@@ -3,6 +3,7 @@
 #include "common/file_names.h"
 #include "common/prompter.h"
 #include "gui/controls/flat_button.h"
+#include "gui/controls/theme_icon.h"
 #include "settings/chooser_folders.h"
 
 #include <QCheckBox>

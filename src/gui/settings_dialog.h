@@ -1,7 +1,7 @@
 #pragma once
 
+#include "settings/config_file.h"
 #include "settings/live_settings.h"
-#include "settings/settings_store.h"
 
 #include <QDialog>
 

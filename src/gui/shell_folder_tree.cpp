@@ -1,6 +1,7 @@
 #include "gui/shell_folder_tree.h"
 
 #include "gui/controls/flat_button.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/shell_folder_model.h"
 
 #include <QDir>

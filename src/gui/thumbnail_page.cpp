@@ -2,6 +2,7 @@
 
 #include "gui/controls/flat_button.h"
 #include "gui/controls/menu_button.h"
+#include "gui/controls/theme_icon.h"
 #include "gui/shell_folder_tree.h"
 #include "gui/thumbnail_model.h"
 #include "scan/selected_images.h"

@@ -1,6 +1,7 @@
 #include "gui/window_actions.h"
 
 #include "gui/controls/flat_button.h"
+#include "gui/controls/theme_icon.h"
 
 #include <QAction>
 #include <QActionGroup>

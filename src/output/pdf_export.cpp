@@ -2,7 +2,7 @@
 
 #include "common/save_file_commit.h"
 #include "output/painter_surface.h"
-#include "output/print_job_builder.h"
+#include "output/quote_pages.h"
 
 #include <QPageLayout>
 #include <QPainter>

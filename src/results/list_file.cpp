@@ -182,16 +182,16 @@ ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize)
     list.totals.files = lines.nextText();
     list.totals.area = lines.nextText();
     list.totals.amount = lines.nextText();
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kResultColumnCount; ++column)
         list.widths[column] = ParseLeadingInt(lines.nextText());
     // Every row but the last has fifteen line ends.
-    list.rows.reserve(bytes.count('\n') / kColumnCount + 1);
+    list.rows.reserve(bytes.count('\n') / kResultColumnCount + 1);
     // Neighbouring rows mostly share their folder, size, price and depth
     // texts; a cell equal to the one above shares its string.
     while (const std::optional<QStringView> first = lines.next()) {
         ResultRow &row = list.rows.emplace_back();
         const ResultRow *above = list.rows.size() > 1 ? &list.rows[list.rows.size() - 2] : nullptr;
-        for (int column = 0; column < kColumnCount; ++column) {
+        for (int column = 0; column < kResultColumnCount; ++column) {
             const std::optional<QStringView> line = column == 0 ? first : lines.next();
             if (!line)
                 break;
@@ -276,8 +276,8 @@ std::optional<qsizetype> CountListFileRows(const QString &path)
     }
     if (last != '\n')
         ++lines; // a last line without its line end
-    constexpr qsizetype kHeaderLines = 4 + kColumnCount;
-    return lines <= kHeaderLines ? 0 : (lines - kHeaderLines + kColumnCount - 1) / kColumnCount;
+    constexpr qsizetype kHeaderLines = 4 + kResultColumnCount;
+    return lines <= kHeaderLines ? 0 : (lines - kHeaderLines + kResultColumnCount - 1) / kResultColumnCount;
 }
 
 void ShowListFile(ResultTable &table, ListFile list)

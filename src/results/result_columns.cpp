@@ -43,7 +43,7 @@ QString DefaultColumnHeading(int column, LengthUnit unit)
 ColumnHeadings DefaultColumnHeadings(LengthUnit unit)
 {
     ColumnHeadings headings;
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kResultColumnCount; ++column)
         headings[column] = DefaultColumnHeading(column, unit);
     return headings;
 }
@@ -51,7 +51,7 @@ ColumnHeadings DefaultColumnHeadings(LengthUnit unit)
 QList<int> ShownColumns(const ColumnWidths &widths)
 {
     QList<int> shown;
-    for (int column = 0; column < kColumnCount; ++column) {
+    for (int column = 0; column < kResultColumnCount; ++column) {
         if (widths[column] > 0)
             shown.append(column);
     }

@@ -31,11 +31,9 @@ enum ResultColumn : int {
     ColumnHeightCm = 14, // hidden: printed height in centimetres
 };
 
-inline constexpr int kColumnCount = kResultColumnCount;
-
 // One row of the result list: its cell texts and nothing else. Every number
 // is read back from these texts when it is needed.
-using ResultRow = std::array<QString, kColumnCount>;
+using ResultRow = std::array<QString, kResultColumnCount>;
 
 // The image file of a row: its folder path, "/", its file name.
 inline QString ImageFilePath(const ResultRow &row)
@@ -46,7 +44,7 @@ inline QString ImageFilePath(const ResultRow &row)
 // Heading of a column; columns 3 and 4 name the length unit.
 QString DefaultColumnHeading(int column, LengthUnit unit);
 
-using ColumnHeadings = std::array<QString, kColumnCount>;
+using ColumnHeadings = std::array<QString, kResultColumnCount>;
 ColumnHeadings DefaultColumnHeadings(LengthUnit unit);
 
 // The columns the list shows (width above 0), in list order: the columns

@@ -33,7 +33,7 @@ void ShareEqualTexts(std::vector<ResultRow> &rows)
         return;
     QSet<QString> seen;
     for (ResultRow &row : rows) {
-        for (int column = ColumnFolderName; column < kColumnCount; ++column) {
+        for (int column = ColumnFolderName; column < kResultColumnCount; ++column) {
             if (column == ColumnFileName || row[column].isEmpty())
                 continue;
             const auto found = seen.constFind(row[column]);
@@ -69,7 +69,7 @@ int ResultTable::rowCount(const QModelIndex &parent) const
 
 int ResultTable::columnCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : kColumnCount;
+    return parent.isValid() ? 0 : kResultColumnCount;
 }
 
 QVariant ResultTable::data(const QModelIndex &index, int role) const
@@ -91,7 +91,8 @@ QVariant ResultTable::data(const QModelIndex &index, int role) const
 
 QVariant ResultTable::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= kColumnCount)
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 ||
+        section >= kResultColumnCount)
         return {};
     return headings_[section];
 }
@@ -106,7 +107,7 @@ Qt::ItemFlags ResultTable::flags(const QModelIndex &index) const
 
 bool ResultTable::isCell(int row, int column) const
 {
-    return row >= 0 && row < rowCount() && column >= 0 && column < kColumnCount;
+    return row >= 0 && row < rowCount() && column >= 0 && column < kResultColumnCount;
 }
 
 const QString &ResultTable::cell(int row, int column) const
@@ -317,7 +318,7 @@ void ResultTable::rewriteRows(int first, int last,
             ResultRow &row = *rows_[position];
             const ResultRow before = row;
             rewrite(position, row);
-            for (int column = 0; column < kColumnCount; ++column) {
+            for (int column = 0; column < kResultColumnCount; ++column) {
                 if (row[column] != before[column])
                     recorder_->noteCell(position, column, before[column]);
             }
@@ -326,17 +327,17 @@ void ResultTable::rewriteRows(int first, int last,
         for (int position = first; position <= last; ++position)
             rewrite(position, *rows_[position]);
     }
-    Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+    Q_EMIT dataChanged(index(first, 0), index(last, kResultColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
 }
 
 QString ResultTable::columnHeading(int column) const
 {
-    return column >= 0 && column < kColumnCount ? headings_[column] : QString();
+    return column >= 0 && column < kResultColumnCount ? headings_[column] : QString();
 }
 
 void ResultTable::setColumnHeading(int column, const QString &heading)
 {
-    if (column < 0 || column >= kColumnCount || headings_[column] == heading)
+    if (column < 0 || column >= kResultColumnCount || headings_[column] == heading)
         return;
     headings_[column] = heading;
     Q_EMIT headerDataChanged(Qt::Horizontal, column, column);
@@ -409,7 +410,8 @@ void ResultTable::announceRows(int first, int last)
     first = std::max(first, 0);
     last = std::min(last, rowCount() - 1);
     if (first <= last)
-        Q_EMIT dataChanged(index(first, 0), index(last, kColumnCount - 1), {Qt::DisplayRole, Qt::EditRole});
+        Q_EMIT dataChanged(index(first, 0), index(last, kResultColumnCount - 1),
+                           {Qt::DisplayRole, Qt::EditRole});
 }
 
 void ResultTable::setTotals(const Totals &totals)
@@ -426,7 +428,7 @@ void ResultTable::setRowColour(int position, const QColor &colour)
         recorder_->noteMarks(rowColours_);
     rowColours_.insert(position, colour.rgb());
     if (position >= 0 && position < rowCount())
-        Q_EMIT dataChanged(index(position, 0), index(position, kColumnCount - 1), {Qt::BackgroundRole});
+        Q_EMIT dataChanged(index(position, 0), index(position, kResultColumnCount - 1), {Qt::BackgroundRole});
 }
 
 void ResultTable::clearRowColours()
@@ -447,7 +449,7 @@ void ResultTable::replaceRowColours(QHash<int, QRgb> colours)
         recorder_->noteMarks(rowColours_);
     rowColours_ = std::move(colours);
     if (repaint && !rows_.empty())
-        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kColumnCount - 1), {Qt::BackgroundRole});
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kResultColumnCount - 1), {Qt::BackgroundRole});
 }
 
 } // namespace pixtally

@@ -73,16 +73,6 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
     return row;
 }
 
-int BuildImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
-                  const QString &fileName, const QString &folderPath, const QString &unitPrice)
-{
-    std::vector<ResultRow> rows;
-    rows.push_back(MakeImageRow(table.rowCount() + 1, image, folderName, fileName, folderPath, unitPrice,
-                                table.settings()));
-    table.appendRows(std::move(rows));
-    return table.rowCount() - 1;
-}
-
 void RecomputeAllRows(ResultTable &table)
 {
     const Settings &settings = table.settings();

@@ -30,12 +30,6 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
                        const QString &fileName, const QString &folderPath, const QString &unitPrice,
                        const Settings &settings);
 
-// Appends the row of one measured image to the table, numbered after the rows
-// already there; returns its position. No totals are computed: a batch ends
-// with its own step.
-int BuildImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
-                  const QString &fileName, const QString &folderPath, const QString &unitPrice);
-
 // After the length unit or a number of decimals changed: headings of columns
 // 3 and 4, then sizes, area (all pieces) and amount of every row from the
 // hidden centimetre cells, quantity and unit price, then the totals.

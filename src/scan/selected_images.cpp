@@ -3,7 +3,7 @@
 #include "common/file_names.h"
 #include "common/folder_walk.h"
 #include "results/row_merging.h"
-#include "scan/scanned_rows.h"
+#include "scan/scan_to_table.h"
 
 #include <QtConcurrent/QtConcurrentMap>
 

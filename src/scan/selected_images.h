@@ -15,7 +15,7 @@ class ResultTable;
 QString LastPathComponent(const QString &folder);
 
 // Measures the named files of `folder` in the given order, several at a time
-// (measuring a HEIF photo reads the whole file). Files that are no measurable
+// (each waits on its own reads). Files that are no measurable
 // image are left out. Safe to run off the user-interface thread.
 QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringList &names);
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "settings/config_file.h"
 #include "settings/profile_store.h"
 #include "settings/settings.h"
-#include "settings/settings_store.h"
 
 #include <QObject>
 #include <QString>

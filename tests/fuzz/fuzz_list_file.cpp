@@ -23,13 +23,14 @@ void CheckAgainstWholeText(const ListFile &list, const QByteArray &bytes)
     const QStringList lines = SplitLines(DecodeGb18030(bytes));
     FUZZ_CHECK(list.unitPrice == lines.value(0), "unit price");
     FUZZ_CHECK(list.totals == (Totals{lines.value(1), lines.value(2), lines.value(3)}), "totals");
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kResultColumnCount; ++column)
         FUZZ_CHECK(list.widths[column] == ParseLeadingInt(lines.value(4 + column)), "width");
     const qsizetype rowLines = std::max<qsizetype>(0, lines.size() - 19);
-    FUZZ_CHECK(qsizetype(list.rows.size()) == (rowLines + kColumnCount - 1) / kColumnCount, "row count");
+    FUZZ_CHECK(qsizetype(list.rows.size()) == (rowLines + kResultColumnCount - 1) / kResultColumnCount,
+               "row count");
     for (qsizetype row = 0; row < qsizetype(list.rows.size()); ++row) {
-        for (int column = 0; column < kColumnCount; ++column)
-            FUZZ_CHECK(list.rows[row][column] == lines.value(19 + row * kColumnCount + column), "cell");
+        for (int column = 0; column < kResultColumnCount; ++column)
+            FUZZ_CHECK(list.rows[row][column] == lines.value(19 + row * kResultColumnCount + column), "cell");
     }
 }
 

@@ -9,8 +9,8 @@
 
 #include "common/ini_file.h"
 #include "common/text_file.h"
+#include "settings/config_file.h"
 #include "settings/line_break_marker.h"
-#include "settings/settings_store.h"
 
 #include <QCoreApplication>
 #include <QHash>

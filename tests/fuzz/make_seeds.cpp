@@ -9,7 +9,7 @@
 #include "pricing/customer_store.h"
 #include "results/list_file.h"
 #include "results/result_table.h"
-#include "settings/settings_store.h"
+#include "settings/config_file.h"
 #include "shellbind/entry_texts.h"
 #include "shellbind/folder_opener.h"
 #include "shellbind/thunar_actions.h"

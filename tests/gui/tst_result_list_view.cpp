@@ -33,8 +33,8 @@ void ResultListViewTest::columnWidthZeroHides()
     QCOMPARE(view.columnWidth(ColumnPixelSize), 120);
     QCOMPARE(view.columnWidthOf(ColumnPixelSize), 120);
     // Outside the columns: nothing happens.
-    view.setColumnWidthOf(kColumnCount, 10);
-    QCOMPARE(view.columnWidthOf(kColumnCount), 0);
+    view.setColumnWidthOf(kResultColumnCount, 10);
+    QCOMPARE(view.columnWidthOf(kResultColumnCount), 0);
 }
 
 void ResultListViewTest::columnWidthsFromSettings()
@@ -46,7 +46,7 @@ void ResultListViewTest::columnWidthsFromSettings()
     ResultListView view;
     view.setResultTable(&table);
     view.setColumnWidths(widths);
-    for (int column = 0; column < kColumnCount; ++column) {
+    for (int column = 0; column < kResultColumnCount; ++column) {
         QCOMPARE(view.isColumnHidden(column), widths[column] == 0);
         if (widths[column] > 0)
             QCOMPARE(view.columnWidth(column), widths[column]);

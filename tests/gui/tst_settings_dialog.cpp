@@ -6,7 +6,7 @@
 #include "gui/settings_followers.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
-#include "settings/settings_store.h"
+#include "settings/config_file.h"
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "type_text.h"

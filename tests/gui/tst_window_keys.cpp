@@ -244,7 +244,7 @@ void WindowKeysTest::copiedRowsReachBothClipboardForms()
     QVERIFY(w.scan(three_, false));
     ResultListView *list = w->resultList();
     // Hidden columns stay behind; a text with a tab stays one cell.
-    for (int column = 0; column < kColumnCount; ++column) {
+    for (int column = 0; column < kResultColumnCount; ++column) {
         if (column != ColumnFileName && column != ColumnQuantity && column != ColumnAmount)
             list->setColumnWidthOf(column, 0);
     }

@@ -2,7 +2,7 @@
 #include "support/metatypes.h"
 
 #include "output/print_job.h"
-#include "output/print_job_builder.h"
+#include "output/quote_pages.h"
 #include "output/recording_surface.h"
 #include "results/result_table.h"
 
@@ -88,7 +88,7 @@ struct ListFixture
         std::vector<ResultRow> cells;
         for (int i = 0; i < rows; ++i) {
             ResultRow row;
-            for (int column = 0; column < kColumnCount; ++column)
+            for (int column = 0; column < kResultColumnCount; ++column)
                 row[column] = QStringLiteral("c%1r%2").arg(column).arg(i);
             row[ColumnNumber] = QString::number(i + 1);
             cells.push_back(row);
@@ -324,7 +324,7 @@ void PrintLayoutTest::rowsFollowShownColumns()
     for (int column = 0; column < printed.columnCount(); ++column) {
         const QString heading = printed.column(column).heading;
         int listColumn = -1;
-        for (int c = 0; c < kColumnCount; ++c) {
+        for (int c = 0; c < kResultColumnCount; ++c) {
             if (list.table.columnHeading(c) == heading)
                 listColumn = c;
         }

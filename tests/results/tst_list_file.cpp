@@ -254,10 +254,10 @@ void ListFileTest::gbkFileFromWindows()
     // A list an older Windows installation wrote in GBK: one row whose folder
     // is 客户 and whose area heading cell holds ㎡.
     QByteArray gbk("50.00\r\n1\r\n0.0155\r\n0.77\r\n");
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kResultColumnCount; ++column)
         gbk += column < 13 ? "90\r\n" : "0\r\n";
     gbk += "1\r\n\xBF\xCD\xBB\xA7\r\na.jpg\r\n";
-    for (int column = 3; column < kColumnCount; ++column)
+    for (int column = 3; column < kResultColumnCount; ++column)
         gbk += column == 9 ? "0.0155\xA9\x4F\r\n" : "\r\n";
 
     ScopedDataHome home;
@@ -287,7 +287,7 @@ void ListFileTest::readsJunk_data()
     const auto withName = [&](const QByteArray &name) {
         QStringList cells(good[1].cbegin(), good[1].cend());
         QByteArray bytes = header + firstRow;
-        for (int column = 0; column < kColumnCount; ++column)
+        for (int column = 0; column < kResultColumnCount; ++column)
             bytes += (column == ColumnFileName ? name : EncodeGb18030(cells[column])) + "\r\n";
         return bytes;
     };
@@ -331,9 +331,9 @@ void ListFileTest::readsJunk_data()
     const QStringList binaryLines = SplitLines(DecodeGb18030(binary));
     Rows binaryRows;
     for (qsizetype i = 0; i < binaryLines.size(); ++i) {
-        if (i % kColumnCount == 0)
+        if (i % kResultColumnCount == 0)
             binaryRows.append(ResultRow());
-        binaryRows.last()[i % kColumnCount] = binaryLines[i];
+        binaryRows.last()[i % kResultColumnCount] = binaryLines[i];
     }
     QTest::newRow("binary rows") << header + binary << "50.00" << totals << shown << binaryRows;
 }

@@ -91,7 +91,7 @@ void ResultTableTest::columns()
 
     Settings settings;
     ResultTable table(settings);
-    QCOMPARE(table.columnCount(), kColumnCount);
+    QCOMPARE(table.columnCount(), kResultColumnCount);
     QCOMPARE(table.headerData(column, Qt::Horizontal).toString(), heading);
     QCOMPARE(DefaultColumnWidths()[column], width);
 }
@@ -154,7 +154,7 @@ void ResultTableTest::cellAccess()
     // Outside the table: reads are empty, writes go nowhere.
     QVERIFY(table.cell(2, 0).isEmpty());
     QVERIFY(table.cell(-1, 0).isEmpty());
-    QVERIFY(table.cell(0, kColumnCount).isEmpty());
+    QVERIFY(table.cell(0, kResultColumnCount).isEmpty());
     table.setCell(2, 0, "lost");
     table.setCell(0, -1, "lost");
     QCOMPARE(table.rowCount(), 2);

@@ -1,11 +1,13 @@
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
 #include "support/metatypes.h"
+#include "support/result_rows.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
 
 using namespace pixtally;
+using test::AppendImageRow;
 
 namespace {
 
@@ -181,7 +183,7 @@ void RowArithmeticTest::buildImageRow()
     ResultTable table(settings);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-    QCOMPARE(BuildImageRow(table, image, QStringLiteral("2024"), "IMG_0001.JPG", "/photos/2024", price), 0);
+    QCOMPARE(AppendImageRow(table, image, QStringLiteral("2024"), "IMG_0001.JPG", "/photos/2024", price), 0);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.cell(0, ColumnNumber), "1");
     QCOMPARE(table.cell(0, ColumnFolderName), "2024");
@@ -199,7 +201,7 @@ void RowArithmeticTest::buildImageRowNumbersAfterExistingRows()
     ResultTable table(settings);
     table.appendRow("1");
     table.appendRow("5");
-    QCOMPARE(BuildImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00"), 2);
+    QCOMPARE(AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00"), 2);
     QCOMPARE(ColumnTexts(table, ColumnNumber), (QStringList{"1", "5", "3"}));
 }
 
@@ -252,7 +254,7 @@ void RowArithmeticTest::recomputeAllRows()
         table.setCell(row, ColumnQuantity, quantity);
         table.setCell(row, ColumnUnitPrice, "50.00");
     } else {
-        BuildImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00");
+        AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00");
         table.setCell(0, ColumnQuantity, quantity);
     }
 
@@ -291,10 +293,10 @@ void RowArithmeticTest::switchingUnitsKeepsAmounts()
     // an odd price: an amount taken from a rounded area would drift.
     Settings settings;
     ResultTable table(settings);
-    BuildImageRow(table, CameraImage(), "a", "a.jpg", "/a", "50.00");
-    BuildImageRow(table, Image(1200, 1800, 300), "a", "b.jpg", "/a", "50.00");
-    BuildImageRow(table, Image(4000, 3000, 72), "a", "c.jpg", "/a", "37.5");
-    BuildImageRow(table, Image(640, 480, 96), "a", "d.jpg", "/a", "12.34");
+    AppendImageRow(table, CameraImage(), "a", "a.jpg", "/a", "50.00");
+    AppendImageRow(table, Image(1200, 1800, 300), "a", "b.jpg", "/a", "50.00");
+    AppendImageRow(table, Image(4000, 3000, 72), "a", "c.jpg", "/a", "37.5");
+    AppendImageRow(table, Image(640, 480, 96), "a", "d.jpg", "/a", "12.34");
     table.setCell(1, ColumnQuantity, "3");
     RecomputeRow(table, 1);
     table.updateTotals();

@@ -1,6 +1,7 @@
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
 #include "support/metatypes.h"
+#include "support/result_rows.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -35,7 +36,7 @@ struct EditFixture
         tester = std::make_unique<QAbstractItemModelTester>(
             table.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
-            BuildImageRow(*table, PrintImage(), "prints", name, "/prints", "50.00");
+            AppendImageRow(*table, PrintImage(), "prints", name, "/prints", "50.00");
     }
 
     Settings settings;
@@ -70,7 +71,7 @@ void RowEditingTest::editableColumns_data()
     QTest::addColumn<bool>("editable");
     const QList<int> editable = {ColumnFolderName, ColumnFileName,  ColumnWidth, ColumnHeight,
                                  ColumnQuantity,   ColumnUnitPrice, ColumnAmount};
-    for (int column = 0; column < kColumnCount; ++column)
+    for (int column = 0; column < kResultColumnCount; ++column)
         QTest::addRow("%d", column) << column << editable.contains(column);
 }
 
@@ -136,7 +137,7 @@ void RowEditingTest::clearTable()
 
     QCOMPARE(f.table->rowCount(), 0);
     QCOMPARE(totals, (Totals{"0", "0.0000", "0.00"}));
-    BuildImageRow(*f.table, PrintImage(), "prints", "new.jpg", "/prints", "50.00");
+    AppendImageRow(*f.table, PrintImage(), "prints", "new.jpg", "/prints", "50.00");
     QCOMPARE(MarkedRows(*f.table), QList<int>{});
 }
 

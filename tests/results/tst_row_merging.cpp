@@ -2,6 +2,7 @@
 #include "results/row_arithmetic.h"
 #include "results/row_merging.h"
 #include "support/metatypes.h"
+#include "support/result_rows.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -222,11 +223,11 @@ void RowMergingTest::sizesCompareAsShown()
     ImageProperties image;
     image.widthCm = 10.16;
     image.heightCm = 15.24;
-    BuildImageRow(table, image, "a", "a.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "a.jpg", "/a", "50.00");
     image.widthCm = 10.40;
-    BuildImageRow(table, image, "a", "b.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "b.jpg", "/a", "50.00");
     image.widthCm = 11.00;
-    BuildImageRow(table, image, "a", "c.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "c.jpg", "/a", "50.00");
 
     MergeSameSize(table);
 

@@ -3,6 +3,7 @@
 #include "results/row_editing.h"
 #include "results/row_merging.h"
 #include "results/table_change.h"
+#include "support/result_rows.h"
 #include "table_fixture.h"
 
 #include <QAbstractItemModelTester>
@@ -43,8 +44,8 @@ struct ChangeFixture
             const ImageProperties image =
                 Print(portrait ? 10.16 : 15.24 + i % 4, portrait ? 15.24 : 10.16, i % 5 == 0 ? 150 : 300);
             const QString folder = i % 2 ? QStringLiteral("/jobs/甲") : QStringLiteral("/jobs/乙");
-            BuildImageRow(*table, image, folder.section(QLatin1Char('/'), -1),
-                          QStringLiteral("IMG_%1.jpg").arg(i), folder, QStringLiteral("40.00"));
+            AppendImageRow(*table, image, folder.section(QLatin1Char('/'), -1),
+                           QStringLiteral("IMG_%1.jpg").arg(i), folder, QStringLiteral("40.00"));
         }
         table->updateTotals();
     }
@@ -123,9 +124,9 @@ void TableChangeTest::undoAndRedoGiveBackTheListByteForByte_data()
         f.settings.mergeSameSize = true;
         for (int slice = 0; slice < 3; ++slice) {
             for (int i = 0; i < 4; ++i)
-                BuildImageRow(*f.table, Print(10.16, 15.24 + i, 300), QStringLiteral("新"),
-                              QStringLiteral("N%1_%2.jpg").arg(slice).arg(i), QStringLiteral("/新"),
-                              QStringLiteral("40.00"));
+                AppendImageRow(*f.table, Print(10.16, 15.24 + i, 300), QStringLiteral("新"),
+                               QStringLiteral("N%1_%2.jpg").arg(slice).arg(i), QStringLiteral("/新"),
+                               QStringLiteral("40.00"));
         }
         FinishBatch(*f.table);
     });

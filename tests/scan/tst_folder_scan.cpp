@@ -5,7 +5,7 @@
 #include "results/result_table.h"
 #include "results/row_merging.h"
 #include "scan/folder_scan.h"
-#include "scan/scanned_rows.h"
+#include "scan/scan_to_table.h"
 #include "support/image_fixtures.h"
 #include "support/native_names.h"
 #include "support/test_support.h"

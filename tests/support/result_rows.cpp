@@ -1,5 +1,9 @@
 #include "support/result_rows.h"
 
+#include "results/row_arithmetic.h"
+
+#include <vector>
+
 namespace pixtally::test {
 
 ResultRow RowWith(std::initializer_list<std::pair<int, QString>> cells)
@@ -58,6 +62,16 @@ ColumnWidths WidthsShowing(std::initializer_list<int> shown)
     for (int column : shown)
         widths[column] = 90;
     return widths;
+}
+
+int AppendImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
+                   const QString &fileName, const QString &folderPath, const QString &unitPrice)
+{
+    std::vector<ResultRow> rows;
+    rows.push_back(MakeImageRow(table.rowCount() + 1, image, folderName, fileName, folderPath, unitPrice,
+                                table.settings()));
+    table.appendRows(std::move(rows));
+    return table.rowCount() - 1;
 }
 
 } // namespace pixtally::test

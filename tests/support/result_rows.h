@@ -1,6 +1,8 @@
 #pragma once
 
+#include "measure/image_properties.h"
 #include "results/result_columns.h"
+#include "results/result_table.h"
 
 #include <QList>
 #include <QString>
@@ -17,6 +19,12 @@ ResultRow RowWith(std::initializer_list<std::pair<int, QString>> cells);
 // cells filled; the second row's file name is the caller's (a name that
 // looks like a number, one outside GBK, …).
 QList<ResultRow> ScannedRows(const QString &secondFileName);
+
+// Appends the row of one measured image to the table, numbered after the rows
+// already there and made by the table's settings, as a scan makes it;
+// returns its position. No totals are computed.
+int AppendImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
+                   const QString &fileName, const QString &folderPath, const QString &unitPrice);
 
 // Widths as a fresh window has them (the centimetre columns hidden), with
 // the given columns hidden as well.

@@ -9,11 +9,6 @@
 
 namespace pixtally {
 
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget *widget)
-{
-    return QIcon::fromTheme(QLatin1String(name), widget->style()->standardIcon(fallback));
-}
-
 namespace {
 
 constexpr int kHorizontalMargin = 6;

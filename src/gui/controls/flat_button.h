@@ -7,10 +7,6 @@ class QAction;
 
 namespace pixtally {
 
-// A button icon from the desktop's icon theme, or the style's own when the
-// theme has none of that name.
-QIcon ThemeIcon(const char *name, QStyle::StandardPixmap fallback, const QWidget *widget);
-
 // The push button of every toolbar and page: no frame at rest, an icon left
 // of the caption, a raised look while the pointer is over it and a sunken one
 // while it is held down. A click also takes the keyboard focus, and Enter or

@@ -1,4 +1,4 @@
-#include "output/print_job_builder.h"
+#include "output/quote_pages.h"
 
 #include "settings/line_break_marker.h"
 

@@ -1,4 +1,4 @@
-#include "settings/settings_store.h"
+#include "settings/config_file.h"
 
 #include "common/numbers.h"
 #include "settings/length_unit.h"

@@ -1,4 +1,4 @@
-#include "scan/scanned_rows.h"
+#include "scan/scan_to_table.h"
 
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"

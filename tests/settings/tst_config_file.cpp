@@ -1,6 +1,6 @@
 #include "common/text_file.h"
+#include "settings/config_file.h"
 #include "settings/line_break_marker.h"
-#include "settings/settings_store.h"
 #include "support/junk_bytes.h"
 #include "support/metatypes.h"
 #include "support/test_support.h"
@@ -127,7 +127,7 @@ QStringList FileLines(const QString &path)
 
 } // namespace
 
-class SettingsStoreTest : public QObject
+class ConfigFileTest : public QObject
 {
     Q_OBJECT
 
@@ -153,7 +153,7 @@ private Q_SLOTS:
     void markersToLineBreaks();
 };
 
-void SettingsStoreTest::defaultsWithoutFile()
+void ConfigFileTest::defaultsWithoutFile()
 {
     test::ScopedDataHome home;
     const Settings s = LoadSettings();
@@ -175,14 +175,14 @@ void SettingsStoreTest::defaultsWithoutFile()
     QVERIFY(!QFile::exists(home.file("Config.dat")));
 }
 
-void SettingsStoreTest::readsOldProgramFile()
+void ConfigFileTest::readsOldProgramFile()
 {
     test::ScopedDataHome home;
     test::WriteBytes(home.file("Config.dat"), kOldProgramFile);
     QCOMPARE(MemberTexts(LoadSettings()), MemberTexts(OldProgramSettings()));
 }
 
-void SettingsStoreTest::loadsJunk_data()
+void ConfigFileTest::loadsJunk_data()
 {
     QTest::addColumn<QByteArray>("bytes");
     QTest::addColumn<Settings>("settings");
@@ -258,7 +258,7 @@ void SettingsStoreTest::loadsJunk_data()
     QTest::newRow("utf-16") << utf16 << Settings();
 }
 
-void SettingsStoreTest::loadsJunk()
+void ConfigFileTest::loadsJunk()
 {
     QFETCH(QByteArray, bytes);
     QFETCH(Settings, settings);
@@ -267,7 +267,7 @@ void SettingsStoreTest::loadsJunk()
     QCOMPARE(MemberTexts(LoadSettings()), MemberTexts(settings));
 }
 
-void SettingsStoreTest::textNumbers_data()
+void ConfigFileTest::textNumbers_data()
 {
     // AlertPix, je and mj are texts read with atoi: an empty value is 0.
     // PrintLineHeight is an integer key: an empty value is its default.
@@ -289,7 +289,7 @@ void SettingsStoreTest::textNumbers_data()
     QTest::newRow("line height number then text") << "PrintLineHeight=70px" << 254 << 2 << 4 << 70;
 }
 
-void SettingsStoreTest::textNumbers()
+void ConfigFileTest::textNumbers()
 {
     QFETCH(QString, line);
     QFETCH(int, alertPix);
@@ -305,7 +305,7 @@ void SettingsStoreTest::textNumbers()
     QCOMPARE(s.printRowHeight, lineHeight);
 }
 
-void SettingsStoreTest::unit_data()
+void ConfigFileTest::unit_data()
 {
     QTest::addColumn<QString>("dw");
     QTest::addColumn<LengthUnit>("unit");
@@ -320,7 +320,7 @@ void SettingsStoreTest::unit_data()
     QTest::newRow("empty") << QString() << LengthUnit::Centimetre;
 }
 
-void SettingsStoreTest::unit()
+void ConfigFileTest::unit()
 {
     QFETCH(QString, dw);
     QFETCH(LengthUnit, unit);
@@ -329,7 +329,7 @@ void SettingsStoreTest::unit()
     QCOMPARE(LoadSettings().lengthUnit, unit);
 }
 
-void SettingsStoreTest::windowSettingsRoundTrip()
+void ConfigFileTest::windowSettingsRoundTrip()
 {
     test::ScopedDataHome home;
     SaveWindowSettings(ColumnTimesTenPlusOne(), false, {});
@@ -348,7 +348,7 @@ void SettingsStoreTest::windowSettingsRoundTrip()
     QVERIFY(FileLines(home.file("Config.dat")).contains(QStringLiteral("blMoney=0")));
 }
 
-void SettingsStoreTest::mergeOptions_data()
+void ConfigFileTest::mergeOptions_data()
 {
     QTest::addColumn<bool>("sameSize");
     QTest::addColumn<bool>("sameFolder");
@@ -357,7 +357,7 @@ void SettingsStoreTest::mergeOptions_data()
     QTest::newRow("same folder") << false << true;
 }
 
-void SettingsStoreTest::mergeOptions()
+void ConfigFileTest::mergeOptions()
 {
     QFETCH(bool, sameSize);
     QFETCH(bool, sameFolder);
@@ -373,7 +373,7 @@ void SettingsStoreTest::mergeOptions()
     QCOMPARE(loaded.lowResolutionThreshold, 300); // the rest of the file is untouched
 }
 
-void SettingsStoreTest::dialogSettingsWithoutFile()
+void ConfigFileTest::dialogSettingsWithoutFile()
 {
     test::ScopedDataHome home;
     const DialogSettingsShown shown = ReadDialogSettings();
@@ -393,7 +393,7 @@ void SettingsStoreTest::dialogSettingsWithoutFile()
     QCOMPARE(shown.values.areaDecimals, QStringLiteral("4"));
 }
 
-void SettingsStoreTest::dialogSettingsSaved()
+void ConfigFileTest::dialogSettingsSaved()
 {
     test::ScopedDataHome home;
     DialogSettings shown;
@@ -439,7 +439,7 @@ void SettingsStoreTest::dialogSettingsSaved()
     QVERIFY(reopened.columnChecked[1]);
 }
 
-void SettingsStoreTest::longFooterKeptWhole()
+void ConfigFileTest::longFooterKeptWhole()
 {
     // Longer than the 259 bytes older versions kept: nothing may be cut.
     QString footer;
@@ -454,7 +454,7 @@ void SettingsStoreTest::longFooterKeptWhole()
     QCOMPARE(ReadDialogSettings().values.printFooter, footer);
 }
 
-void SettingsStoreTest::unknownKeysKept()
+void ConfigFileTest::unknownKeysKept()
 {
     test::ScopedDataHome home;
     const QByteArray handMade(";kept by hand\r\n"
@@ -479,7 +479,7 @@ void SettingsStoreTest::unknownKeysKept()
     QCOMPARE(LoadSettings().amountDecimals, 0);
 }
 
-void SettingsStoreTest::lineBreaksToMarkers_data()
+void ConfigFileTest::lineBreaksToMarkers_data()
 {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("stored");
@@ -497,14 +497,14 @@ void SettingsStoreTest::lineBreaksToMarkers_data()
     QTest::newRow("pair before lf") << "\r\n\n" << QStringLiteral("[回车]\n");
 }
 
-void SettingsStoreTest::lineBreaksToMarkers()
+void ConfigFileTest::lineBreaksToMarkers()
 {
     QFETCH(QString, text);
     QFETCH(QString, stored);
     QCOMPARE(LineBreaksToMarkers(text), stored);
 }
 
-void SettingsStoreTest::markersToLineBreaks_data()
+void ConfigFileTest::markersToLineBreaks_data()
 {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("text");
@@ -518,12 +518,12 @@ void SettingsStoreTest::markersToLineBreaks_data()
                                   << "A\nB";
 }
 
-void SettingsStoreTest::markersToLineBreaks()
+void ConfigFileTest::markersToLineBreaks()
 {
     QFETCH(QString, stored);
     QFETCH(QString, text);
     QCOMPARE(MarkersToLineBreaks(stored), text);
 }
 
-QTEST_GUILESS_MAIN(SettingsStoreTest)
-#include "tst_settings_store.moc"
+QTEST_GUILESS_MAIN(ConfigFileTest)
+#include "tst_config_file.moc"
