@@ -1,5 +1,6 @@
 #include "measure/image_properties.h"
 
+#include "common/diagnostics.h"
 #include "common/file_names.h"
 #include "measure/bmp_probe.h"
 #include "measure/format_sniffer.h"
@@ -139,9 +140,16 @@ bool MeasureFile(MeasureRoute route, const QByteArray &nativePath, ImageProperti
     if (route == MeasureRoute::NotAnImage)
         return false;
     ByteSource source;
-    if (!source.openFile(nativePath))
+    if (!source.openFile(nativePath)) {
+        qCDebug(lcFiles) << "not measured, could not be opened:" << DecodeFileName(nativePath);
         return false;
-    return MeasureImageBytes(source, route, properties);
+    }
+    if (!MeasureImageBytes(source, route, properties)) {
+        qCDebug(lcFiles) << "not measured, no readable size and resolution in its headers:"
+                         << DecodeFileName(nativePath);
+        return false;
+    }
+    return true;
 }
 
 } // namespace

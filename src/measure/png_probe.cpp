@@ -1,5 +1,7 @@
 #include "measure/png_probe.h"
 
+#include "common/diagnostics.h"
+
 #include <QtEndian>
 
 #include <cstring>
@@ -24,12 +26,18 @@ void ReadData(png_structp png, png_bytep out, size_t length)
     read->offset += length;
 }
 
-[[noreturn]] void SilentError(png_structp png, png_const_charp)
+// libpng's own handlers would print to standard error; its messages go to
+// the files category instead, quiet unless that is turned on.
+[[noreturn]] void ReportError(png_structp png, png_const_charp message)
 {
+    qCWarning(lcFiles) << "libpng error:" << message;
     png_longjmp(png, 1);
 }
 
-void SilentWarning(png_structp, png_const_charp) {}
+void ReportWarning(png_structp, png_const_charp message)
+{
+    qCWarning(lcFiles) << "libpng warning:" << message;
+}
 
 // Runs libpng up to the first image data; false on any libpng error.
 bool ReadInfo(png_structp png, png_infop info)
@@ -92,7 +100,7 @@ double PngColorDepth(int colorType, int bitDepth)
 
 std::optional<ProbedImage> ProbePng(const ByteSource &source)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &SilentError, &SilentWarning);
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, &ReportError, &ReportWarning);
     if (!png)
         return std::nullopt;
     png_infop info = png_create_info_struct(png);

@@ -1,5 +1,6 @@
 #include "output/pdf_export.h"
 
+#include "common/diagnostics.h"
 #include "common/save_file_commit.h"
 #include "output/painter_surface.h"
 #include "output/quote_pages.h"
@@ -14,8 +15,10 @@ namespace pixtally {
 int PaintPrintJob(PrintJob &job, QPagedPaintDevice &device, const std::function<bool(int page)> &wanted)
 {
     QPainter painter;
-    if (!painter.begin(&device))
+    if (!painter.begin(&device)) {
+        qCDebug(lcPrinting) << "print job not drawn: the page device could not be painted on";
         return 0;
+    }
     PainterSurface surface(&painter, PageMetricsOf(device));
     const int pages = job.beginPrinting(surface);
     int painted = 0;
@@ -28,10 +31,13 @@ int PaintPrintJob(PrintJob &job, QPagedPaintDevice &device, const std::function<
         ++painted;
     }
     painter.end();
+    qCDebug(lcPrinting) << "print job drawn:" << painted << "of" << pages << "pages";
     return painted;
 }
 
-PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
+namespace {
+
+PdfExportResult WritePrintJobPdf(PrintJob &job, const QString &path)
 {
     PdfExportResult result;
     QSaveFile file(path);
@@ -59,6 +65,18 @@ PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
         return result;
     }
     result.ok = true;
+    return result;
+}
+
+} // namespace
+
+PdfExportResult ExportPrintJobPdf(PrintJob &job, const QString &path)
+{
+    PdfExportResult result = WritePrintJobPdf(job, path);
+    if (result.ok)
+        qCDebug(lcPrinting) << "PDF written:" << path << result.pages << "pages";
+    else
+        qCDebug(lcPrinting) << "PDF not written:" << path << result.error;
     return result;
 }
 

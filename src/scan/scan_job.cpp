@@ -1,5 +1,6 @@
 #include "scan/scan_job.h"
 
+#include "common/diagnostics.h"
 #include "common/file_names.h"
 #include "common/folder_walk.h"
 #include "common/worker_priority.h"
@@ -169,11 +170,17 @@ ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePoo
                           const std::atomic_bool &cancelled, const ScanJobSink &sink)
 {
     LowerThisWorkerThread();
+    qCDebug(lcScan) << "scan started:" << request.folder << (request.recursive ? "with" : "without")
+                    << "sub-folders";
     ChunkPipeline measurer(measurePool, cancelled, sink);
     ScanFolder(request.folder, EncodeFileName(request.folder), request.rootPrefix, request.recursive,
                cancelled, measurer);
     measurer.finish();
-    return measurer.outcome();
+    ScanJobOutcome outcome = measurer.outcome();
+    qCDebug(lcScan) << "scan" << (cancelled ? "stopped:" : "finished:") << request.folder
+                    << outcome.imagesDelivered << "images measured," << outcome.unmeasuredImages.size()
+                    << "images not measured";
+    return outcome;
 }
 
 } // namespace pixtally

@@ -1,5 +1,6 @@
 #include "thumbnails/thumbnail_cache.h"
 
+#include "common/diagnostics.h"
 #include "common/file_names.h"
 #include "measure/byte_source.h"
 #include "measure/png_probe.h"
@@ -59,10 +60,16 @@ bool MakePrivateFolders(const QString &path)
     return ::stat(native.constData(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-void SilentWarning(png_structp, png_const_charp) {}
-
-[[noreturn]] void JumpOnError(png_structp png, png_const_charp)
+// libpng's messages while writing a cache entry go to the thumbnails
+// category instead of standard error.
+void ReportWarning(png_structp, png_const_charp message)
 {
+    qCWarning(lcThumbnails) << "libpng warning:" << message;
+}
+
+[[noreturn]] void JumpOnError(png_structp png, png_const_charp message)
+{
+    qCWarning(lcThumbnails) << "libpng error:" << message;
     png_longjmp(png, 1);
 }
 
@@ -71,7 +78,7 @@ void SilentWarning(png_structp, png_const_charp) {}
 bool WritePngRows(std::FILE *file, int width, int height, const uchar *const *rows, png_text *texts,
                   int textCount)
 {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &JumpOnError, &SilentWarning);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, &JumpOnError, &ReportWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);

@@ -1,5 +1,6 @@
 #include "thumbnails/thumbnail_cell.h"
 
+#include "common/diagnostics.h"
 #include "common/file_names.h"
 #include "measure/image_properties.h"
 #include "thumbnails/picture_reader.h"
@@ -79,8 +80,11 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
     else if (opened)
         full = reader.size();
     const QRect drawn = FitPictureInCell(full.width(), full.height(), cell);
-    if (!opened || drawn.isEmpty())
+    if (!opened || drawn.isEmpty()) {
+        qCDebug(lcThumbnails) << "no thumbnail,"
+                              << (opened ? "no picture size known:" : "no reader opens it:") << path;
         return DrawThumbnailCell({}, {}, cell);
+    }
 
     // A picture no larger than an entry decodes as fast as an entry would.
     const int largeEdge = ThumbnailCache::edge(ThumbnailCache::Flavor::Large);
@@ -101,12 +105,18 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
     if (!embedded.isNull())
         return DrawThumbnailCell(embedded, drawn, cell);
 
-    if (!cached)
-        return DrawThumbnailCell(reader.read(drawn.size()), drawn, cell);
+    if (!cached) {
+        const QImage picture = reader.read(drawn.size());
+        if (picture.isNull())
+            qCDebug(lcThumbnails) << "no thumbnail, the picture did not decode:" << path;
+        return DrawThumbnailCell(picture, drawn, cell);
+    }
     const QSize entrySize = ThumbnailCache::entrySize(full, largeEdge);
     const QImage picture = reader.read(entrySize.expandedTo(drawn.size()));
-    if (picture.isNull())
+    if (picture.isNull()) {
+        qCDebug(lcThumbnails) << "no thumbnail, the picture did not decode:" << path;
         return DrawThumbnailCell({}, {}, cell);
+    }
     const QImage entry = AsEntry(picture.scaled(entrySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
     cache->write(path, stamp, full, entry);
     return DrawThumbnailCell(entry, drawn, cell);

@@ -1,6 +1,7 @@
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/native_names.h"
+#include "support/special_entries.h"
 #include "support/test_support.h"
 
 #include <QFile>
@@ -107,24 +108,40 @@ void TestMeasureCli::onlyRegularFilesAreOpened()
 {
     JpegFixture small;
     const QString jpeg = MakeJpeg(dir_.filePath(QStringLiteral("special/a.jpg")), small);
-    const QString link = dir_.filePath(QStringLiteral("special/alias.jpg"));
-    QVERIFY(QFile::link(jpeg, link));
-    const QString pipe = dir_.filePath(QStringLiteral("special/pipe.jpg"));
-    QVERIFY(::mkfifo(QFile::encodeName(pipe).constData(), 0600) == 0);
-    const QString socket = dir_.filePath(QStringLiteral("special/socket.jpg"));
-    QVERIFY(MakeSocket(socket));
-    const QString folder = dir_.filePath(QStringLiteral("special"));
-    OpenWatch pipeWatch(pipe);
+    QStringList arguments{QStringLiteral("measure"), QStringLiteral("/dev/null")};
+    QList<QByteArray> expected{"/dev/null\tno"};
+    for (const SpecialEntry special : SpecialEntries()) {
+        const QString path = dir_.filePath("special/" + SpecialEntryName(special) + ".jpg");
+        QVERIFY(MakeSpecialEntry(path, special, jpeg, dir_.path()));
+        arguments.append(path);
+        switch (special) {
+        case SpecialEntry::LinkToFile:
+            expected.append(path.toUtf8() + "\tok\t");
+            break;
+        case SpecialEntry::Folder:
+        case SpecialEntry::LinkToFolder:
+        case SpecialEntry::BrokenLink:
+        case SpecialEntry::Pipe:
+        case SpecialEntry::Socket:
+        case SpecialEntry::Device:
+            expected.append(path.toUtf8() + "\tno");
+            break;
+        }
+    }
+    OpenWatch pipeWatch(dir_.filePath(QStringLiteral("special/pipe.jpg")));
     QVERIFY(pipeWatch.isWatching());
 
-    const Run run =
-        RunCli({QStringLiteral("measure"), pipe, socket, QStringLiteral("/dev/null"), folder, link});
+    const Run run = RunCli(arguments);
     QCOMPARE(run.exitCode, 0);
-    const QList<QByteArray> lines = run.out.split('\n');
-    QCOMPARE(lines.size(), 6);
-    for (int i = 0; i < 4; ++i)
-        QVERIFY2(lines[i].endsWith("\tno"), lines[i].constData());
-    QVERIFY(lines[4].startsWith(link.toUtf8() + "\tok\t"));
+    QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), expected.size());
+    for (int i = 0; i < lines.size(); ++i) {
+        // A measured file's line goes on with its sizes.
+        const bool matches =
+            expected[i].endsWith('\t') ? lines[i].startsWith(expected[i]) : lines[i] == expected[i];
+        QVERIFY2(matches, lines[i].constData());
+    }
     QVERIFY(!pipeWatch.wasOpened());
 }
 

@@ -1,5 +1,6 @@
 #include "common/folder_walk.h"
 #include "support/native_names.h"
+#include "support/special_entries.h"
 #include "support/test_support.h"
 
 #include <QtTest>
@@ -106,40 +107,47 @@ void FolderWalkTest::namesThatAreNotUtf8()
 
 void FolderWalkTest::entryKinds_data()
 {
-    QTest::addColumn<QString>("make");
+    QTest::addColumn<bool>("regular");
+    QTest::addColumn<test::SpecialEntry>("special");
     QTest::addColumn<EntryKind>("kind");
-    QTest::newRow("regular file") << "file" << EntryKind::File;
-    QTest::newRow("folder") << "folder" << EntryKind::Folder;
-    QTest::newRow("link to a file") << "link-to-file" << EntryKind::File;
-    QTest::newRow("link to a folder") << "link-to-folder" << EntryKind::Other;
-    QTest::newRow("broken link") << "broken-link" << EntryKind::Other;
-    QTest::newRow("named pipe") << "pipe" << EntryKind::Other;
-    QTest::newRow("socket") << "socket" << EntryKind::Other;
+    QTest::newRow("regular file") << true << test::SpecialEntry::Folder << EntryKind::File;
+    for (const test::SpecialEntry special : test::SpecialEntries()) {
+        // Only what leads to a folder or a regular file keeps its kind; the
+        // rest is never opened.
+        EntryKind kind = EntryKind::Other;
+        switch (special) {
+        case test::SpecialEntry::Folder:
+            kind = EntryKind::Folder;
+            break;
+        case test::SpecialEntry::LinkToFile:
+            kind = EntryKind::File;
+            break;
+        case test::SpecialEntry::LinkToFolder:
+        case test::SpecialEntry::BrokenLink:
+        case test::SpecialEntry::Pipe:
+        case test::SpecialEntry::Socket:
+        case test::SpecialEntry::Device:
+            kind = EntryKind::Other;
+            break;
+        }
+        QTest::newRow(qPrintable(test::SpecialEntryName(special))) << false << special << kind;
+    }
 }
 
 void FolderWalkTest::entryKinds()
 {
-    QFETCH(QString, make);
+    QFETCH(bool, regular);
+    QFETCH(test::SpecialEntry, special);
     QFETCH(EntryKind, kind);
     QTemporaryDir dir;
     test::WriteBytes(dir.filePath("target.jpg"), "x");
     QDir(dir.path()).mkdir("target-folder");
     QDir(dir.path()).mkdir("list");
-    const QByteArray entry = QFile::encodeName(dir.filePath("list/entry"));
-    if (make == "file")
+    if (regular)
         test::WriteBytes(dir.filePath("list/entry"), "x");
-    else if (make == "folder")
-        QVERIFY(QDir(dir.path()).mkdir("list/entry"));
-    else if (make == "link-to-file")
-        QVERIFY(::symlink("../target.jpg", entry.constData()) == 0);
-    else if (make == "link-to-folder")
-        QVERIFY(::symlink("../target-folder", entry.constData()) == 0);
-    else if (make == "broken-link")
-        QVERIFY(::symlink("../missing.jpg", entry.constData()) == 0);
-    else if (make == "pipe")
-        QVERIFY(::mkfifo(entry.constData(), 0600) == 0);
-    else if (make == "socket")
-        QVERIFY(test::MakeSocket(dir.filePath("list/entry")));
+    else
+        QVERIFY(
+            test::MakeSpecialEntry(dir.filePath("list/entry"), special, "../target.jpg", "../target-folder"));
     const QList<FolderEntry> entries = ListFolder(dir.filePath("list"));
     QCOMPARE(entries.size(), 1);
     QCOMPARE(entries[0].kind, kind);

@@ -4,6 +4,7 @@
 #include "measure/png_probe.h"
 
 #include "support/image_fixtures.h"
+#include "support/special_entries.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -583,21 +584,49 @@ void TestImageProperties::rejects()
 void TestImageProperties::rejectsWithoutBlocking_data()
 {
     QTest::addColumn<QString>("fileName");
-    QTest::newRow("missing .jpg") << "missing.jpg";
-    QTest::newRow("missing .png") << "missing.png";
-    // A named pipe without a writer would block a reader forever.
-    QTest::newRow("pipe named .jpg") << "pipe.jpg";
-    QTest::newRow("pipe named .png") << "pipe.png";
+    QTest::addColumn<bool>("special");
+    QTest::addColumn<test::SpecialEntry>("kind");
+    QTest::addColumn<bool>("measured");
+    QTest::newRow("missing .jpg") << "missing.jpg" << false << test::SpecialEntry::Folder << false;
+    QTest::newRow("missing .png") << "missing.png" << false << test::SpecialEntry::Folder << false;
+    // A named pipe without a writer would block a reader forever; a device
+    // would feed it without end. Only a link to a picture is measured.
+    for (const test::SpecialEntry kind : test::SpecialEntries()) {
+        bool measured = false;
+        switch (kind) {
+        case test::SpecialEntry::LinkToFile:
+            measured = true;
+            break;
+        case test::SpecialEntry::Folder:
+        case test::SpecialEntry::LinkToFolder:
+        case test::SpecialEntry::BrokenLink:
+        case test::SpecialEntry::Pipe:
+        case test::SpecialEntry::Socket:
+        case test::SpecialEntry::Device:
+            break;
+        }
+        for (const char *extension : {".jpg", ".png"}) {
+            const QString name = test::SpecialEntryName(kind) + QLatin1String(extension);
+            QTest::newRow(qPrintable(name)) << name << true << kind << measured;
+        }
+    }
 }
 
 void TestImageProperties::rejectsWithoutBlocking()
 {
     QFETCH(QString, fileName);
-    const QString path = dir_.filePath(fileName);
-    if (fileName.startsWith(QLatin1String("pipe")))
-        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QFETCH(bool, special);
+    QFETCH(test::SpecialEntry, kind);
+    QFETCH(bool, measured);
+    const QString path = dir_.filePath(QStringLiteral("blocking/") + fileName);
+    QVERIFY(QDir().mkpath(dir_.filePath(QStringLiteral("blocking"))));
+    if (special) {
+        PngFixture png;
+        const QString picture = MakePng(dir_.filePath(QStringLiteral("blocking/picture.png")), png);
+        QVERIFY(test::MakeSpecialEntry(path, kind, picture, dir_.path()));
+    }
     ImageProperties p;
-    QVERIFY(!ReadImageProperties(path, p));
+    QCOMPARE(ReadImageProperties(path, p), measured);
 }
 
 void TestImageProperties::rejectsFolders()

@@ -8,6 +8,7 @@
 #include "scan/scan_to_table.h"
 #include "support/image_fixtures.h"
 #include "support/native_names.h"
+#include "support/special_entries.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -634,19 +635,39 @@ void FolderScanTest::linksAndSpecialFiles()
     const auto link = [](const char *target, const QString &path) {
         return ::symlink(target, QFile::encodeName(path).constData()) == 0;
     };
-    QVERIFY(link("a.jpg", folder + "/alias.jpg"));
     QVERIFY(link(".", folder + "/loop"));
     QVERIFY(link("..", folder + "/sub/up"));
-    QVERIFY(::mkfifo(QFile::encodeName(folder + "/pipe.jpg").constData(), 0600) == 0);
-    QVERIFY(test::MakeSocket(folder + "/socket.jpg"));
-    test::OpenWatch pipeWatch(folder + "/pipe.jpg");
+    // Of the entries that are not plain files only a link to a file becomes
+    // a row; their names sort between "loop" and "sub".
+    QStringList names{"a.jpg"};
+    QStringList folders{"links"};
+    for (const test::SpecialEntry special : test::SpecialEntries()) {
+        const QString name = "special-" + test::SpecialEntryName(special) + ".jpg";
+        QVERIFY(test::MakeSpecialEntry(folder + "/" + name, special, "a.jpg", "sub"));
+        switch (special) {
+        case test::SpecialEntry::LinkToFile:
+            names.append(name);
+            folders.append("links");
+            break;
+        case test::SpecialEntry::Folder:
+        case test::SpecialEntry::LinkToFolder:
+        case test::SpecialEntry::BrokenLink:
+        case test::SpecialEntry::Pipe:
+        case test::SpecialEntry::Socket:
+        case test::SpecialEntry::Device:
+            break;
+        }
+    }
+    names.append("b.jpg");
+    folders.append("links/sub");
+    test::OpenWatch pipeWatch(folder + "/special-pipe.jpg");
     QVERIFY(pipeWatch.isWatching());
 
     ScanRig rig;
     QVERIFY(rig.run(folder, true));
-    QCOMPARE(rig.column(ColumnFileName), (QStringList{"a.jpg", "alias.jpg", "b.jpg"}));
-    QCOMPARE(rig.column(ColumnFolderName), (QStringList{"links", "links", "links/sub"}));
-    QCOMPARE(rig.finished, (QList<std::pair<int, bool>>{{3, false}}));
+    QCOMPARE(rig.column(ColumnFileName), names);
+    QCOMPARE(rig.column(ColumnFolderName), folders);
+    QCOMPARE(rig.finished, (QList<std::pair<int, bool>>{{int(names.size()), false}}));
     // The pipe was never opened, not merely opened without waiting.
     QVERIFY(!pipeWatch.wasOpened());
 }

@@ -338,7 +338,7 @@ QByteArray BmpBytes(const BmpFixture &fixture)
     return out;
 }
 
-QByteArray GifBytes(int width, int height)
+QByteArray GifBytes(int width, int height, const QColor &colour)
 {
     QByteArray out;
     int error = 0;
@@ -349,12 +349,13 @@ QByteArray GifBytes(int width, int height)
             return length;
         },
         &error);
-    GifColorType colours[2] = {{0, 0, 0}, {255, 255, 255}};
+    GifColorType colours[2] = {
+        {GifByteType(colour.red()), GifByteType(colour.green()), GifByteType(colour.blue())}, {0, 0, 0}};
     ColorMapObject *map = GifMakeMapObject(2, colours);
     EGifSetGifVersion(gif, true);
     EGifPutScreenDesc(gif, width, height, 1, 0, map);
     EGifPutImageDesc(gif, 0, 0, width, height, false, nullptr);
-    std::vector<GifPixelType> line(size_t(width), 1);
+    std::vector<GifPixelType> line(size_t(width), 0);
     for (int y = 0; y < height; ++y)
         EGifPutLine(gif, line.data(), width);
     EGifCloseFile(gif, &error);

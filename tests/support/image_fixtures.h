@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QColor>
 #include <QImage>
 #include <QString>
 
@@ -103,7 +104,9 @@ struct BmpFixture
 };
 QByteArray BmpBytes(const BmpFixture &fixture);
 
-QByteArray GifBytes(int width, int height);
+// Qt reads GIF but does not write it: giflib does, every pixel in `colour`
+// (the first of a two-colour map).
+QByteArray GifBytes(int width, int height, const QColor &colour = Qt::white);
 
 // Lossy (no alpha) or lossless with a transparent pixel.
 QByteArray WebpBytes(int width, int height, bool alpha);

@@ -10,7 +10,6 @@
 
 #include <cstring>
 
-#include <gif_lib.h>
 #include <libheif/heif.h>
 
 namespace pixtally::test {
@@ -72,37 +71,12 @@ QByteArray PackBits(const QByteArray &row)
     return out;
 }
 
-// Qt reads GIF but does not write it: giflib does, one colour in the map.
-QByteArray SolidGif(QSize size, const QColor &colour)
-{
-    QByteArray out;
-    int error = 0;
-    GifFileType *gif = EGifOpen(
-        &out,
-        [](GifFileType *g, const GifByteType *data, int length) {
-            static_cast<QByteArray *>(g->UserData)->append(reinterpret_cast<const char *>(data), length);
-            return length;
-        },
-        &error);
-    GifColorType colours[2] = {
-        {GifByteType(colour.red()), GifByteType(colour.green()), GifByteType(colour.blue())}, {0, 0, 0}};
-    ColorMapObject *map = GifMakeMapObject(2, colours);
-    EGifPutScreenDesc(gif, size.width(), size.height(), 1, 0, map);
-    EGifPutImageDesc(gif, 0, 0, size.width(), size.height(), false, nullptr);
-    std::vector<GifPixelType> line(std::size_t(size.width()), 0);
-    for (int y = 0; y < size.height(); ++y)
-        EGifPutLine(gif, line.data(), size.width());
-    EGifCloseFile(gif, &error);
-    GifFreeMapObject(map);
-    return out;
-}
-
 } // namespace
 
 QString MakeSolidPicture(const QString &path, QSize size, const QColor &colour, const char *format)
 {
     if (qstrcmp(format, "gif") == 0)
-        return WriteBytes(path, SolidGif(size, colour));
+        return WriteBytes(path, GifBytes(size.width(), size.height(), colour));
     return WriteBytes(path, Encoded(Solid(size, colour), format));
 }
 

@@ -1,4 +1,5 @@
 #include "measure/image_properties.h"
+#include "support/awkward_data_files.h"
 #include "support/native_names.h"
 #include "support/picture_fixtures.h"
 #include "support/test_support.h"
@@ -299,43 +300,18 @@ void ThumbnailCellTest::awkwardFiles_data()
     // The real awkward files of tests/data (named after their faults, some of
     // them fuzzer findings) in every cell size: each gets its cell, with a
     // picture in it or white.
-    QTest::addColumn<QString>("fileName");
+    QTest::addColumn<QString>("path");
     QTest::addColumn<bool>("drawn");
-    QSet<QString> listed;
-    const auto row = [&](const char *name, bool drawn) {
-        listed.insert(QLatin1String(name));
-        QTest::newRow(name) << QString::fromLatin1(name) << drawn;
-    };
-    row("png-named.jpg", true);
-    row("jpeg-named.dat", true);
-    row("exif-only-no-jfif.jpg", true);
-    row("truncated-in-scan.jpg", true);
-    row("truncated-before-frame.jpg", false);
-    row("app1-length-past-end.jpg", false);
-    row("png-chunk-length-past-end.png", false);
-    row("png-text-chunk-length-past-end.png", false);
-    row("bmp-header-size-unknown.bmp", false);
-    row("gif-truncated-screen.gif", false);
-    row("ppm-claims-huge-size.ppm", false);
-    row("icns-bad-entry-warns.icns", false);
-    row("svg-with-text-aborts.svg", false);
-    row("psd-packbits-row-of-no-bytes.psd", false);
-    // 65500 x 65500 claimed: at 1/8 the picture is just within the limit,
-    // grey where the file has no data.
-    row("jpeg-claims-huge-size.jpg", true);
-    row("avif-bad-av1-data-leaks-in-libheif.avif", false);
-    row("heic-grid-larger-than-its-image.heic", false);
-    // A file added to tests/data must say what its cell shows.
-    for (const QString &file : QDir(QStringLiteral(PIXTALLY_TEST_DATA_DIR)).entryList(QDir::Files))
-        QVERIFY2(listed.contains(file), qPrintable(file + QStringLiteral(" has no case")));
+    for (const test::AwkwardDataFile &file : test::AwkwardDataFiles())
+        QTest::newRow(qPrintable(file.name)) << test::AwkwardDataPath(file) << file.thumbnailDrawn;
 }
 
 void ThumbnailCellTest::awkwardFiles()
 {
-    QFETCH(QString, fileName);
+    QFETCH(QString, path);
     QFETCH(bool, drawn);
     for (const QSize cell : {kLargeThumbnailCell, kMediumThumbnailCell, kSmallThumbnailCell}) {
-        const QImage out = RenderThumbnailCell(QStringLiteral(PIXTALLY_TEST_DATA_DIR "/") + fileName, cell);
+        const QImage out = RenderThumbnailCell(path, cell);
         QCOMPARE(out.size(), cell);
         QVERIFY(HasBorder(out));
         QCOMPARE(!BlankInside(out), drawn);

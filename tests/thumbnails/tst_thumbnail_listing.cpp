@@ -1,3 +1,4 @@
+#include "support/special_entries.h"
 #include "support/test_support.h"
 #include "thumbnails/thumbnail_listing.h"
 
@@ -75,16 +76,27 @@ void ThumbnailListingTest::listsImageFilesOfOneFolderInDisplayOrder()
     QDir(dir.path()).mkpath("e.jpg/inner.jpg"); // a folder is never listed, nor entered
     test::WriteBytes(dir.filePath("e.jpg/inner.jpg/x.jpg"), "x");
     QDir(dir.path()).mkdir("folder");
-    // A link to a file is listed; links to a folder or to nothing, pipes and
-    // sockets are not.
-    QCOMPARE(::symlink("b.png", QFile::encodeName(dir.filePath("f.png")).constData()), 0);
-    QCOMPARE(::symlink("folder", QFile::encodeName(dir.filePath("g.jpg")).constData()), 0);
-    QCOMPARE(::symlink("missing.jpg", QFile::encodeName(dir.filePath("h.jpg")).constData()), 0);
-    QCOMPARE(::mkfifo(QFile::encodeName(dir.filePath("i.jpg")).constData(), 0600), 0);
-    QVERIFY(test::MakeSocket(dir.filePath("j.png")));
+    // Of the entries that are not plain files only a link to a file is
+    // listed; the names sort after the plain files.
+    QStringList listed{"a.JPG", "b.png", "d.tif", "IMG_2.jpg", "IMG_10.jpg"};
+    for (const test::SpecialEntry special : test::SpecialEntries()) {
+        const QString name = "special-" + test::SpecialEntryName(special) + ".jpg";
+        QVERIFY(test::MakeSpecialEntry(dir.filePath(name), special, "b.png", "folder"));
+        switch (special) {
+        case test::SpecialEntry::LinkToFile:
+            listed.append(name);
+            break;
+        case test::SpecialEntry::Folder:
+        case test::SpecialEntry::LinkToFolder:
+        case test::SpecialEntry::BrokenLink:
+        case test::SpecialEntry::Pipe:
+        case test::SpecialEntry::Socket:
+        case test::SpecialEntry::Device:
+            break;
+        }
+    }
 
-    QCOMPARE(ListThumbnailImages(dir.path()),
-             (QStringList{"a.JPG", "b.png", "d.tif", "f.png", "IMG_2.jpg", "IMG_10.jpg"}));
+    QCOMPARE(ListThumbnailImages(dir.path()), listed);
 }
 
 void ThumbnailListingTest::listsNothingWithoutAFolder_data()
