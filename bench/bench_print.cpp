@@ -169,9 +169,8 @@ int main(int argc, char *argv[])
     timer.start();
     // As the window builds it: the quote copied off the table, then the pages.
     const PrintJob job =
-        BuildPrintJob(Quote{JobState{CopyListFile(table, A4Widths(), QStringLiteral("50.00"), table.totals()),
-                                     QStringLiteral("张三影楼"), QStringLiteral("加急")},
-                            table.columnHeadings(), PrintSettingsOf(settings)});
+        BuildPrintJob(QuoteOfTable(table, A4Widths(), QStringLiteral("50.00"), QStringLiteral("张三影楼"),
+                                   QStringLiteral("加急"), settings));
     const double buildMs = timer.nsecsElapsed() / 1e6;
 
     SilentPrompter prompter;

@@ -185,8 +185,7 @@ struct Job
     // The quote as the window builds it for each export: copied off the table.
     Quote quote() const
     {
-        return Quote{JobState{CopyListFile(table, widths, price, totals), QStringLiteral("客户"), QString()},
-                     table.columnHeadings(), PrintSettingsOf(settings)};
+        return QuoteOfTable(table, widths, price, QStringLiteral("客户"), QString(), settings);
     }
     void text() const { Fail(WriteTextExport(file("导出内容.txt"), quote())); }
     void xlsx() const { Fail(WriteXlsxExport(file("导出内容.xlsx"), quote())); }

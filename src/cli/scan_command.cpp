@@ -5,7 +5,6 @@
 #include "cli/scan_options.h"
 #include "cli/table_output.h"
 #include "common/file_names.h"
-#include "results/list_file.h"
 
 #include <QCommandLineParser>
 
@@ -56,9 +55,8 @@ int RunScan(const QByteArrayList &rawArguments)
     const QStringList unmeasured = ScanFolderIntoTable(parser.positionalArguments().first(),
                                                        scanOptions.recursive(parser), unitPrice, table);
 
-    const Quote quote{JobState{CopyListFile(table, settings.columnWidths, unitPrice, table.totals()),
-                               customerText, parser.value(note)},
-                      table.columnHeadings(), PrintSettingsOf(settings)};
+    const Quote quote =
+        QuoteOfTable(table, settings.columnWidths, unitPrice, customerText, parser.value(note), settings);
     int status = 0;
     if (!pdf)
         status = WriteTableOutput("scan", outputFormat, parser.value(output), quote);

@@ -1,5 +1,7 @@
 #include "output/quote.h"
 
+#include "results/list_file.h"
+
 namespace pixtally {
 
 QuotePrintSettings PrintSettingsOf(const Settings &settings)
@@ -11,6 +13,13 @@ QuotePrintSettings PrintSettingsOf(const Settings &settings)
 Quote MakeQuote(JobState job, const Settings &settings)
 {
     return Quote{std::move(job), DefaultColumnHeadings(settings.lengthUnit), PrintSettingsOf(settings)};
+}
+
+Quote QuoteOfTable(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
+                   const QString &customer, const QString &note, const Settings &settings)
+{
+    return Quote{JobState{CopyListFile(table, widths, unitPrice, table.totals()), customer, note},
+                 table.columnHeadings(), PrintSettingsOf(settings)};
 }
 
 QList<int> Quote::shownColumns() const

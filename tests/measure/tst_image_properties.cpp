@@ -592,19 +592,7 @@ void TestImageProperties::rejectsWithoutBlocking_data()
     // A named pipe without a writer would block a reader forever; a device
     // would feed it without end. Only a link to a picture is measured.
     for (const test::SpecialEntry kind : test::SpecialEntries()) {
-        bool measured = false;
-        switch (kind) {
-        case test::SpecialEntry::LinkToFile:
-            measured = true;
-            break;
-        case test::SpecialEntry::Folder:
-        case test::SpecialEntry::LinkToFolder:
-        case test::SpecialEntry::BrokenLink:
-        case test::SpecialEntry::Pipe:
-        case test::SpecialEntry::Socket:
-        case test::SpecialEntry::Device:
-            break;
-        }
+        const bool measured = test::LeadsToRegularFile(kind);
         for (const char *extension : {".jpg", ".png"}) {
             const QString name = test::SpecialEntryName(kind) + QLatin1String(extension);
             QTest::newRow(qPrintable(name)) << name << true << kind << measured;

@@ -12,8 +12,9 @@ ExportTable::ExportTable(const QList<ResultRow> &rows) : table(settings)
 Quote QuoteOf(const ResultTable &table, const Settings &settings, const ColumnWidths &widths,
               const Totals &totals, const QString &customer, const QString &note)
 {
-    return Quote{JobState{CopyListFile(table, widths, QString(), totals), customer, note},
-                 table.columnHeadings(), PrintSettingsOf(settings)};
+    Quote quote = QuoteOfTable(table, widths, QString(), customer, note, settings);
+    quote.job.list.totals = totals;
+    return quote;
 }
 
 QList<ResultRow> TwoScannedRows()

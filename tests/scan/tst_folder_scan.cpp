@@ -644,18 +644,9 @@ void FolderScanTest::linksAndSpecialFiles()
     for (const test::SpecialEntry special : test::SpecialEntries()) {
         const QString name = "special-" + test::SpecialEntryName(special) + ".jpg";
         QVERIFY(test::MakeSpecialEntry(folder + "/" + name, special, "a.jpg", "sub"));
-        switch (special) {
-        case test::SpecialEntry::LinkToFile:
+        if (test::LeadsToRegularFile(special)) {
             names.append(name);
             folders.append("links");
-            break;
-        case test::SpecialEntry::Folder:
-        case test::SpecialEntry::LinkToFolder:
-        case test::SpecialEntry::BrokenLink:
-        case test::SpecialEntry::Pipe:
-        case test::SpecialEntry::Socket:
-        case test::SpecialEntry::Device:
-            break;
         }
     }
     names.append("b.jpg");

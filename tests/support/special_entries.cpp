@@ -69,4 +69,20 @@ bool MakeSpecialEntry(const QString &path, SpecialEntry kind, const QString &fil
     return false;
 }
 
+bool LeadsToRegularFile(SpecialEntry kind)
+{
+    switch (kind) {
+    case SpecialEntry::LinkToFile:
+        return true;
+    case SpecialEntry::Folder:
+    case SpecialEntry::LinkToFolder:
+    case SpecialEntry::BrokenLink:
+    case SpecialEntry::Pipe:
+    case SpecialEntry::Socket:
+    case SpecialEntry::Device:
+        return false;
+    }
+    return false;
+}
+
 } // namespace pixtally::test

@@ -6,8 +6,7 @@
 
 // The entries a folder may hold that are not plain files: the list every
 // test of listing, scanning or measuring walks, so a kind added here
-// reaches all of them (each test says what it expects of every kind in a
-// switch, which the compiler checks for completeness).
+// reaches all of them.
 
 namespace pixtally::test {
 
@@ -26,6 +25,11 @@ QList<SpecialEntry> SpecialEntries();
 
 // A short name for test rows and file names: "pipe", "link-to-file", …
 QString SpecialEntryName(SpecialEntry kind);
+
+// Whether the entry leads to a regular file (a link to one): the only kind
+// the program opens as a picture. Said for every kind in a switch, which the
+// compiler checks for completeness.
+bool LeadsToRegularFile(SpecialEntry kind);
 
 // Makes `path` as that kind. Links point at `fileTarget` and `folderTarget`
 // as given (relative to the link's folder when relative); a broken link

@@ -82,18 +82,8 @@ void ThumbnailListingTest::listsImageFilesOfOneFolderInDisplayOrder()
     for (const test::SpecialEntry special : test::SpecialEntries()) {
         const QString name = "special-" + test::SpecialEntryName(special) + ".jpg";
         QVERIFY(test::MakeSpecialEntry(dir.filePath(name), special, "b.png", "folder"));
-        switch (special) {
-        case test::SpecialEntry::LinkToFile:
+        if (test::LeadsToRegularFile(special))
             listed.append(name);
-            break;
-        case test::SpecialEntry::Folder:
-        case test::SpecialEntry::LinkToFolder:
-        case test::SpecialEntry::BrokenLink:
-        case test::SpecialEntry::Pipe:
-        case test::SpecialEntry::Socket:
-        case test::SpecialEntry::Device:
-            break;
-        }
     }
 
     QCOMPARE(ListThumbnailImages(dir.path()), listed);
