@@ -48,17 +48,17 @@ int main(int argc, char **argv)
 
     settings.lengthUnit = LengthUnit::Inch;
     timer.restart();
-    RecomputeAllRows(table);
+    RecomputeAllRows(table, settings);
     timer.report("RecomputeAllRows (to inches)", rows);
 
     settings.lengthUnit = LengthUnit::Centimetre;
     timer.restart();
-    RecomputeAllRows(table);
+    RecomputeAllRows(table, settings);
     timer.report("RecomputeAllRows (back to cm)", rows);
     std::printf("heap per row after recomputing     %9.0f bytes\n", double(HeapInUse() - heapBefore) / rows);
 
     timer.restart();
-    ApplyPriceToAllRows(table, QStringLiteral("45"));
+    ApplyPriceToAllRows(table, QStringLiteral("45"), settings.amountDecimals);
     timer.report("ApplyPriceToAllRows", rows);
 
     QList<int> scattered;
@@ -71,19 +71,19 @@ int main(int argc, char **argv)
     ResultTable fresh(settings);
     Append(fresh, ScanRows(rows, settings));
     timer.restart();
-    MergeSameSize(fresh);
+    MergeSameSize(fresh, settings);
     timer.report("MergeSameSize (fresh table)", rows);
     std::printf("  %d rows -> %d\n", rows, fresh.rowCount());
 
     const int beforeMerge = table.rowCount();
     timer.restart();
-    MergeSameSizeSameFolder(table);
+    MergeSameSizeSameFolder(table, settings);
     timer.report("MergeSameSizeSameFolder", beforeMerge);
     std::printf("  %d rows -> %d\n", beforeMerge, table.rowCount());
 
     const int beforeSizeMerge = table.rowCount();
     timer.restart();
-    MergeSameSize(table);
+    MergeSameSize(table, settings);
     timer.report("MergeSameSize", beforeSizeMerge);
     std::printf("  %d rows -> %d\n", beforeSizeMerge, table.rowCount());
     return 0;

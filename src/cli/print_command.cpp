@@ -96,7 +96,7 @@ int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
         ResultTable table(settings);
         table.applyUnitHeadings();
         const QStringList unmeasured =
-            ScanFolderIntoTable(path, scanOptions.recursive(parser), unitPrice, table);
+            ScanFolderIntoTable(path, scanOptions.recursive(parser), unitPrice, settings, table);
         ReportLowResolutionRows(table, settings);
         ReportUnmeasuredImages("print", unmeasured);
         job.list = CopyListFile(table, settings.columnWidths, unitPrice, table.totals());

@@ -52,8 +52,8 @@ int RunScan(const QByteArrayList &rawArguments)
 
     ResultTable table(settings);
     table.applyUnitHeadings();
-    const QStringList unmeasured = ScanFolderIntoTable(parser.positionalArguments().first(),
-                                                       scanOptions.recursive(parser), unitPrice, table);
+    const QStringList unmeasured = ScanFolderIntoTable(
+        parser.positionalArguments().first(), scanOptions.recursive(parser), unitPrice, settings, table);
 
     const Quote quote =
         QuoteOfTable(table, settings.columnWidths, unitPrice, customerText, parser.value(note), settings);

@@ -122,12 +122,12 @@ std::optional<QString> ScanOptions::apply(const QCommandLineParser &parser,
 }
 
 QStringList ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
-                                ResultTable &table)
+                                const Settings &settings, ResultTable &table)
 {
     ProgressBar progressBar;
     ConsolePrompter prompter;
     FolderScan scan(prompter);
-    ConnectScanToTable(scan, table);
+    ConnectScanToTable(scan, table, settings);
     QEventLoop loop;
     QObject::connect(&scan, &FolderScan::progressChanged, &scan,
                      [&](const ScanProgress &progress, int rows) { progressBar.show(progress, rows); });

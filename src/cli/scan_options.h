@@ -50,10 +50,10 @@ private:
 };
 
 // Scans `folder` as the scan page does into `table`, rows priced with
-// `unitPrice`, with a progress bar on standard error when it is a terminal.
-// Returns the files whose names say image but that could not be measured.
+// `unitPrice` and sized and merged by `settings`, with a progress bar on standard error when it is a
+// terminal. Returns the files whose names say image but that could not be measured.
 QStringList ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
-                                ResultTable &table);
+                                const Settings &settings, ResultTable &table);
 
 // On standard error, when the settings mark rows of low resolution: how
 // many rows are below the threshold.

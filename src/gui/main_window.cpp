@@ -113,7 +113,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
     connect(scanPage_, &ScanPage::progressChanged, this, &MainWindow::onScanProgress);
 
-    thumbnailPage_ = new ThumbnailPage(*table_, tabHost_);
+    thumbnailPage_ = new ThumbnailPage(*table_, settings(), tabHost_);
     thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
     connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
             [this] { history_->begin(QStringLiteral("添加图片"), ListHistory::TableOnly); });
@@ -150,8 +150,9 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     followSelection();
     connect(list_, &ResultListView::rowClicked, this, &MainWindow::onRowClicked);
     connect(list_, &ResultListView::contextMenuRequested, this, &MainWindow::onListContextMenu);
-    list_->setCellEditStep([this](const std::function<void()> &store) {
-        history_->run(QStringLiteral("修改"), ListHistory::TableOnly, store);
+    list_->setCellEditStore([this](int row, int column, const QString &text) {
+        history_->run(QStringLiteral("修改"), ListHistory::TableOnly,
+                      [&] { StoreCellEdit(*table_, row, column, text, settings()); });
     });
 
     preview_ = new PreviewWidget(listPart);
@@ -340,13 +341,14 @@ void MainWindow::connectActions()
     connect(a.applyToSelectedRows, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
         history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly, [this] {
-            ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText());
+            ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText(),
+                                     settings().amountDecimals);
         });
     });
     connect(a.applyToAllRows, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
         history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly,
-                      [this] { ApplyPriceToAllRows(*table_, unitPriceText()); });
+                      [this] { ApplyPriceToAllRows(*table_, unitPriceText(), settings().amountDecimals); });
     });
     connect(a.importList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
@@ -560,7 +562,7 @@ void MainWindow::priceRowsForCustomer(const QString &price, const QString &previ
     history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes,
                     JobBoxes{unitPriceBox_->text(), previousText, noteBox_->text()});
     unitPriceBox_->setText(price);
-    ApplyPriceToAllRows(*table_, unitPriceText());
+    ApplyPriceToAllRows(*table_, unitPriceText(), settings().amountDecimals);
     history_->end();
 }
 
@@ -572,11 +574,11 @@ void MainWindow::connectScanSteps()
     connect(&scan, &FolderScan::imagesMeasured, this,
             [this](const QList<ScannedImage> &images, const QString &priceText) {
                 beginScanStep();
-                AppendScannedImages(*table_, images, priceText);
+                AppendScannedImages(*table_, images, priceText, settings());
             });
     connect(&scan, &FolderScan::batchFinished, this, [this] {
         beginScanStep();
-        FinishBatch(*table_);
+        FinishBatch(*table_, settings());
         scanStepOpen_ = false;
         history_->end();
     });

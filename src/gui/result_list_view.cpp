@@ -1,7 +1,6 @@
 #include "gui/result_list_view.h"
 
 #include "results/result_table.h"
-#include "results/row_editing.h"
 
 #include <QContextMenuEvent>
 #include <QHeaderView>
@@ -30,17 +29,12 @@ void CellEditorDelegate::setEditorData(QWidget *editor, const QModelIndex &index
 void CellEditorDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
                                       const QModelIndex &index) const
 {
-    // The text is stored as typed and the row recomputed as its column asks.
-    auto *table = qobject_cast<ResultTable *>(model);
-    if (!table)
-        return;
-    const QString text = static_cast<QLineEdit *>(editor)->text();
-    const auto store = [table, index, &text] { StoreCellEdit(*table, index.row(), index.column(), text); };
+    // The view's store keeps the text as typed and recomputes the row as its
+    // column asks.
+    Q_UNUSED(model);
     auto *view = qobject_cast<ResultListView *>(parent());
-    if (view && view->cellEditStep())
-        view->cellEditStep()(store);
-    else
-        store();
+    if (view && view->cellEditStore())
+        view->cellEditStore()(index.row(), index.column(), static_cast<QLineEdit *>(editor)->text());
 }
 
 void CellEditorDelegate::commitAndClose()
@@ -159,6 +153,8 @@ void ResultListView::setCellEditingAllowed(bool allowed)
 
 bool ResultListView::edit(const QModelIndex &index, EditTrigger trigger, QEvent *event)
 {
+    if (!cellEditStore_)
+        return false;
     const bool edited = QTableView::edit(index, trigger, event);
     if (edited && state() == EditingState && wheelWatched_.isEmpty())
         watchWindowWheel(true);

@@ -68,11 +68,12 @@ public:
     void setCellEditingAllowed(bool allowed);
     bool isEditingCell() const { return delegate_->isEditing(); }
 
-    // Storing a finished edit runs inside this wrapper when one is set (the
-    // window makes each edit one undoable step).
-    using CellEditStep = std::function<void(const std::function<void()> &store)>;
-    void setCellEditStep(CellEditStep step) { cellEditStep_ = std::move(step); }
-    const CellEditStep &cellEditStep() const { return cellEditStep_; }
+    // Stores the text of a finished edit (the window makes each edit one
+    // undoable step and recomputes the row with its settings). Without a
+    // store no cell can be edited.
+    using CellEditStore = std::function<void(int row, int column, const QString &text)>;
+    void setCellEditStore(CellEditStore store) { cellEditStore_ = std::move(store); }
+    const CellEditStore &cellEditStore() const { return cellEditStore_; }
 
 Q_SIGNALS:
     // A left click; row is -1 below the last row.
@@ -98,7 +99,7 @@ private:
     CellEditorDelegate *delegate_;
     ColumnWidths widths_ = DefaultColumnWidths();
     bool applyingWidths_ = false;
-    CellEditStep cellEditStep_;
+    CellEditStore cellEditStore_;
     QList<QPointer<QWidget>> wheelWatched_;
 };
 

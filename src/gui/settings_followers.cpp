@@ -9,12 +9,13 @@ namespace pixtally {
 
 void FollowSettings(const LiveSettings &settings, ResultTable &table, ResultListView &list)
 {
-    QObject::connect(&settings, &LiveSettings::unitOrDecimalsChanged, &table, [&table](bool rowsFollow) {
-        if (rowsFollow)
-            RecomputeAllRows(table);
-        else
-            table.applyUnitHeadings();
-    });
+    QObject::connect(&settings, &LiveSettings::unitOrDecimalsChanged, &table,
+                     [&table, &settings](bool rowsFollow) {
+                         if (rowsFollow)
+                             RecomputeAllRows(table, settings.values());
+                         else
+                             table.applyUnitHeadings();
+                     });
     QObject::connect(&settings, &LiveSettings::alertChanged, &table, &ResultTable::updateAlertMarks);
     QObject::connect(&settings, &LiveSettings::columnShown, &list, &ResultListView::setColumnWidthOf);
 }

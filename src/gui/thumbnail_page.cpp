@@ -50,8 +50,8 @@ private:
 
 } // namespace
 
-ThumbnailPage::ThumbnailPage(ResultTable &table, QWidget *parent)
-    : QWidget(parent), table_(table), loader_(&cache_), cell_(kMediumThumbnailCell)
+ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidget *parent)
+    : QWidget(parent), table_(table), settings_(settings), loader_(&cache_), cell_(kMediumThumbnailCell)
 {
     addPool_.setMaxThreadCount(1);
 
@@ -280,7 +280,7 @@ void ThumbnailPage::finishAdding()
     const QList<ScannedImage> images = adding_.result();
     Q_EMIT aboutToAddImages();
     // The unit price as it is now, when the rows are made.
-    AddMeasuredImages(table_, images, unitPrice_);
+    AddMeasuredImages(table_, images, unitPrice_, settings_);
     addButton_->setEnabled(addingEnabled_);
     Q_EMIT imagesAdded(int(images.size()));
 }

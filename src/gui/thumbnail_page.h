@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/scan_job.h"
+#include "settings/settings.h"
 #include "thumbnails/thumbnail_cache.h"
 #include "thumbnails/thumbnail_loader.h"
 
@@ -36,7 +37,9 @@ class ThumbnailPage : public QWidget
 
 public:
     // Rows are added to `table`.
-    explicit ThumbnailPage(ResultTable &table, QWidget *parent = nullptr);
+    // Rows are added to `table` with the unit and merge options of `settings`,
+    // read when they are added; both must outlive the page.
+    ThumbnailPage(ResultTable &table, const Settings &settings, QWidget *parent = nullptr);
     ~ThumbnailPage() override;
 
     // Added rows are priced with the unit price as it stands when they are
@@ -96,6 +99,7 @@ private:
     void finishAdding();
 
     ResultTable &table_;
+    const Settings &settings_;
     QString unitPrice_;
     ThumbnailCache cache_;
     ThumbnailLoader loader_;

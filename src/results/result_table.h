@@ -35,10 +35,11 @@ QList<int> ValidRowPositions(QList<int> positions, int rowCount);
 // The result list: rows of fifteen cell texts, the column headings, the
 // totals line and the alert marks. Column widths are the view's.
 //
-// The table keeps a reference to the main window's settings record and reads
-// the length unit, the decimals, the alert switch and threshold and the merge
-// options at the moment of each operation, so nobody can hand it a stale copy.
-// The record must outlive the table.
+// The table keeps a reference to its owner's settings record and reads the
+// length unit (headings), the decimals (totals) and the alert switch and
+// threshold (marks) at the moment of each operation, so nobody can hand it a
+// stale copy. The record must outlive the table. The operations on rows take
+// the settings they need from their caller, not from the table.
 //
 // Selection belongs to the view; operations on "the selected rows" take the
 // row positions as an argument.
@@ -49,8 +50,6 @@ class ResultTable : public QAbstractTableModel
 public:
     explicit ResultTable(const Settings &settings, QObject *parent = nullptr);
     ~ResultTable() override;
-
-    const Settings &settings() const { return *settings_; }
 
     // The light magenta that marks rows below the resolution threshold.
     static QColor alertColour() { return QColor(255, 180, 255); }

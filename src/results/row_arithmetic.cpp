@@ -73,9 +73,8 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
     return row;
 }
 
-void RecomputeAllRows(ResultTable &table)
+void RecomputeAllRows(ResultTable &table, const Settings &settings)
 {
-    const Settings &settings = table.settings();
     table.applyUnitHeadings();
     table.rewriteRows(0, table.rowCount() - 1, [&settings](int, ResultRow &row) {
         DeriveUnitSizes(row, settings.lengthUnit);
@@ -84,11 +83,10 @@ void RecomputeAllRows(ResultTable &table)
     table.updateTotals();
 }
 
-void RecomputeRow(ResultTable &table, int row)
+void RecomputeRow(ResultTable &table, int row, const Settings &settings)
 {
     if (row < 0 || row >= table.rowCount())
         return;
-    const Settings &settings = table.settings();
     table.rewriteRows(row, row, [&settings](int, ResultRow &cells) {
         if (settings.lengthUnit == LengthUnit::Centimetre) {
             cells[ColumnWidthCm] = cells[ColumnWidth];

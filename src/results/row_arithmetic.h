@@ -33,10 +33,10 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
 // After the length unit or a number of decimals changed: headings of columns
 // 3 and 4, then sizes, area (all pieces) and amount of every row from the
 // hidden centimetre cells, quantity and unit price, then the totals.
-void RecomputeAllRows(ResultTable &table);
+void RecomputeAllRows(ResultTable &table, const Settings &settings);
 
 // After the operator edited the width, height, quantity or unit price of a
 // row: the centimetre cells follow the edited sizes, then area and amount.
-void RecomputeRow(ResultTable &table, int row);
+void RecomputeRow(ResultTable &table, int row, const Settings &settings);
 
 } // namespace pixtally

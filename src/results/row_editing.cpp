@@ -43,7 +43,7 @@ int AddBlankRow(ResultTable &table, const QString &unitPrice)
     return table.rowCount() - 1;
 }
 
-void StoreCellEdit(ResultTable &table, int row, int column, const QString &text)
+void StoreCellEdit(ResultTable &table, int row, int column, const QString &text, const Settings &settings)
 {
     if (row < 0 || row >= table.rowCount() || !IsEditableColumn(column))
         return;
@@ -53,7 +53,7 @@ void StoreCellEdit(ResultTable &table, int row, int column, const QString &text)
     case ColumnHeight:
     case ColumnQuantity:
     case ColumnUnitPrice:
-        RecomputeRow(table, row);
+        RecomputeRow(table, row, settings);
         table.updateTotals();
         break;
     case ColumnAmount:
@@ -64,12 +64,12 @@ void StoreCellEdit(ResultTable &table, int row, int column, const QString &text)
     }
 }
 
-Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, const QString &unitPrice)
+Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, const QString &unitPrice,
+                                int amountDecimals)
 {
     const QList<int> rows = ValidRowPositions(selected, table.rowCount());
     if (!rows.isEmpty()) {
         const double price = ParseNumber(unitPrice);
-        const int amountDecimals = table.settings().amountDecimals;
         // One rewrite over the span of the selection tells the views once,
         // however many rows are selected.
         auto next = rows.cbegin();
@@ -83,10 +83,9 @@ Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, 
     return table.updateTotals();
 }
 
-Totals ApplyPriceToAllRows(ResultTable &table, const QString &unitPrice)
+Totals ApplyPriceToAllRows(ResultTable &table, const QString &unitPrice, int amountDecimals)
 {
     const double price = ParseNumber(unitPrice);
-    const int amountDecimals = table.settings().amountDecimals;
     table.rewriteRows(0, table.rowCount() - 1,
                       [&](int, ResultRow &cells) { PriceRow(cells, unitPrice, price, amountDecimals); });
     return table.updateTotals();

@@ -28,14 +28,15 @@ int AddBlankRow(ResultTable &table, const QString &unitPrice);
 // recomputes the row and the totals; an amount recomputes the totals and
 // stands until the row is next recomputed; names change nothing else.
 // Ignores positions outside the table and columns that cannot be edited.
-void StoreCellEdit(ResultTable &table, int row, int column, const QString &text);
+void StoreCellEdit(ResultTable &table, int row, int column, const QString &text, const Settings &settings);
 
 // Prices the `selected` rows with the unit-price text: cell 10 takes the text
-// unchanged and the amount is the area as shown times its value. Then the
-// totals, also when nothing is selected.
-Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, const QString &unitPrice);
+// unchanged and the amount is the area as shown times its value, with
+// `amountDecimals`. Then the totals, also when nothing is selected.
+Totals ApplyPriceToSelectedRows(ResultTable &table, const QList<int> &selected, const QString &unitPrice,
+                                int amountDecimals);
 
 // The same for every row.
-Totals ApplyPriceToAllRows(ResultTable &table, const QString &unitPrice);
+Totals ApplyPriceToAllRows(ResultTable &table, const QString &unitPrice, int amountDecimals);
 
 } // namespace pixtally

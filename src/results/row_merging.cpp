@@ -37,7 +37,7 @@ SizeKey KeyOf(const ResultRow &row, bool byFolder)
                    byFolder ? row[ColumnFolderPath] : QString()};
 }
 
-Totals Merge(ResultTable &table, bool byFolder)
+Totals Merge(ResultTable &table, bool byFolder, const Settings &settings)
 {
     const int count = table.rowCount();
     // Every row joins the earliest row of its size, which itself never joins
@@ -61,7 +61,6 @@ Totals Merge(ResultTable &table, bool byFolder)
     }
 
     if (!folded.isEmpty()) {
-        const Settings &settings = table.settings();
         table.rewriteRows(0, count - 1, [&](int position, ResultRow &row) {
             if (joined[position] == 0)
                 return;
@@ -85,22 +84,22 @@ Totals Merge(ResultTable &table, bool byFolder)
 
 } // namespace
 
-Totals MergeSameSize(ResultTable &table)
+Totals MergeSameSize(ResultTable &table, const Settings &settings)
 {
-    return Merge(table, false);
+    return Merge(table, false, settings);
 }
 
-Totals MergeSameSizeSameFolder(ResultTable &table)
+Totals MergeSameSizeSameFolder(ResultTable &table, const Settings &settings)
 {
-    return Merge(table, true);
+    return Merge(table, true, settings);
 }
 
-Totals FinishBatch(ResultTable &table)
+Totals FinishBatch(ResultTable &table, const Settings &settings)
 {
-    if (table.settings().mergeSameSize)
-        return MergeSameSize(table);
-    if (table.settings().mergeWithinFolder)
-        return MergeSameSizeSameFolder(table);
+    if (settings.mergeSameSize)
+        return MergeSameSize(table, settings);
+    if (settings.mergeWithinFolder)
+        return MergeSameSizeSameFolder(table, settings);
     return table.updateTotals();
 }
 

@@ -14,15 +14,15 @@ namespace pixtally {
 // Each folded row adds 1 to the quantity whatever its own quantity; the area
 // becomes the quantity times the area of the last row folded in, the amount
 // that area times the surviving row's unit price.
-Totals MergeSameSize(ResultTable &table);
+Totals MergeSameSize(ResultTable &table, const Settings &settings);
 
 // The same, but only rows of the same folder path meet.
-Totals MergeSameSizeSameFolder(ResultTable &table);
+Totals MergeSameSizeSameFolder(ResultTable &table, const Settings &settings);
 
 // The step that ends every scan or add batch, over the whole table: merge by
 // size when that option is on, else by size within folders when that one is,
 // else just the totals.
-Totals FinishBatch(ResultTable &table);
+Totals FinishBatch(ResultTable &table, const Settings &settings);
 
 // The two merge options of the 合并 menu.
 enum class MergeOption { SameSize, WithinFolder };

@@ -7,24 +7,26 @@
 
 namespace pixtally {
 
-void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText)
+void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText,
+                         const Settings &settings)
 {
     std::vector<ResultRow> rows;
     rows.reserve(size_t(images.size()));
     int number = table.rowCount();
     for (const ScannedImage &image : images)
         rows.push_back(MakeImageRow(++number, image.properties, image.folderName, image.fileName,
-                                    image.folderPath, priceText, table.settings()));
+                                    image.folderPath, priceText, settings));
     table.appendRows(std::move(rows));
 }
 
-void ConnectScanToTable(FolderScan &scan, ResultTable &table)
+void ConnectScanToTable(FolderScan &scan, ResultTable &table, const Settings &settings)
 {
     QObject::connect(&scan, &FolderScan::imagesMeasured, &table,
-                     [&table](const QList<ScannedImage> &images, const QString &priceText) {
-                         AppendScannedImages(table, images, priceText);
+                     [&table, &settings](const QList<ScannedImage> &images, const QString &priceText) {
+                         AppendScannedImages(table, images, priceText, settings);
                      });
-    QObject::connect(&scan, &FolderScan::batchFinished, &table, [&table] { FinishBatch(table); });
+    QObject::connect(&scan, &FolderScan::batchFinished, &table,
+                     [&table, &settings] { FinishBatch(table, settings); });
 }
 
 } // namespace pixtally

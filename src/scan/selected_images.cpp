@@ -38,19 +38,20 @@ QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringLi
     return images;
 }
 
-void AddMeasuredImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText)
+void AddMeasuredImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText,
+                       const Settings &settings)
 {
-    AppendScannedImages(table, images, priceText);
-    FinishBatch(table);
+    AppendScannedImages(table, images, priceText, settings);
+    FinishBatch(table, settings);
 }
 
 int AddSelectedImages(ResultTable &table, const QString &folder, const QStringList &names,
-                      const QString &priceText)
+                      const QString &priceText, const Settings &settings)
 {
     if (names.isEmpty())
         return 0;
     const QList<ScannedImage> images = MeasureSelectedImages(folder, names);
-    AddMeasuredImages(table, images, priceText);
+    AddMeasuredImages(table, images, priceText, settings);
     return int(images.size());
 }
 

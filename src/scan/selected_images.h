@@ -1,6 +1,7 @@
 #pragma once
 
 #include "scan/scan_job.h"
+#include "settings/settings.h"
 
 #include <QString>
 #include <QStringList>
@@ -21,13 +22,14 @@ QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringLi
 
 // Appends a row for each measured image, priced with `priceText`, then ends
 // the batch as a scan does: merge by size, merge within folders, or just the
-// totals, by the table's settings (also when none of the selected files
-// could be measured).
-void AddMeasuredImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText);
+// totals, by the settings (also when none of the selected files could be
+// measured).
+void AddMeasuredImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText,
+                       const Settings &settings);
 
 // Both at once, for a selection of `names` in `folder`. An empty selection
 // changes nothing, not even the totals. Returns the number of rows added.
 int AddSelectedImages(ResultTable &table, const QString &folder, const QStringList &names,
-                      const QString &priceText);
+                      const QString &priceText, const Settings &settings);
 
 } // namespace pixtally

@@ -52,7 +52,7 @@ struct Page
 {
     Settings settings;
     ResultTable table{settings};
-    ThumbnailPage page{table};
+    ThumbnailPage page{table, settings};
 
     Page()
     {

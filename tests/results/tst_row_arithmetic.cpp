@@ -183,7 +183,9 @@ void RowArithmeticTest::buildImageRow()
     ResultTable table(settings);
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
 
-    QCOMPARE(AppendImageRow(table, image, QStringLiteral("2024"), "IMG_0001.JPG", "/photos/2024", price), 0);
+    QCOMPARE(
+        AppendImageRow(table, image, QStringLiteral("2024"), "IMG_0001.JPG", "/photos/2024", price, settings),
+        0);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.cell(0, ColumnNumber), "1");
     QCOMPARE(table.cell(0, ColumnFolderName), "2024");
@@ -201,7 +203,7 @@ void RowArithmeticTest::buildImageRowNumbersAfterExistingRows()
     ResultTable table(settings);
     table.appendRow("1");
     table.appendRow("5");
-    QCOMPARE(AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00"), 2);
+    QCOMPARE(AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00", settings), 2);
     QCOMPARE(ColumnTexts(table, ColumnNumber), (QStringList{"1", "5", "3"}));
 }
 
@@ -254,7 +256,7 @@ void RowArithmeticTest::recomputeAllRows()
         table.setCell(row, ColumnQuantity, quantity);
         table.setCell(row, ColumnUnitPrice, "50.00");
     } else {
-        AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00");
+        AppendImageRow(table, CameraImage(), "a", "b.jpg", "/a", "50.00", settings);
         table.setCell(0, ColumnQuantity, quantity);
     }
 
@@ -262,7 +264,7 @@ void RowArithmeticTest::recomputeAllRows()
     settings.areaDecimals = mj;
     settings.amountDecimals = je;
     QSignalSpy headings(&table, &QAbstractItemModel::headerDataChanged);
-    RecomputeAllRows(table);
+    RecomputeAllRows(table, settings);
 
     QCOMPARE((QStringList{table.cell(0, ColumnWidth), table.cell(0, ColumnHeight), table.cell(0, ColumnArea),
                           table.cell(0, ColumnAmount)}),
@@ -293,12 +295,12 @@ void RowArithmeticTest::switchingUnitsKeepsAmounts()
     // an odd price: an amount taken from a rounded area would drift.
     Settings settings;
     ResultTable table(settings);
-    AppendImageRow(table, CameraImage(), "a", "a.jpg", "/a", "50.00");
-    AppendImageRow(table, Image(1200, 1800, 300), "a", "b.jpg", "/a", "50.00");
-    AppendImageRow(table, Image(4000, 3000, 72), "a", "c.jpg", "/a", "37.5");
-    AppendImageRow(table, Image(640, 480, 96), "a", "d.jpg", "/a", "12.34");
+    AppendImageRow(table, CameraImage(), "a", "a.jpg", "/a", "50.00", settings);
+    AppendImageRow(table, Image(1200, 1800, 300), "a", "b.jpg", "/a", "50.00", settings);
+    AppendImageRow(table, Image(4000, 3000, 72), "a", "c.jpg", "/a", "37.5", settings);
+    AppendImageRow(table, Image(640, 480, 96), "a", "d.jpg", "/a", "12.34", settings);
     table.setCell(1, ColumnQuantity, "3");
-    RecomputeRow(table, 1);
+    RecomputeRow(table, 1, settings);
     table.updateTotals();
 
     QList<ResultRow> before;
@@ -308,7 +310,7 @@ void RowArithmeticTest::switchingUnitsKeepsAmounts()
 
     for (LengthUnit unit : route) {
         settings.lengthUnit = unit;
-        RecomputeAllRows(table);
+        RecomputeAllRows(table, settings);
         if (unit == LengthUnit::Inch)
             QCOMPARE(ColumnTexts(table, ColumnAmount), (QStringList{"2.15", "2.32", "56.00", "0.27"}));
     }
@@ -364,7 +366,7 @@ void RowArithmeticTest::recomputeRow()
     for (int i = 0; i < 4; ++i)
         table.setCell(1, columns[i], typed[i]);
 
-    RecomputeRow(table, 1);
+    RecomputeRow(table, 1, settings);
 
     QCOMPARE((QStringList{table.cell(1, ColumnWidthCm), table.cell(1, ColumnHeightCm),
                           table.cell(1, ColumnArea), table.cell(1, ColumnAmount)}),

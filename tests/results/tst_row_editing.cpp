@@ -36,7 +36,7 @@ struct EditFixture
         tester = std::make_unique<QAbstractItemModelTester>(
             table.get(), QAbstractItemModelTester::FailureReportingMode::QtTest);
         for (const char *name : {"a.jpg", "b.jpg", "c.jpg"})
-            AppendImageRow(*table, PrintImage(), "prints", name, "/prints", "50.00");
+            AppendImageRow(*table, PrintImage(), "prints", name, "/prints", "50.00", settings);
     }
 
     Settings settings;
@@ -82,8 +82,8 @@ void RowEditingTest::editableColumns()
     EditFixture f;
     QCOMPARE(IsEditableColumn(column), editable);
     QCOMPARE(f.table->flags(f.table->index(0, column)).testFlag(Qt::ItemIsEditable), editable);
-    // The view's editor stores through StoreCellEdit, which refuses the others.
-    StoreCellEdit(*f.table, 0, column, "2");
+    // Every in-place edit is stored through StoreCellEdit, which refuses the others.
+    StoreCellEdit(*f.table, 0, column, "2", f.settings);
     QCOMPARE(f.table->cell(0, column) == "2", editable);
 }
 
@@ -137,7 +137,7 @@ void RowEditingTest::clearTable()
 
     QCOMPARE(f.table->rowCount(), 0);
     QCOMPARE(totals, (Totals{"0", "0.0000", "0.00"}));
-    AppendImageRow(*f.table, PrintImage(), "prints", "new.jpg", "/prints", "50.00");
+    AppendImageRow(*f.table, PrintImage(), "prints", "new.jpg", "/prints", "50.00", f.settings);
     QCOMPARE(MarkedRows(*f.table), QList<int>{});
 }
 
@@ -204,7 +204,7 @@ void RowEditingTest::storeCellEdit()
     const ResultRow untouched = f.table->row(0);
     f.table->setTotals(Totals{"sentinel", "sentinel", "sentinel"});
 
-    StoreCellEdit(*f.table, 1, column, text);
+    StoreCellEdit(*f.table, 1, column, text, f.settings);
 
     if (IsEditableColumn(column))
         QCOMPARE(f.table->cell(1, column), text);
@@ -218,18 +218,18 @@ void RowEditingTest::storeCellEdit()
 void RowEditingTest::typedAmountStandsUntilRecomputed()
 {
     EditFixture f;
-    StoreCellEdit(*f.table, 0, ColumnAmount, "9.99");
-    StoreCellEdit(*f.table, 0, ColumnFolderName, "x");
+    StoreCellEdit(*f.table, 0, ColumnAmount, "9.99", f.settings);
+    StoreCellEdit(*f.table, 0, ColumnFolderName, "x", f.settings);
     QCOMPARE(f.table->cell(0, ColumnAmount), "9.99");
-    StoreCellEdit(*f.table, 0, ColumnQuantity, "1");
+    StoreCellEdit(*f.table, 0, ColumnQuantity, "1", f.settings);
     QCOMPARE(f.table->cell(0, ColumnAmount), "0.77");
 
-    StoreCellEdit(*f.table, 1, ColumnAmount, "9.99");
-    ApplyPriceToSelectedRows(*f.table, {1}, "50.00");
+    StoreCellEdit(*f.table, 1, ColumnAmount, "9.99", f.settings);
+    ApplyPriceToSelectedRows(*f.table, {1}, "50.00", f.settings.amountDecimals);
     QCOMPARE(f.table->cell(1, ColumnAmount), "0.78");
 
     // An edit of a row that has gone in the meantime is dropped.
-    StoreCellEdit(*f.table, 3, ColumnQuantity, "5");
+    StoreCellEdit(*f.table, 3, ColumnQuantity, "5", f.settings);
     QCOMPARE(f.table->rowCount(), 3);
 }
 
@@ -239,12 +239,12 @@ void RowEditingTest::blankRowFilledInByHand()
     ClearTable(*f.table);
     const int row = AddBlankRow(*f.table, "50.00");
 
-    StoreCellEdit(*f.table, row, ColumnWidth, "10");
+    StoreCellEdit(*f.table, row, ColumnWidth, "10", f.settings);
     QCOMPARE(f.table->cell(row, ColumnArea), "0.0000");
     QCOMPARE(f.table->cell(row, ColumnAmount), "0.00");
     QCOMPARE(f.table->totals(), (Totals{"1", "0.0000", "0.00"}));
 
-    StoreCellEdit(*f.table, row, ColumnHeight, "10");
+    StoreCellEdit(*f.table, row, ColumnHeight, "10", f.settings);
     QCOMPARE(f.table->cell(row, ColumnArea), "0.0100");
     QCOMPARE(f.table->cell(row, ColumnAmount), "0.50");
     QCOMPARE(f.table->totals(), (Totals{"1", "0.0100", "0.50"}));
@@ -301,7 +301,8 @@ void RowEditingTest::applyPrice()
     f.table->setCell(1, ColumnAmount, "0.77");
 
     const Totals totals =
-        allRows ? ApplyPriceToAllRows(*f.table, price) : ApplyPriceToSelectedRows(*f.table, selected, price);
+        allRows ? ApplyPriceToAllRows(*f.table, price, f.settings.amountDecimals)
+                : ApplyPriceToSelectedRows(*f.table, selected, price, f.settings.amountDecimals);
 
     QCOMPARE(ColumnTexts(*f.table, ColumnUnitPrice), prices);
     QCOMPARE(ColumnTexts(*f.table, ColumnAmount), amounts);

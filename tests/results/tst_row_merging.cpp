@@ -201,7 +201,8 @@ void RowMergingTest::merge()
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     AppendRows(table, rows);
 
-    const Totals totals = byFolder ? MergeSameSizeSameFolder(table) : MergeSameSize(table);
+    const Totals totals =
+        byFolder ? MergeSameSizeSameFolder(table, settings) : MergeSameSize(table, settings);
 
     QList<QStringList> shown;
     for (int row = 0; row < table.rowCount(); ++row)
@@ -223,13 +224,13 @@ void RowMergingTest::sizesCompareAsShown()
     ImageProperties image;
     image.widthCm = 10.16;
     image.heightCm = 15.24;
-    AppendImageRow(table, image, "a", "a.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "a.jpg", "/a", "50.00", settings);
     image.widthCm = 10.40;
-    AppendImageRow(table, image, "a", "b.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "b.jpg", "/a", "50.00", settings);
     image.widthCm = 11.00;
-    AppendImageRow(table, image, "a", "c.jpg", "/a", "50.00");
+    AppendImageRow(table, image, "a", "c.jpg", "/a", "50.00", settings);
 
-    MergeSameSize(table);
+    MergeSameSize(table, settings);
 
     QCOMPARE(ColumnTexts(table, ColumnFileName), (QStringList{"a.jpg", "c.jpg"}));
     QCOMPARE(ColumnTexts(table, ColumnQuantity), (QStringList{"2", "1"}));
@@ -260,7 +261,8 @@ void RowMergingTest::sameAsStepByStepPass()
     QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
     AppendRows(table, rows);
 
-    const Totals totals = byFolder ? MergeSameSizeSameFolder(table) : MergeSameSize(table);
+    const Totals totals =
+        byFolder ? MergeSameSizeSameFolder(table, settings) : MergeSameSize(table, settings);
     StepByStepMerge(rows, byFolder, settings.areaDecimals, settings.amountDecimals);
 
     QCOMPARE(table.rowCount(), rows.size());
@@ -304,7 +306,7 @@ void RowMergingTest::finishBatch()
         rows[i][ColumnNumber] = QString::number(7 + i);
     AppendRows(table, rows);
 
-    const Totals totals = FinishBatch(table);
+    const Totals totals = FinishBatch(table, settings);
 
     QCOMPARE(ColumnTexts(table, ColumnQuantity), quantities);
     QCOMPARE(ColumnTexts(table, ColumnNumber), numbers);

@@ -45,7 +45,7 @@ struct ChangeFixture
                 Print(portrait ? 10.16 : 15.24 + i % 4, portrait ? 15.24 : 10.16, i % 5 == 0 ? 150 : 300);
             const QString folder = i % 2 ? QStringLiteral("/jobs/甲") : QStringLiteral("/jobs/乙");
             AppendImageRow(*table, image, folder.section(QLatin1Char('/'), -1),
-                           QStringLiteral("IMG_%1.jpg").arg(i), folder, QStringLiteral("40.00"));
+                           QStringLiteral("IMG_%1.jpg").arg(i), folder, QStringLiteral("40.00"), settings);
         }
         table->updateTotals();
     }
@@ -104,37 +104,41 @@ void TableChangeTest::undoAndRedoGiveBackTheListByteForByte_data()
     QTest::newRow("clear") << Operation([](ChangeFixture &f) { ClearTable(*f.table); });
     QTest::newRow("blank row") << Operation(
         [](ChangeFixture &f) { AddBlankRow(*f.table, QStringLiteral("abc")); });
-    QTest::newRow("edit a quantity") << Operation(
-        [](ChangeFixture &f) { StoreCellEdit(*f.table, 7, ColumnQuantity, QStringLiteral("3")); });
-    QTest::newRow("edit a width") << Operation(
-        [](ChangeFixture &f) { StoreCellEdit(*f.table, 0, ColumnWidth, QStringLiteral("20")); });
-    QTest::newRow("type an amount") << Operation(
-        [](ChangeFixture &f) { StoreCellEdit(*f.table, 5, ColumnAmount, QStringLiteral("99")); });
-    QTest::newRow("rename a file") << Operation(
-        [](ChangeFixture &f) { StoreCellEdit(*f.table, 5, ColumnFileName, QStringLiteral("新名.jpg")); });
-    QTest::newRow("price selected rows") << Operation([](ChangeFixture &f) {
-        ApplyPriceToSelectedRows(*f.table, {1, 2, 30}, QStringLiteral("12.5"));
+    QTest::newRow("edit a quantity") << Operation([](ChangeFixture &f) {
+        StoreCellEdit(*f.table, 7, ColumnQuantity, QStringLiteral("3"), f.settings);
     });
-    QTest::newRow("price all rows") << Operation(
-        [](ChangeFixture &f) { ApplyPriceToAllRows(*f.table, QStringLiteral("abc")); });
-    QTest::newRow("merge same size") << Operation([](ChangeFixture &f) { MergeSameSize(*f.table); });
+    QTest::newRow("edit a width") << Operation(
+        [](ChangeFixture &f) { StoreCellEdit(*f.table, 0, ColumnWidth, QStringLiteral("20"), f.settings); });
+    QTest::newRow("type an amount") << Operation(
+        [](ChangeFixture &f) { StoreCellEdit(*f.table, 5, ColumnAmount, QStringLiteral("99"), f.settings); });
+    QTest::newRow("rename a file") << Operation([](ChangeFixture &f) {
+        StoreCellEdit(*f.table, 5, ColumnFileName, QStringLiteral("新名.jpg"), f.settings);
+    });
+    QTest::newRow("price selected rows") << Operation([](ChangeFixture &f) {
+        ApplyPriceToSelectedRows(*f.table, {1, 2, 30}, QStringLiteral("12.5"), f.settings.amountDecimals);
+    });
+    QTest::newRow("price all rows") << Operation([](ChangeFixture &f) {
+        ApplyPriceToAllRows(*f.table, QStringLiteral("abc"), f.settings.amountDecimals);
+    });
+    QTest::newRow("merge same size") << Operation(
+        [](ChangeFixture &f) { MergeSameSize(*f.table, f.settings); });
     QTest::newRow("merge within folders")
-        << Operation([](ChangeFixture &f) { MergeSameSizeSameFolder(*f.table); });
+        << Operation([](ChangeFixture &f) { MergeSameSizeSameFolder(*f.table, f.settings); });
     QTest::newRow("scan: rows in slices, then the merge") << Operation([](ChangeFixture &f) {
         f.settings.mergeSameSize = true;
         for (int slice = 0; slice < 3; ++slice) {
             for (int i = 0; i < 4; ++i)
                 AppendImageRow(*f.table, Print(10.16, 15.24 + i, 300), QStringLiteral("新"),
                                QStringLiteral("N%1_%2.jpg").arg(slice).arg(i), QStringLiteral("/新"),
-                               QStringLiteral("40.00"));
+                               QStringLiteral("40.00"), f.settings);
         }
-        FinishBatch(*f.table);
+        FinishBatch(*f.table, f.settings);
     });
     QTest::newRow("unit to inches and decimals, every row recomputed") << Operation([](ChangeFixture &f) {
         f.settings.lengthUnit = LengthUnit::Inch;
         f.settings.areaDecimals = 6;
         f.settings.amountDecimals = 0;
-        RecomputeAllRows(*f.table);
+        RecomputeAllRows(*f.table, f.settings);
     });
     QTest::newRow("list imported over the rows") << Operation([](ChangeFixture &f) {
         ListFile list;
@@ -180,8 +184,8 @@ void TableChangeTest::stepsUndoneInTurnUnwindEachOther()
     std::vector<TableChange> changes(3);
     const QList<Operation> steps{
         [](ChangeFixture &g) { DeleteSelectedRows(*g.table, EveryOther(0, 40)); },
-        [](ChangeFixture &g) { StoreCellEdit(*g.table, 3, ColumnQuantity, QStringLiteral("4")); },
-        [](ChangeFixture &g) { MergeSameSize(*g.table); },
+        [](ChangeFixture &g) { StoreCellEdit(*g.table, 3, ColumnQuantity, QStringLiteral("4"), g.settings); },
+        [](ChangeFixture &g) { MergeSameSize(*g.table, g.settings); },
     };
     for (int i = 0; i < steps.size(); ++i) {
         const TableChangeRecording recording(*f.table, changes[size_t(i)]);
@@ -223,8 +227,8 @@ void TableChangeTest::nothingChangedRecordsNothing()
     TableChange change;
     {
         const TableChangeRecording recording(*f.table, change);
-        StoreCellEdit(*f.table, 3, ColumnQuantity, f.table->cell(3, ColumnQuantity));
-        ApplyPriceToAllRows(*f.table, QStringLiteral("40.00"));
+        StoreCellEdit(*f.table, 3, ColumnQuantity, f.table->cell(3, ColumnQuantity), f.settings);
+        ApplyPriceToAllRows(*f.table, QStringLiteral("40.00"), f.settings.amountDecimals);
         DeleteSelectedRows(*f.table, {});
     }
     QVERIFY(change.isEmpty());

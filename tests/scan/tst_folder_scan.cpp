@@ -116,7 +116,7 @@ public:
     explicit ScanRig(const Settings &initial = Settings()) : settings(initial), table(settings)
     {
         scan = std::make_unique<FolderScan>(prompter);
-        ConnectScanToTable(*scan, table);
+        ConnectScanToTable(*scan, table, settings);
         QObject::connect(scan.get(), &FolderScan::imagesMeasured, scan.get(), [this] {
             ++batches;
             if (afterBatch)

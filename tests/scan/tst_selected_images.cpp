@@ -75,7 +75,9 @@ void SelectedImagesTest::addsMeasurableFilesInOrder()
     Settings settings;
     ResultTable table(settings);
     QSignalSpy totals(&table, &ResultTable::totalsChanged);
-    QCOMPARE(AddSelectedImages(table, folder, {"a.png", "broken.jpg", "c.png"}, QStringLiteral("30")), 2);
+    QCOMPARE(
+        AddSelectedImages(table, folder, {"a.png", "broken.jpg", "c.png"}, QStringLiteral("30"), settings),
+        2);
 
     QCOMPARE(table.rowCount(), 2);
     QCOMPARE(table.cell(0, ColumnNumber), QStringLiteral("1"));
@@ -98,7 +100,7 @@ void SelectedImagesTest::nothingSelectedChangesNothing()
     Settings settings;
     ResultTable table(settings);
     QSignalSpy totals(&table, &ResultTable::totalsChanged);
-    QCOMPARE(AddSelectedImages(table, dir.path(), {}, QStringLiteral("50.00")), 0);
+    QCOMPARE(AddSelectedImages(table, dir.path(), {}, QStringLiteral("50.00"), settings), 0);
     QCOMPARE(table.rowCount(), 0);
     QCOMPARE(totals.count(), 0); // not even the totals
 }
@@ -110,7 +112,8 @@ void SelectedImagesTest::nothingMeasurableStillTotals()
     Settings settings;
     ResultTable table(settings);
     QSignalSpy totals(&table, &ResultTable::totalsChanged);
-    QCOMPARE(AddSelectedImages(table, dir.path(), {"x.jpg", "gone.png"}, QStringLiteral("50.00")), 0);
+    QCOMPARE(AddSelectedImages(table, dir.path(), {"x.jpg", "gone.png"}, QStringLiteral("50.00"), settings),
+             0);
     QCOMPARE(table.rowCount(), 0);
     QCOMPARE(totals.count(), 1);
 }
@@ -124,8 +127,8 @@ void SelectedImagesTest::mergeOptionFoldsTheBatch()
     settings.mergeSameSize = true;
     ResultTable table(settings);
     // Adding the same images twice gives rows each time; the merge folds them.
-    AddSelectedImages(table, dir.path(), {"a.png"}, QStringLiteral("50.00"));
-    AddSelectedImages(table, dir.path(), {"a.png", "b.png"}, QStringLiteral("50.00"));
+    AddSelectedImages(table, dir.path(), {"a.png"}, QStringLiteral("50.00"), settings);
+    AddSelectedImages(table, dir.path(), {"a.png", "b.png"}, QStringLiteral("50.00"), settings);
     QCOMPARE(table.rowCount(), 1);
     QCOMPARE(table.cell(0, ColumnQuantity), QStringLiteral("3"));
     QCOMPARE(table.totals().files, QStringLiteral("3"));
@@ -138,7 +141,7 @@ void SelectedImagesTest::folderEndingInSlashGivesEmptyFolderName()
     Settings settings;
     ResultTable table(settings);
     const QString folder = dir.path() + "/";
-    QCOMPARE(AddSelectedImages(table, folder, {"a.png"}, QStringLiteral("50.00")), 1);
+    QCOMPARE(AddSelectedImages(table, folder, {"a.png"}, QStringLiteral("50.00"), settings), 1);
     QCOMPARE(table.cell(0, ColumnFolderName), QString());
     QCOMPARE(table.cell(0, ColumnFolderPath), folder);
 }
@@ -154,10 +157,11 @@ void SelectedImagesTest::namesThatAreNotUtf8()
     const QStringList names = ListThumbnailImages(tree.root);
     QVERIFY(names.contains(QStringLiteral("测试.jpg")));
     QVERIFY(names.contains(QStringLiteral("\uFFFD\uFFFD\uFFFD.jpg")));
-    QCOMPARE(AddSelectedImages(table, tree.root, names, QStringLiteral("50.00")), names.size());
+    QCOMPARE(AddSelectedImages(table, tree.root, names, QStringLiteral("50.00"), settings), names.size());
     QCOMPARE(ListThumbnailImages(tree.gbkFolder()), QStringList{QStringLiteral("照片.jpg")});
-    QCOMPARE(
-        AddSelectedImages(table, tree.gbkFolder(), {QStringLiteral("照片.jpg")}, QStringLiteral("50.00")), 1);
+    QCOMPARE(AddSelectedImages(table, tree.gbkFolder(), {QStringLiteral("照片.jpg")}, QStringLiteral("50.00"),
+                               settings),
+             1);
 
     QHash<QString, QString> pixelsByPath;
     for (int row = 0; row < table.rowCount(); ++row)

@@ -65,11 +65,12 @@ ColumnWidths WidthsShowing(std::initializer_list<int> shown)
 }
 
 int AppendImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
-                   const QString &fileName, const QString &folderPath, const QString &unitPrice)
+                   const QString &fileName, const QString &folderPath, const QString &unitPrice,
+                   const Settings &settings)
 {
     std::vector<ResultRow> rows;
-    rows.push_back(MakeImageRow(table.rowCount() + 1, image, folderName, fileName, folderPath, unitPrice,
-                                table.settings()));
+    rows.push_back(
+        MakeImageRow(table.rowCount() + 1, image, folderName, fileName, folderPath, unitPrice, settings));
     table.appendRows(std::move(rows));
     return table.rowCount() - 1;
 }

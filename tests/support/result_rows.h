@@ -21,10 +21,11 @@ ResultRow RowWith(std::initializer_list<std::pair<int, QString>> cells);
 QList<ResultRow> ScannedRows(const QString &secondFileName);
 
 // Appends the row of one measured image to the table, numbered after the rows
-// already there and made by the table's settings, as a scan makes it;
-// returns its position. No totals are computed.
+// already there and made by `settings`, as a scan makes it; returns its
+// position. No totals are computed.
 int AppendImageRow(ResultTable &table, const ImageProperties &image, const QString &folderName,
-                   const QString &fileName, const QString &folderPath, const QString &unitPrice);
+                   const QString &fileName, const QString &folderPath, const QString &unitPrice,
+                   const Settings &settings);
 
 // Widths as a fresh window has them (the centimetre columns hidden), with
 // the given columns hidden as well.
