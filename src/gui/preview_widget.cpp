@@ -1,10 +1,9 @@
 #include "gui/preview_widget.h"
 
 #include "common/file_names.h"
-#include "measure/image_allocation_limit.h"
+#include "measure/image_properties.h"
+#include "thumbnails/picture_reader.h"
 
-#include <QFile>
-#include <QImageReader>
 #include <QPainter>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -49,25 +48,26 @@ QImage PreviewWidget::readScaled(const QString &path, const QSize &box)
 {
     if (path.isEmpty())
         return {};
-    const std::unique_ptr<QFile> file = OpenFileForReading(EncodeFileName(path));
-    if (!file)
+    const QByteArray nativePath = EncodeFileName(path);
+    if (!IsRegularFile(nativePath))
         return {};
-    UseImageAllocationLimit();
-    QImageReader reader(file.get());
-    reader.setAutoTransform(false);
-    const QRect target = fitRect(QRect(QPoint(0, 0), box), reader.size());
-    if (target.isValid()) {
-        // The plugins decode at a reduced size where they can (JPEG at 1/2,
-        // 1/4 or 1/8): a camera picture costs a fraction of a full decode.
-        reader.setScaledSize(target.size());
-        return reader.read();
-    }
+    // The thumbnails' reader: the picture upright, decoded at a reduced size
+    // where the format allows (a camera JPEG at 1/2, 1/4 or 1/8), so it costs
+    // a fraction of a full decode.
+    PictureReader reader(nativePath);
+    if (!reader.open())
+        return {};
+    const QRect bounds(QPoint(0, 0), box);
+    QRect target = fitRect(bounds, reader.size());
     // Some formats only know their size once read.
-    const QImage image = reader.read();
-    if (image.isNull())
+    const QImage picture = reader.read(target.isValid() ? target.size() : box);
+    if (picture.isNull())
         return {};
-    return image.scaled(fitRect(QRect(QPoint(0, 0), box), image.size()).size(), Qt::IgnoreAspectRatio,
-                        Qt::SmoothTransformation);
+    if (!target.isValid())
+        target = fitRect(bounds, picture.size());
+    if (picture.size() == target.size())
+        return picture;
+    return picture.scaled(target.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
 QRect PreviewWidget::imageBox() const

@@ -10,10 +10,11 @@ namespace pixtally {
 // row, scaled whole into the area and centred along its free side. A file
 // that cannot be read as an image shows nothing.
 //
-// The image is read off the user-interface thread, decoded at about the size
-// it is drawn (a camera JPEG at 1/4 or 1/8), and only from a regular file: a
-// pipe typed into a file-name cell must not hang the window. Until the new
-// picture is read the area shows the last one it has.
+// The image is read off the user-interface thread by the reader of the
+// thumbnails, upright as its Exif orientation says, decoded at about the
+// size it is drawn (a camera JPEG at 1/4 or 1/8), and only from a regular
+// file: a pipe typed into a file-name cell must not hang the window. Until
+// the new picture is read the area shows the last one it has.
 class PreviewWidget : public QWidget
 {
     Q_OBJECT

@@ -35,16 +35,20 @@ public:
     explicit HeifProbe(const ByteSource &source) : source_(source), boxes_(source) {}
 
     std::optional<ProbedImage> probe();
+    // After probe(): see HeifExifOrientation.
+    int exifOrientation() const { return turnedByBoxes_ ? 1 : exifOrientation_; }
 
 private:
     bool checkImages(const Item &primary, ProbedImage &image);
     int lumaBits(const Item &image);
-    std::optional<ExifResolution> exifResolution(const Item &item);
+    std::optional<ExifReader> readExif(const Item &item);
 
     const ByteSource &source_;
     BoxReader boxes_;
     FileBoxes file_;
     std::optional<ItemModel> model_;
+    bool turnedByBoxes_ = false;
+    int exifOrientation_ = 1;
 };
 
 // Every image must have its properties, none larger than libheif takes, and
@@ -86,7 +90,10 @@ bool HeifProbe::checkImages(const Item &primary, ProbedImage &image)
                     image.pixelWidth = clap->first;
                     image.pixelHeight = clap->second;
                 }
-            } else if (sized && isPrimary && property.type == FourCc("irot")) {
+            }
+            if (isPrimary && (property.type == FourCc("irot") || property.type == FourCc("imir")))
+                turnedByBoxes_ = true;
+            if (sized && isPrimary && property.type == FourCc("irot")) {
                 const std::uint64_t quarterTurns = boxes_.read(range, 1) & 3;
                 if (quarterTurns == 1 || quarterTurns == 3)
                     std::swap(image.pixelWidth, image.pixelHeight);
@@ -157,10 +164,10 @@ int HeifProbe::lumaBits(const Item &image)
     return -1;
 }
 
-// The resolution in an Exif item: a four-byte offset of the TIFF header from
-// the end of that field (writers that put "Exif\0\0" first point past it,
-// some leave it in front of an offset of 0), then the TIFF structure.
-std::optional<ExifResolution> HeifProbe::exifResolution(const Item &item)
+// The Exif data of an item: a four-byte offset of the TIFF header from the
+// end of that field (writers that put "Exif\0\0" first point past it, some
+// leave it in front of an offset of 0), then the TIFF structure.
+std::optional<ExifReader> HeifProbe::readExif(const Item &item)
 {
     std::vector<Piece> pieces;
     if (!model_->itemPieces(item, &pieces))
@@ -191,11 +198,11 @@ std::optional<ExifResolution> HeifProbe::exifResolution(const Item &item)
     }
     const std::uint64_t tiffLength = std::min(total - tiffAt, kMaxExifBytes);
     if (tiffAt + tiffLength <= head.size())
-        return ExifReader(std::span(head).subspan(std::size_t(tiffAt), std::size_t(tiffLength))).resolution();
+        return ExifReader(std::span(head).subspan(std::size_t(tiffAt), std::size_t(tiffLength)));
     std::vector<std::uint8_t> tiff(static_cast<std::size_t>(tiffLength));
     if (!model_->readBlock(pieces, tiffAt, tiff.data(), tiff.size()))
         return std::nullopt;
-    return ExifReader(tiff).resolution();
+    return ExifReader(tiff);
 }
 
 std::optional<ProbedImage> HeifProbe::probe()
@@ -233,14 +240,21 @@ std::optional<ProbedImage> HeifProbe::probe()
     image.colorDepth = bits > 0 ? 3.0 * bits : 24;
 
     // The first Exif item (by id) describing the primary image whose data
-    // holds a resolution gives it, if it is positive on both axes.
+    // holds a resolution gives it, if it is positive on both axes. The first
+    // whose data can be read gives the orientation.
     int tried = 0;
+    bool oriented = false;
     for (const Item &item : model_->items()) {
         if (!item.exifOfPrimary)
             continue;
         if (tried++ == kMaxExifBlocks)
             break;
-        if (const std::optional<ExifResolution> exif = exifResolution(item)) {
+        const std::optional<ExifReader> reader = readExif(item);
+        if (reader && !oriented) {
+            exifOrientation_ = reader->orientation();
+            oriented = true;
+        }
+        if (const std::optional<ExifResolution> exif = reader ? reader->resolution() : std::nullopt) {
             if (exif->x > 0 && exif->y > 0) {
                 const double factor = exif->unit == 3 ? kCentimetresPerInch : 1.0;
                 image.xPixelsPerInch = exif->x * factor;
@@ -259,6 +273,12 @@ std::optional<ProbedImage> HeifProbe::probe()
 std::optional<ProbedImage> ProbeHeif(const ByteSource &source)
 {
     return HeifProbe(source).probe();
+}
+
+int HeifExifOrientation(const ByteSource &source)
+{
+    HeifProbe probe(source);
+    return probe.probe() ? probe.exifOrientation() : 1;
 }
 
 } // namespace pixtally

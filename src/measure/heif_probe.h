@@ -20,4 +20,12 @@ namespace pixtally {
 // coded image (a grid's first tile), 24 when it is unknown.
 std::optional<ProbedImage> ProbeHeif(const ByteSource &source);
 
+// How the primary image is meant to be turned beyond what libheif does with
+// it: the Orientation (1 to 8) of the first readable Exif item describing
+// it, when the image declares no rotation (irot) or mirroring (imir) of its
+// own. libheif applies those when it decodes, and Exif written beside them
+// describes the image before they apply. 1 otherwise, and for a file that
+// is no HEIF image.
+int HeifExifOrientation(const ByteSource &source);
+
 } // namespace pixtally

@@ -1,12 +1,14 @@
 #include "thumbnails/picture_reader.h"
 
 #include "measure/format_sniffer.h"
+#include "measure/heif_probe.h"
 #include "measure/image_allocation_limit.h"
 #include "measure/png_probe.h"
 #include "measure/qt_signatures.h"
 #include "thumbnails/heif_picture.h"
 #include "thumbnails/jpeg_picture.h"
 #include "thumbnails/psd_picture.h"
+#include "thumbnails/upright.h"
 
 #include <QImageIOHandler>
 #include <QImageReader>
@@ -73,19 +75,20 @@ bool PictureReader::open()
             return false;
         size_ = jpeg_->size();
         orientation_ = jpeg_->orientation();
-        return true;
+        break;
     case ImageFormat::Psd:
         psd_ = std::make_unique<PsdPicture>(source_);
         if (!psd_->open())
             return false;
         size_ = psd_->size();
-        return true;
+        break;
     case ImageFormat::Heif:
         heif_ = std::make_unique<HeifPicture>(nativePath_);
         if (!heif_->open())
             return false;
         size_ = heif_->size();
-        return true;
+        orientation_ = HeifExifOrientation(source_);
+        break;
     default: {
         // What the measuring reads, no more: a format Qt reads without a
         // signature the measuring knows (SVG, TGA) is no picture here either,
@@ -101,14 +104,30 @@ bool PictureReader::open()
         reader.setAutoTransform(false);
         size_ = reader.size();
         orientation_ = OrientationOf(reader.transformation());
-        return reader.canRead();
+        if (!reader.canRead())
+            return false;
+        break;
     }
     }
+    size_ = UprightSize(size_, orientation_);
+    return true;
 }
 
+// A quarter turn undoes itself: UprightSize also gives the stored size of
+// an upright one.
 QImage PictureReader::readEmbeddedThumbnail(QSize atLeast)
 {
-    atLeast = atLeast.expandedTo(QSize(1, 1));
+    return TurnUpright(readStoredThumbnail(UprightSize(atLeast.expandedTo(QSize(1, 1)), orientation_)),
+                       orientation_);
+}
+
+QImage PictureReader::read(QSize atLeast)
+{
+    return TurnUpright(readStored(UprightSize(atLeast.expandedTo(QSize(1, 1)), orientation_)), orientation_);
+}
+
+QImage PictureReader::readStoredThumbnail(QSize atLeast)
+{
     if (psd_)
         return psd_->readThumbnail(atLeast);
     if (heif_)
@@ -116,9 +135,8 @@ QImage PictureReader::readEmbeddedThumbnail(QSize atLeast)
     return {};
 }
 
-QImage PictureReader::read(QSize atLeast)
+QImage PictureReader::readStored(QSize atLeast)
 {
-    atLeast = atLeast.expandedTo(QSize(1, 1));
     if (jpeg_)
         return jpeg_->read(atLeast);
     if (psd_)

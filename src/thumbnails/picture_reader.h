@@ -18,8 +18,12 @@ class PsdPicture;
 // The format comes from the file's first bytes, as for measuring: JPEGs go
 // to libjpeg-turbo's DCT scaling, Photoshop documents and HEIF files to
 // readers of their own, everything else the measuring reads to Qt's image
-// plugins with a scaled size. EXIF orientation is never applied: the picture keeps the stored
-// pixel layout, which is what the measuring reports.
+// plugins with a scaled size.
+//
+// Pictures come out as they are meant to be seen: the Exif orientation of a
+// JPEG or a TIFF, and of a HEIF image that declares no turn of its own, is
+// applied to the picture and to any thumbnail the file carries. Sizes asked
+// for and answered are those of the upright picture.
 class PictureReader
 {
 public:
@@ -31,9 +35,9 @@ public:
 
     // Opens the file and reads the header; false when no reader takes it.
     bool open();
-    // The full pixel size as the decoder sees it.
+    // The full pixel size of the upright picture.
     QSize size() const { return size_; }
-    // The EXIF orientation a JPEG or TIFF declares (1 to 8); 1 when none.
+    // The orientation applied to the stored picture (1 to 8); 1 when none.
     int orientation() const { return orientation_; }
 
     // The picture, at least `atLeast` in both directions where the file is
@@ -47,6 +51,9 @@ public:
     QImage readEmbeddedThumbnail(QSize atLeast);
 
 private:
+    QImage readStored(QSize atLeast);
+    QImage readStoredThumbnail(QSize atLeast);
+
     QByteArray nativePath_;
     ByteSource source_;
     std::unique_ptr<JpegPicture> jpeg_;

@@ -26,7 +26,9 @@ struct FileStamp
 // An entry is taken only when its modification time (and its file size, when
 // it states one) matches the file and its pixel size is the file's scaled to
 // the flavour's edge (the short side may be off by one: writers round
-// differently). Reading and writing are safe from several threads at once.
+// differently). Entries show pictures upright, as they are meant to be seen,
+// so `full` is always the upright size. Reading and writing are safe from
+// several threads at once.
 class ThumbnailCache
 {
 public:

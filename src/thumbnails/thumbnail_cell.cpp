@@ -5,6 +5,7 @@
 #include "measure/image_properties.h"
 #include "thumbnails/picture_reader.h"
 #include "thumbnails/thumbnail_cache.h"
+#include "thumbnails/upright.h"
 
 #include <QPainter>
 
@@ -74,9 +75,10 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
     PictureReader reader(nativePath);
     const bool opened = reader.open();
     ImageProperties properties;
-    QSize full;
+    QSize full; // as the picture is seen
     if (ReadImageProperties(nativePath, properties))
-        full = QSize(int(properties.pixelWidth), int(properties.pixelHeight));
+        full =
+            UprightSize(QSize(int(properties.pixelWidth), int(properties.pixelHeight)), reader.orientation());
     else if (opened)
         full = reader.size();
     const QRect drawn = FitPictureInCell(full.width(), full.height(), cell);
@@ -88,8 +90,7 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
 
     // A picture no larger than an entry decodes as fast as an entry would.
     const int largeEdge = ThumbnailCache::edge(ThumbnailCache::Flavor::Large);
-    const bool cached = cache && reader.orientation() == 1 &&
-                        std::max(full.width(), full.height()) > largeEdge && !cache->contains(path);
+    const bool cached = cache && std::max(full.width(), full.height()) > largeEdge && !cache->contains(path);
     const FileStamp stamp{qint64(info.st_mtime), qint64(info.st_size)};
     if (cached) {
         QImage entry = cache->read(path, stamp, full, ThumbnailCache::Flavor::Large);

@@ -30,20 +30,20 @@ QRect FitPictureInCell(double width, double height, QSize cell);
 // (nothing when it is null), then the border around the whole cell.
 QImage DrawThumbnailCell(const QImage &picture, const QRect &drawn, QSize cell);
 
-// The cell of one image file as the thumbnail page shows it. The picture is
-// fitted by the file's full pixel size as the measuring reports it (never a
-// reduced decode's or a cache entry's), decoded at reduced size; a file that
-// cannot be decoded keeps a white cell with its border.
+// The cell of one image file as the thumbnail page shows it, the picture
+// upright as its Exif orientation says. The picture is fitted by the file's
+// full pixel size as the measuring reports it (never a reduced decode's or a
+// cache entry's), turned with the picture, and decoded at reduced size; a
+// file that cannot be decoded keeps a white cell with its border.
 //
 // With a cache, a valid entry stands in for the decode (large/, or normal/
 // as well for cells that fit in 128 pixels). Next comes the thumbnail a
 // Photoshop document or a HEIF photo carries, when it is large enough for
 // the cell. Otherwise the picture is decoded, made into a large/ entry,
 // written back, and the cell drawn from that, so a cell looks the same
-// whether or not its entry was there. Files at most 256
-// pixels on their long side, files with an EXIF orientation other than 1
-// (other programs store those turned; our cells are not) and files inside
-// the cache itself bypass it.
+// whether or not its entry was there. Entries are upright, as other
+// programs write them. Files at most 256 pixels on their long side and files
+// inside the cache itself bypass it.
 QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache *cache = nullptr);
 
 } // namespace pixtally

@@ -5,6 +5,7 @@
 
 #include "support/heif_reference.h"
 #include "support/image_fixtures.h"
+#include "support/picture_fixtures.h"
 
 #include <QTest>
 #include <QtEndian>
@@ -155,6 +156,8 @@ private Q_SLOTS:
     void inflatesUpToTheLimit_data();
     void inflatesUpToTheLimit();
     void readsOnlyHeaders();
+    void exifOrientation_data();
+    void exifOrientation();
 
 private:
     void compare();
@@ -785,6 +788,57 @@ void TestHeifHeader::readsOnlyHeaders()
     const ByteSource source(Bytes(bytes));
     QCOMPARE(Describe(ProbeHeif(source)), QStringLiteral("40x30 depth 24 ppi 300/300"));
     QCOMPARE_LE(source.bytesRead(), 32u * 1024);
+}
+
+void TestHeifHeader::exifOrientation_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("orientation");
+    const auto oriented = [](int orientation) {
+        HeifBoxFile file = WithExif();
+        file.items[1].data = HeifExifItem(OrientationExif(orientation));
+        return file;
+    };
+    QTest::newRow("no turn of its own: the Exif's") << HeifBoxFileBytes(oriented(6)) << 6;
+    QTest::newRow("mirrored by the Exif") << HeifBoxFileBytes(oriented(2)) << 2;
+
+    // libheif turns the image by its own boxes; the Exif must not turn it again.
+    HeifBoxFile rotated = oriented(6);
+    rotated.properties.append(IrotBox(3));
+    rotated.items[0].properties = {1, 2, 3};
+    QTest::newRow("irot of its own") << HeifBoxFileBytes(rotated) << 1;
+    HeifBoxFile mirrored = oriented(6);
+    mirrored.properties.append(ImirBox(0));
+    mirrored.items[0].properties = {1, 2, 3};
+    QTest::newRow("imir of its own") << HeifBoxFileBytes(mirrored) << 1;
+
+    QTest::newRow("Exif without an orientation") << HeifBoxFileBytes(WithExif()) << 1;
+    QTest::newRow("no Exif") << HeifBoxFileBytes(HeifBoxFile()) << 1;
+    QTest::newRow("orientation out of range") << HeifBoxFileBytes(oriented(9)) << 1;
+
+    // The Exif of the thumbnail is not the photo's.
+    HeifBoxFile ofThumbnail = oriented(6);
+    ofThumbnail.items.append(Item(3, "hvc1", {1, 2}));
+    ofThumbnail.references = {{"thmb", 3, {1}}, {"cdsc", 2, {3}}};
+    QTest::newRow("Exif of the thumbnail") << HeifBoxFileBytes(ofThumbnail) << 1;
+
+    HeifBoxFile two = oriented(3);
+    two.items.append(ExifItem(3, HeifExifItem(OrientationExif(6))));
+    two.references = {{"cdsc", 2, {1}}, {"cdsc", 3, {1}}};
+    QTest::newRow("two Exif items: the first") << HeifBoxFileBytes(two) << 3;
+
+    QTest::newRow("no HEIF file") << QByteArray("not a picture at all") << 1;
+}
+
+void TestHeifHeader::exifOrientation()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, orientation);
+    const ByteSource source(Bytes(bytes));
+    QCOMPARE(HeifExifOrientation(source), orientation);
+    // Each file but the last is a picture: its answer is not that of a
+    // file the probe refused.
+    QCOMPARE(ProbeHeif(source).has_value(), QByteArray(QTest::currentDataTag()) != "no HEIF file");
 }
 
 QTEST_GUILESS_MAIN(TestHeifHeader)

@@ -80,7 +80,7 @@ QString MakeSolidPicture(const QString &path, QSize size, const QColor &colour, 
     return WriteBytes(path, Encoded(Solid(size, colour), format));
 }
 
-QString MakeOrientedJpeg(const QString &path, QSize size, const QColor &colour, int orientation)
+QByteArray OrientationExif(int orientation)
 {
     // "Exif\0\0", a little-endian TIFF header, IFD0 with the Orientation tag.
     QByteArray exif("Exif\0\0II\x2A\0\x08\0\0\0", 14);
@@ -88,12 +88,23 @@ QString MakeOrientedJpeg(const QString &path, QSize size, const QColor &colour, 
     exif.append("\x12\x01\x03\0\x01\0\0\0", 8); // Orientation, SHORT, count 1
     exif.append(char(orientation)).append("\0\0\0", 3);
     exif.append("\0\0\0\0", 4); // no next IFD
+    return exif;
+}
+
+QString MakeOrientedJpeg(const QString &path, const QImage &stored, int orientation)
+{
+    const QByteArray exif = OrientationExif(orientation);
     QByteArray segment("\xFF\xE1", 2);
     PutU16(segment, quint32(exif.size() + 2));
     segment.append(exif);
-    QByteArray jpeg = Encoded(Solid(size, colour), "jpg");
+    QByteArray jpeg = Encoded(stored, "jpg");
     jpeg.insert(2, segment); // right after SOI
     return WriteBytes(path, jpeg);
+}
+
+QString MakeOrientedJpeg(const QString &path, QSize size, const QColor &colour, int orientation)
+{
+    return MakeOrientedJpeg(path, Solid(size, colour), orientation);
 }
 
 QByteArray PsdPictureBytes(const PsdPicture &psd)
@@ -208,8 +219,8 @@ QByteArray PsdPictureBytes(const PsdPicture &psd)
     return out;
 }
 
-QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif, const QColor &thumbnailColour,
-                            int thumbnailEdge)
+QByteArray HeifPictureBytes(const QImage &picture, bool avif, const QImage &thumbnailPicture,
+                            int thumbnailEdge, const QByteArray &exif)
 {
     heif_context *context = heif_context_alloc();
     heif_encoder *encoder = nullptr;
@@ -220,33 +231,30 @@ QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif, const Q
         return {};
     }
     heif_encoder_set_lossy_quality(encoder, 90);
-    const auto solid = [&](const QColor &fill) {
+    const auto encodable = [](const QImage &source) {
+        const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
         heif_image *image = nullptr;
-        heif_image_create(size.width(), size.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
+        heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB, heif_chroma_interleaved_RGB,
                           &image);
-        heif_image_add_plane(image, heif_channel_interleaved, size.width(), size.height(), 8);
+        heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
         int stride = 0;
         uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-        for (int y = 0; y < size.height(); ++y) {
-            for (int x = 0; x < size.width(); ++x) {
-                uint8_t *pixel = plane + y * stride + 3 * x;
-                pixel[0] = uint8_t(fill.red());
-                pixel[1] = uint8_t(fill.green());
-                pixel[2] = uint8_t(fill.blue());
-            }
-        }
+        for (int y = 0; y < rgb.height(); ++y)
+            std::memcpy(plane + y * stride, rgb.constScanLine(y), std::size_t(rgb.width()) * 3);
         return image;
     };
-    heif_image *image = solid(colour);
+    heif_image *image = encodable(picture);
     heif_image_handle *handle = nullptr;
     QByteArray out;
     heif_error error = heif_context_encode_image(context, image, encoder, nullptr, &handle);
     heif_image *thumbnail = nullptr;
-    if (error.code == heif_error_Ok && thumbnailColour.isValid()) {
-        thumbnail = solid(thumbnailColour);
+    if (error.code == heif_error_Ok && !thumbnailPicture.isNull()) {
+        thumbnail = encodable(thumbnailPicture);
         error = heif_context_encode_thumbnail(context, thumbnail, handle, encoder, nullptr, thumbnailEdge,
                                               nullptr);
     }
+    if (error.code == heif_error_Ok && !exif.isEmpty())
+        error = heif_context_add_exif_metadata(context, handle, exif.constData(), int(exif.size()));
     if (error.code == heif_error_Ok)
         out = HeifContextBytes(context);
     heif_image_handle_release(handle);
@@ -256,6 +264,14 @@ QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif, const Q
     heif_encoder_release(encoder);
     heif_context_free(context);
     return out;
+}
+
+QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif, const QColor &thumbnailColour,
+                            int thumbnailEdge)
+{
+    return HeifPictureBytes(Solid(size, colour), avif,
+                            thumbnailColour.isValid() ? Solid(size, thumbnailColour) : QImage(),
+                            thumbnailEdge);
 }
 
 bool NearColour(QRgb actual, const QColor &expected, int tolerance)

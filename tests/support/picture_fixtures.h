@@ -15,7 +15,13 @@ namespace pixtally::test {
 // ("png", "jpg", "bmp", "gif", "tiff", "webp").
 QString MakeSolidPicture(const QString &path, QSize size, const QColor &colour, const char *format);
 
-// A JPEG of one colour whose EXIF block declares `orientation` (1 to 8).
+// An Exif APP1 payload ("Exif\0\0" and the TIFF structure) whose IFD0 holds
+// the Orientation tag alone.
+QByteArray OrientationExif(int orientation);
+
+// A JPEG of `stored` (or of one colour) whose Exif block declares
+// `orientation` (1 to 8).
+QString MakeOrientedJpeg(const QString &path, const QImage &stored, int orientation);
 QString MakeOrientedJpeg(const QString &path, QSize size, const QColor &colour, int orientation);
 
 // A Photoshop document of one colour. The merged image is written in the
@@ -39,6 +45,11 @@ QByteArray PsdPictureBytes(const PsdPicture &psd);
 // Empty when libheif has no encoder for the format.
 QByteArray HeifPictureBytes(QSize size, const QColor &colour, bool avif,
                             const QColor &thumbnailColour = QColor(), int thumbnailEdge = 64);
+// The same for any picture, with a thumbnail scaled from `thumbnail` when it
+// is not null and an Exif item holding `exif` (an APP1-style payload) when
+// that is not empty.
+QByteArray HeifPictureBytes(const QImage &picture, bool avif, const QImage &thumbnail = QImage(),
+                            int thumbnailEdge = 64, const QByteArray &exif = QByteArray());
 
 // Whether each channel of `actual` is within `tolerance` of `expected`.
 bool NearColour(QRgb actual, const QColor &expected, int tolerance);

@@ -1,4 +1,5 @@
 #include "support/native_names.h"
+#include "support/oriented_pictures.h"
 #include "support/picture_fixtures.h"
 #include "support/test_support.h"
 #include "thumbnails/thumbnail_cache.h"
@@ -44,14 +45,20 @@ QImage Solid(QSize size, const QColor &colour)
 
 // An entry as a file manager writes one: the keys it must carry, nothing else.
 QString PlantEntry(const ThumbnailCache &cache, ThumbnailCache::Flavor flavor, const QString &path,
-                   QSize full, const QColor &colour)
+                   QImage image)
 {
-    QImage image = Solid(ThumbnailCache::entrySize(full, ThumbnailCache::edge(flavor)), colour);
     image.setText("Thumb::URI", QString::fromLatin1(ThumbnailCache::fileUri(path)));
     image.setText("Thumb::MTime", QString::number(StampOf(path).modified));
     const QString entry = cache.entryPath(path, flavor);
     QDir().mkpath(QFileInfo(entry).path());
     return image.save(entry, "png") ? entry : QString();
+}
+
+QString PlantEntry(const ThumbnailCache &cache, ThumbnailCache::Flavor flavor, const QString &path,
+                   QSize full, const QColor &colour)
+{
+    return PlantEntry(cache, flavor, path,
+                      Solid(ThumbnailCache::entrySize(full, ThumbnailCache::edge(flavor)), colour));
 }
 
 QColor CentreOf(const QImage &image)
@@ -85,6 +92,8 @@ private Q_SLOTS:
     void carriedThumbnailMakesNoEntry();
     void bypassed_data();
     void bypassed();
+    void entriesAreUpright_data();
+    void entriesAreUpright();
     void unwritableCacheStillRenders();
 
 private:
@@ -314,8 +323,6 @@ void ThumbnailCacheTest::carriedThumbnailMakesNoEntry()
 void ThumbnailCacheTest::bypassed_data()
 {
     QTest::addColumn<QString>("kind");
-    // Other programs store a turned file's thumbnail turned; our cells are not.
-    QTest::newRow("EXIF-rotated jpeg") << "rotated";
     QTest::newRow("at most 256 pixels") << "small";
     QTest::newRow("inside the cache") << "inside";
 }
@@ -324,9 +331,7 @@ void ThumbnailCacheTest::bypassed()
 {
     QFETCH(QString, kind);
     QString path;
-    if (kind == QLatin1String("rotated"))
-        path = test::MakeOrientedJpeg(dir_->filePath("photos/turned.jpg"), QSize(400, 300), Qt::red, 6);
-    else if (kind == QLatin1String("small"))
+    if (kind == QLatin1String("small"))
         path = test::MakeSolidPicture(dir_->filePath("photos/small.png"), QSize(256, 100), Qt::red, "png");
     else
         path = test::MakeSolidPicture(cache_->folder() + "/large/own.png", QSize(400, 300), Qt::red, "png");
@@ -340,6 +345,43 @@ void ThumbnailCacheTest::bypassed()
     QVERIFY(QFile::remove(entry));
     RenderThumbnailCell(path, kMediumThumbnailCell, cache_.get());
     QVERIFY(!QFile::exists(entry));
+}
+
+void ThumbnailCacheTest::entriesAreUpright_data()
+{
+    QTest::addColumn<int>("orientation");
+    for (int orientation = 1; orientation <= 8; ++orientation)
+        QTest::addRow("orientation %d", orientation) << orientation;
+}
+
+// A photo stored turned or mirrored gets an entry showing it upright, sized
+// by its upright shape; an upright entry another program wrote for it is
+// drawn as it is, not turned again.
+void ThumbnailCacheTest::entriesAreUpright()
+{
+    QFETCH(int, orientation);
+    const QSize upright(320, 200);
+    const QString path =
+        test::MakeUprightJpeg(dir_->filePath(QStringLiteral("photos/%1.jpg").arg(orientation)),
+                              test::QuarteredPicture(upright), orientation);
+    const QRect drawn = FitPictureInCell(upright.width(), upright.height(), kMediumThumbnailCell);
+    const QRect inside = drawn.adjusted(2, 2, -2, -2);
+
+    const QImage made = RenderThumbnailCell(path, kMediumThumbnailCell, cache_.get());
+    QVERIFY(test::NearQuarters(test::QuarterColours(made, inside), test::PictureQuarters(), 40));
+    const QString entryPath = cache_->entryPath(path, ThumbnailCache::Flavor::Large);
+    const QImage entry(entryPath);
+    QCOMPARE(entry.size(), QSize(256, 160));
+    QVERIFY(test::NearQuarters(test::QuarterColours(entry, entry.rect()), test::PictureQuarters(), 40));
+    // What the entry was made from and what it is read back as draw the same cell.
+    QCOMPARE(RenderThumbnailCell(path, kMediumThumbnailCell, cache_.get()), made);
+
+    QVERIFY(QFile::remove(entryPath));
+    QVERIFY(!PlantEntry(*cache_, ThumbnailCache::Flavor::Large, path,
+                        test::QuarteredPicture(QSize(256, 160), test::ThumbnailQuarters()))
+                 .isEmpty());
+    const QImage planted = RenderThumbnailCell(path, kMediumThumbnailCell, cache_.get());
+    QVERIFY(test::NearQuarters(test::QuarterColours(planted, inside), test::ThumbnailQuarters(), 8));
 }
 
 void ThumbnailCacheTest::unwritableCacheStillRenders()

@@ -64,7 +64,6 @@ private Q_SLOTS:
     void awkwardFiles();
     void measuringATinyFileLeavesDecodesAlone_data();
     void measuringATinyFileLeavesDecodesAlone();
-    void exifOrientationIsNotApplied();
     void embeddedThumbnailWhenItCovers_data();
     void embeddedThumbnailWhenItCovers();
     void psdFloatSamples_data();
@@ -344,17 +343,6 @@ void ThumbnailCellTest::measuringATinyFileLeavesDecodesAlone()
                                                 Qt::darkGreen, qPrintable(format));
     const QImage out = RenderThumbnailCell(path, kLargeThumbnailCell);
     QVERIFY(!BlankInside(out));
-}
-
-void ThumbnailCellTest::exifOrientationIsNotApplied()
-{
-    // Stored 400 x 200 and declared turned a quarter: the cell shows it as
-    // stored, matching the measured width and height.
-    const QString path = test::MakeOrientedJpeg(dir_.filePath("turned.jpg"), QSize(400, 200), Qt::red, 6);
-    const QImage out = RenderThumbnailCell(path, kMediumThumbnailCell);
-    QVERIFY(NearColour(out.pixel(50, 45), Qt::red, 6));
-    QVERIFY(NearColour(out.pixel(50, 10), kWhite, 0));
-    QVERIFY(NearColour(out.pixel(5, 25), Qt::red, 6));
 }
 
 void ThumbnailCellTest::embeddedThumbnailWhenItCovers_data()
