@@ -12,9 +12,16 @@ namespace {
 
 constexpr std::size_t kMaxSegmentPayload = 65533; // a 16-bit length less its own two bytes
 constexpr std::uint8_t kExifIdentifier[] = {'E', 'x', 'i', 'f', 0, 0};
+constexpr std::uint8_t kMpfIdentifier[] = {'M', 'P', 'F', 0};
 const JOCTET kFakeEoi[2] = {0xFF, JPEG_EOI};
 
-void EmitMessage(j_common_ptr, int) {}
+// Nothing is printed; warnings (level -1) are counted, as libjpeg's own
+// handler does, so a reader can tell a clean decode from a repaired one.
+void EmitMessage(j_common_ptr cinfo, int level)
+{
+    if (level < 0)
+        ++cinfo->err->num_warnings;
+}
 void OutputMessage(j_common_ptr) {}
 
 } // namespace
@@ -52,6 +59,11 @@ bool JpegDecompressor::create()
     cinfo_.src = &source_;
     jpeg_set_marker_processor(&cinfo_, JPEG_APP0 + 1, &ReadApp1);
     return true;
+}
+
+void JpegDecompressor::keepMultiPictureIndex()
+{
+    jpeg_set_marker_processor(&cinfo_, JPEG_APP0 + 2, &ReadApp2);
 }
 
 bool JpegDecompressor::readHeader()
@@ -166,18 +178,55 @@ boolean JpegDecompressor::ReadApp1(j_decompress_ptr cinfo)
     }
     std::memcpy(self.exif_.get(), identifier, sizeof identifier);
     self.exifSize_ = sizeof identifier;
-    jpeg_source_mgr &src = self.source_;
+    CopySegment(cinfo, length, self.exif_.get(), self.exifSize_);
+    return TRUE;
+}
+
+// The same for APP2 segments (colour profiles, multi-picture indexes): the
+// first multi-picture index is kept without its identifier.
+boolean JpegDecompressor::ReadApp2(j_decompress_ptr cinfo)
+{
+    JpegDecompressor &self = Of(cinfo);
+    const std::uint8_t lengthField[2] = {std::uint8_t(NextByte(cinfo)), std::uint8_t(NextByte(cinfo))};
+    long length = long(qFromBigEndian<quint16>(lengthField)) - 2;
+    if (length <= 0)
+        return TRUE;
+    if (self.mpf_) {
+        SkipInputData(cinfo, length);
+        return TRUE;
+    }
+    std::uint8_t identifier[sizeof kMpfIdentifier];
+    std::size_t identified = 0;
+    while (identified < sizeof identifier && static_cast<long>(identified) < length)
+        identifier[identified++] = static_cast<std::uint8_t>(NextByte(cinfo));
+    length -= static_cast<long>(identified);
+    const bool isMpf =
+        identified == sizeof identifier && std::memcmp(identifier, kMpfIdentifier, sizeof identifier) == 0;
+    if (isMpf)
+        self.mpf_.reset(new (std::nothrow) std::uint8_t[kMaxSegmentPayload]);
+    if (!self.mpf_) {
+        SkipInputData(cinfo, length);
+        return TRUE;
+    }
+    self.mpfOffset_ = self.position();
+    CopySegment(cinfo, length, self.mpf_.get(), self.mpfSize_);
+    return TRUE;
+}
+
+void JpegDecompressor::CopySegment(j_decompress_ptr cinfo, long length, std::uint8_t *buffer,
+                                   std::size_t &size)
+{
+    jpeg_source_mgr &src = Of(cinfo).source_;
     while (length > 0) {
         if (src.bytes_in_buffer == 0)
             FillInputBuffer(cinfo);
         const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(length), src.bytes_in_buffer);
-        std::memcpy(self.exif_.get() + self.exifSize_, src.next_input_byte, n);
-        self.exifSize_ += n;
+        std::memcpy(buffer + size, src.next_input_byte, n);
+        size += n;
         src.next_input_byte += n;
         src.bytes_in_buffer -= n;
         length -= static_cast<long>(n);
     }
-    return TRUE;
 }
 
 } // namespace pixtally

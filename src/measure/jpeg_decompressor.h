@@ -20,7 +20,8 @@ namespace pixtally {
 // as far as it goes. Errors are silent and leave by longjmp to errorJump();
 // warnings (a premature end of file, stray bytes) are part of reading the
 // damaged files a shop receives and are never printed. The payload of the
-// first APP1 segment that is an Exif block is kept.
+// first APP1 segment that is an Exif block is kept, and on request that of
+// the first APP2 segment holding a multi-picture index (MPF).
 class JpegDecompressor
 {
 public:
@@ -33,6 +34,8 @@ public:
 
     // Creates libjpeg's decompressor; false when libjpeg cannot.
     bool create();
+    // Between create() and readHeader(): keep the multi-picture index too.
+    void keepMultiPictureIndex();
     // Reads the header up to the first scan; false when libjpeg rejects it.
     bool readHeader();
 
@@ -44,9 +47,19 @@ public:
     // with a destructor.
     std::jmp_buf &errorJump() { return errors_.jump; }
 
+    // True when libjpeg met damage so far (a coded image cut short or
+    // corrupt, which it fills in and reads on).
+    bool metDamage() const { return errors_.num_warnings > 0; }
+
     // "Exif\0\0" and what follows it in the first Exif APP1 segment; empty
     // when the header read met none.
     std::span<const std::uint8_t> exifPayload() const { return {exif_.get(), exifSize_}; }
+
+    // What follows "MPF\0" in the first such APP2 segment (a TIFF-structured
+    // index whose offsets count from its first byte), and where in the file
+    // that first byte lies; empty when none was met or none was asked for.
+    std::span<const std::uint8_t> multiPictureIndex() const { return {mpf_.get(), mpfSize_}; }
+    std::uint64_t multiPictureIndexOffset() const { return mpfOffset_; }
 
 private:
     struct Errors : jpeg_error_mgr
@@ -60,6 +73,11 @@ private:
     static void SkipInputData(j_decompress_ptr cinfo, long count);
     static int NextByte(j_decompress_ptr cinfo);
     static boolean ReadApp1(j_decompress_ptr cinfo);
+    static boolean ReadApp2(j_decompress_ptr cinfo);
+    // Copies `length` bytes of the segment being read into `buffer` at `size`.
+    static void CopySegment(j_decompress_ptr cinfo, long length, std::uint8_t *buffer, std::size_t &size);
+    // The file offset of the next byte libjpeg will read.
+    std::uint64_t position() const { return offset_ - source_.bytes_in_buffer; }
 
     const ByteSource &bytes_;
     std::size_t chunkSize_;
@@ -72,6 +90,9 @@ private:
     bool atEnd_ = false;
     std::unique_ptr<std::uint8_t[]> exif_;
     std::size_t exifSize_ = 0;
+    std::unique_ptr<std::uint8_t[]> mpf_;
+    std::size_t mpfSize_ = 0;
+    std::uint64_t mpfOffset_ = 0;
 };
 
 } // namespace pixtally

@@ -2,7 +2,11 @@
 
 #include "measure/exif_reader.h"
 #include "measure/jpeg_decompressor.h"
+#include "measure/multi_picture_index.h"
 #include "thumbnails/decode_limit.h"
+
+#include <cmath>
+#include <vector>
 
 namespace pixtally {
 
@@ -15,6 +19,9 @@ constexpr std::size_t kReadChunk = 64 * 1024;
 // for 100 megapixels); past this, libjpeg gives up instead of taking what
 // a damaged header claims.
 constexpr long kWorkingMemory = 512L * 1024 * 1024;
+// A camera's full-HD preview takes a few hundred KiB; an index that points
+// at more is not read.
+constexpr std::uint32_t kMaxPreviewBytes = 8 * 1024 * 1024;
 
 int CeilDiv(int value, int divisor)
 {
@@ -25,7 +32,7 @@ int CeilDiv(int value, int divisor)
 
 struct JpegPicture::State
 {
-    explicit State(const ByteSource &source) : jpeg(source, kReadChunk) {}
+    explicit State(const ByteSource &source) : file(source), jpeg(source, kReadChunk) {}
 
     // Each step that calls into libjpeg has its own jump target, and holds no
     // object with a destructor: libjpeg leaves by longjmp on an error.
@@ -54,6 +61,7 @@ struct JpegPicture::State
         return true;
     }
 
+    const ByteSource &file;
     JpegDecompressor jpeg;
 };
 
@@ -67,12 +75,63 @@ bool JpegPicture::open()
     if (!jpeg.create())
         return false;
     jpeg.info().mem->max_memory_to_use = kWorkingMemory;
+    jpeg.keepMultiPictureIndex();
     if (!jpeg.readHeader())
         return false;
     const jpeg_decompress_struct &cinfo = jpeg.info();
     size_ = QSize(int(cinfo.image_width), int(cinfo.image_height));
     orientation_ = ExifReader(ExifTiffData(jpeg.exifPayload())).orientation();
     return !size_.isEmpty();
+}
+
+bool JpegPicture::previewServes(QSize preview, QSize photo, QSize atLeast)
+{
+    if (preview.isEmpty() || photo.isEmpty() || preview.width() < atLeast.width() ||
+        preview.height() < atLeast.height())
+        return false;
+    const double heightOfShape = double(preview.width()) * photo.height() / photo.width();
+    return std::abs(preview.height() - heightOfShape) <= 1.0;
+}
+
+QImage JpegPicture::decodePreview(std::span<const std::uint8_t> bytes, QSize atLeast) const
+{
+    const ByteSource source(bytes);
+    JpegPicture preview(source);
+    if (!preview.open() || !previewServes(preview.size(), size_, atLeast))
+        return {};
+    QImage image = preview.read(atLeast);
+    // A preview cut short or corrupt is grey where it is missing: the photo
+    // is decoded instead.
+    if (preview.state_->jpeg.metDamage())
+        return {};
+    return image;
+}
+
+QImage JpegPicture::readPreview(QSize atLeast)
+{
+    if (size_.isEmpty())
+        return {};
+    const JpegDecompressor &jpeg = state_->jpeg;
+    const std::span<const std::uint8_t> tiff = ExifTiffData(jpeg.exifPayload());
+    if (const std::optional<ExifThumbnail> thumbnail = ExifReader(tiff).thumbnail()) {
+        const QImage image = decodePreview(tiff.subspan(thumbnail->offset, thumbnail->length), atLeast);
+        if (!image.isNull())
+            return image;
+    }
+    const ByteSource &file = state_->file;
+    for (const CameraPreview &preview :
+         CameraPreviewsIn(jpeg.multiPictureIndex(), jpeg.multiPictureIndexOffset())) {
+        if (preview.length > kMaxPreviewBytes || preview.offset > file.size() ||
+            preview.length > file.size() - preview.offset)
+            continue;
+        std::vector<std::uint8_t> bytes(preview.length);
+        if (file.readAt(preview.offset, bytes.data(), bytes.size()) != bytes.size())
+            continue;
+        const QImage image = decodePreview(bytes, atLeast);
+        if (!image.isNull())
+            return image;
+    }
+    return {};
 }
 
 int JpegPicture::scaleDenominator(QSize full, QSize atLeast)

@@ -3,7 +3,9 @@
 #include <QImage>
 #include <QSize>
 
+#include <cstdint>
 #include <memory>
+#include <span>
 
 namespace pixtally {
 
@@ -14,6 +16,11 @@ class ByteSource;
 // full size — the smallest of them that still covers what the caller needs —
 // or whole. Colour, grey, CMYK and YCCK files come out as RGB32; no colour
 // profile is applied and the EXIF orientation is reported, never applied.
+//
+// Cameras and phones store small JPEGs of the photo beside it: one in the
+// Exif block (about 160 × 120) and often a larger one after the photo,
+// listed in a multi-picture index. readPreview() decodes one of those and
+// never the photo's own coded image.
 class JpegPicture
 {
 public:
@@ -35,11 +42,27 @@ public:
     // gives up; a file cut short is decoded as far as it goes.
     QImage read(QSize atLeast);
 
+    // The smallest preview the camera stored in the file that covers
+    // `atLeast` in both directions and has the photo's shape (its height
+    // within one pixel of the photo's proportion at its width: a 4:3
+    // preview with black bars for a 3:2 photo is not taken), decoded as
+    // read() decodes; null when there is none, or when the one that would
+    // do is damaged. Only the header read by open() and the preview's own
+    // bytes are read.
+    QImage readPreview(QSize atLeast);
+
     // The denominator (8, 4, 2 or 1) read() uses for a picture of `full`
     // pixels that must cover `atLeast`.
     static int scaleDenominator(QSize full, QSize atLeast);
 
+    // Whether a preview of `preview` pixels can stand in for a photo of
+    // `photo` pixels that must cover `atLeast`.
+    static bool previewServes(QSize preview, QSize photo, QSize atLeast);
+
 private:
+    // Decodes a preview held in `bytes` when it serves.
+    QImage decodePreview(std::span<const std::uint8_t> bytes, QSize atLeast) const;
+
     struct State;
     std::unique_ptr<State> state_;
     QSize size_;

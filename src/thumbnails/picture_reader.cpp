@@ -126,6 +126,14 @@ QImage PictureReader::read(QSize atLeast)
     return TurnUpright(readStored(UprightSize(atLeast.expandedTo(QSize(1, 1)), orientation_)), orientation_);
 }
 
+QImage PictureReader::readCameraPreview(QSize atLeast)
+{
+    if (!jpeg_)
+        return {};
+    return TurnUpright(jpeg_->readPreview(UprightSize(atLeast.expandedTo(QSize(1, 1)), orientation_)),
+                       orientation_);
+}
+
 QImage PictureReader::readStoredThumbnail(QSize atLeast)
 {
     if (psd_)

@@ -50,6 +50,11 @@ public:
     // and always for other formats.
     QImage readEmbeddedThumbnail(QSize atLeast);
 
+    // A preview a camera stored in a JPEG (see JpegPicture::readPreview)
+    // when one covers `atLeast` and has the picture's shape. Null otherwise,
+    // and always for other formats.
+    QImage readCameraPreview(QSize atLeast);
+
 private:
     QImage readStored(QSize atLeast);
     QImage readStoredThumbnail(QSize atLeast);

@@ -193,12 +193,12 @@ QImage ThumbnailCache::read(const QString &path, const FileStamp &stamp, QSize f
     return entry;
 }
 
-bool ThumbnailCache::write(const QString &path, const FileStamp &stamp, QSize full,
-                           const QImage &thumbnail) const
+bool ThumbnailCache::write(const QString &path, const FileStamp &stamp, QSize full, const QImage &thumbnail,
+                           Flavor flavor) const
 {
     if (thumbnail.isNull() || contains(path))
         return false;
-    const QString folder = folder_ + QStringLiteral("/large");
+    const QString folder = QFileInfo(entryPath(path, flavor)).path();
     if (!MakePrivateFolders(folder))
         return false;
     const QImage rgba = thumbnail.convertToFormat(QImage::Format_RGBA8888);
@@ -224,7 +224,7 @@ bool ThumbnailCache::write(const QString &path, const FileStamp &stamp, QSize fu
     const bool written = WritePng(file, rgba, keys, values);
     const bool flushed = std::fflush(file) == 0 && !std::ferror(file);
     const bool closed = std::fclose(file) == 0;
-    const QByteArray target = QFile::encodeName(entryPath(path, Flavor::Large));
+    const QByteArray target = QFile::encodeName(entryPath(path, flavor));
     if (!written || !flushed || !closed || ::rename(temporary.constData(), target.constData()) != 0) {
         ::unlink(temporary.constData());
         return false;

@@ -61,12 +61,14 @@ public:
     // null otherwise.
     QImage read(const QString &path, const FileStamp &stamp, QSize full, Flavor flavor) const;
 
-    // Writes a large/ entry for the file (the thumbnail must have
-    // entrySize(full, 256)): an 8-bit RGBA PNG with Thumb::URI, Thumb::MTime,
-    // Thumb::Size and the picture's size, written to a temporary file of mode
-    // 0600 beside it and renamed into place, in folders of mode 0700. False
-    // when it could not be written; the cache is then as it was.
-    bool write(const QString &path, const FileStamp &stamp, QSize full, const QImage &thumbnail) const;
+    // Writes an entry of `flavor` for the file (the thumbnail must have
+    // entrySize(full, edge(flavor))): an 8-bit RGBA PNG with Thumb::URI,
+    // Thumb::MTime, Thumb::Size and the picture's size, written to a
+    // temporary file of mode 0600 beside it and renamed into place, in
+    // folders of mode 0700. False when it could not be written; the cache is
+    // then as it was.
+    bool write(const QString &path, const FileStamp &stamp, QSize full, const QImage &thumbnail,
+               Flavor flavor = Flavor::Large) const;
 
 private:
     QString folder_;

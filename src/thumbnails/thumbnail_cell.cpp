@@ -101,25 +101,48 @@ QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache
             return DrawThumbnailCell(AsEntry(entry), drawn, cell);
     }
 
-    // A thumbnail the file carries costs no decode, and so makes no entry.
+    // A thumbnail a Photoshop document or a HEIF file carries costs no
+    // decode, and so makes no entry.
     const QImage embedded = reader.readEmbeddedThumbnail(drawn.size());
     if (!embedded.isNull())
         return DrawThumbnailCell(embedded, drawn, cell);
 
+    // A camera's preview stands in for the photo: the photo's coded image
+    // is never read.
+    QImage picture = reader.readCameraPreview(drawn.size());
     if (!cached) {
-        const QImage picture = reader.read(drawn.size());
+        if (picture.isNull())
+            picture = reader.read(drawn.size());
         if (picture.isNull())
             qCDebug(lcThumbnails) << "no thumbnail, the picture did not decode:" << path;
         return DrawThumbnailCell(picture, drawn, cell);
     }
-    const QSize entrySize = ThumbnailCache::entrySize(full, largeEdge);
-    const QImage picture = reader.read(entrySize.expandedTo(drawn.size()));
+
+    // The entry is made from the best picture read: a large one from the
+    // preview when it covers 256 pixels, a normal one when it covers 128
+    // and the cell fits in that; otherwise the preview makes the cell alone,
+    // and without a preview the photo is decoded for a large entry.
+    ThumbnailCache::Flavor flavor = ThumbnailCache::Flavor::Large;
+    QSize entrySize = ThumbnailCache::entrySize(full, largeEdge);
+    const auto covers = [](QSize picture, QSize size) {
+        return picture.width() >= size.width() && picture.height() >= size.height();
+    };
+    if (!picture.isNull() && !covers(picture.size(), entrySize)) {
+        const int normalEdge = ThumbnailCache::edge(ThumbnailCache::Flavor::Normal);
+        const QSize normalSize = ThumbnailCache::entrySize(full, normalEdge);
+        if (cell.width() > normalEdge || cell.height() > normalEdge || !covers(picture.size(), normalSize))
+            return DrawThumbnailCell(picture, drawn, cell);
+        flavor = ThumbnailCache::Flavor::Normal;
+        entrySize = normalSize;
+    }
+    if (picture.isNull())
+        picture = reader.read(entrySize.expandedTo(drawn.size()));
     if (picture.isNull()) {
         qCDebug(lcThumbnails) << "no thumbnail, the picture did not decode:" << path;
         return DrawThumbnailCell({}, {}, cell);
     }
     const QImage entry = AsEntry(picture.scaled(entrySize, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
-    cache->write(path, stamp, full, entry);
+    cache->write(path, stamp, full, entry, flavor);
     return DrawThumbnailCell(entry, drawn, cell);
 }
 

@@ -39,9 +39,12 @@ QImage DrawThumbnailCell(const QImage &picture, const QRect &drawn, QSize cell);
 // With a cache, a valid entry stands in for the decode (large/, or normal/
 // as well for cells that fit in 128 pixels). Next comes the thumbnail a
 // Photoshop document or a HEIF photo carries, when it is large enough for
-// the cell. Otherwise the picture is decoded, made into a large/ entry,
-// written back, and the cell drawn from that, so a cell looks the same
-// whether or not its entry was there. Entries are upright, as other
+// the cell; then a preview a camera stored in a JPEG, when it covers the
+// cell and has the photo's shape. Otherwise the picture is decoded. The
+// best picture read (the preview or the decode) is made into an entry,
+// large/ or, from a preview of 128 to 255 pixels, normal/, written back, and
+// the cell drawn from that, so a cell looks the same whether or not its
+// entry was there. Entries are upright, as other
 // programs write them. Files at most 256 pixels on their long side and files
 // inside the cache itself bypass it.
 QImage RenderThumbnailCell(const QString &path, QSize cell, const ThumbnailCache *cache = nullptr);
