@@ -4,7 +4,9 @@
 # (the page's own cells, the desktop's thumbnail cache empty before each run
 # and filled by it), vipsthumbnail (libvips, shrink-on-load) and Pillow
 # (draft + thumbnail), each writing PNGs; then pixtally-cli again with the
-# cache the first run filled. Last, the thumbnail page itself on a thousand
+# cache the first run filled. Then 100x90 cells, the page's default, which
+# the 160-pixel thumbnail each photo carries in its Exif block covers,
+# against vipsthumbnail at that size. Last, the thumbnail page itself on a thousand
 # camera JPEGs: time to the last cell, the longest the window went without
 # handling an event, and peak memory. See bench/README.md.
 #
@@ -74,6 +76,15 @@ hyperfine --warmup 1 --runs "$runs" --export-json "$results/thumbnails.json" \
   --prepare "true" \
   "env XDG_CACHE_HOME=$(quote "$work/warm-cache") $(quote "$cli") thumbnails --cell 200x180 --output $(quote "$work/out-warm") $(quote "$photos") >/dev/null"
 
+mkdir -p "$work/out-pixtally-100" "$work/out-vips-100"
+hyperfine --warmup 1 --runs "$runs" --export-json "$results/thumbnails-100.json" \
+  -n "pixtally-cli thumbnails --cell 100x90" \
+  --prepare "rm -rf $(quote "$work/cache")" \
+  "env XDG_CACHE_HOME=$(quote "$work/cache") $(quote "$cli") thumbnails --cell 100x90 --output $(quote "$work/out-pixtally-100") $(quote "$photos") >/dev/null" \
+  -n "vipsthumbnail --size 100x90" \
+  --prepare "true" \
+  "vipsthumbnail --size 100x90 -o $(quote "$work/out-vips-100")/%s.png $(quote "$photos")/*.JPG"
+
 "$python" - "$results" <<'PYTHON' | tee "$results/thumbnails-summary.txt"
 import json, os, statistics, sys
 runs = json.load(open(os.path.join(sys.argv[1], "thumbnails.json")))["results"]
@@ -85,6 +96,13 @@ ours = median["pixtally-cli thumbnails"]
 print("  pixtally / vipsthumbnail             %6.2f x" % (ours / median["vipsthumbnail"]))
 print("  pillow / vipsthumbnail               %6.2f x" % (median["pillow draft + thumbnail"] / median["vipsthumbnail"]))
 print("  pixtally, cache warm / first listing %6.3f x" % (median["pixtally-cli thumbnails, cache warm"] / ours))
+small = json.load(open(os.path.join(sys.argv[1], "thumbnails-100.json")))["results"]
+median = {r["command"]: statistics.median(r["times"]) for r in small}
+print("100x90 cells, median of %d runs:" % len(small[0]["times"]))
+for name, value in median.items():
+    print("  %-38s %7.3f s" % (name, value))
+print("  pixtally / vipsthumbnail             %6.2f x" % (median["pixtally-cli thumbnails --cell 100x90"]
+                                                         / median["vipsthumbnail --size 100x90"]))
 PYTHON
 
 if [ -z "${BENCH_NO_PAGE:-}" ]; then
