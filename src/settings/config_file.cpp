@@ -16,6 +16,8 @@ const QString kShowThumbnails = QStringLiteral("blListThunmPic");
 // Keys of our own, base64 of Qt's own records.
 const QString kWindowGeometry = QStringLiteral("PixtallyWindowGeometry");
 const QString kWindowSplit = QStringLiteral("PixtallyWindowSplit");
+// 0 the locale's language, 1 Chinese, 2 English.
+const QString kLanguage = QStringLiteral("PixtallyLanguage");
 const QString kFileManagerEntry = QStringLiteral("blRunByMenu");
 const QString kMarkLowResolution = QStringLiteral("blAlertColor");
 const QString kLowResolutionThreshold = QStringLiteral("AlertPix");
@@ -114,6 +116,9 @@ Settings LoadSettings(const ProfileStore &store)
     UnitFromSettingText(file.readText(kLengthUnit, UnitSettingText(defaults.lengthUnit)), s.lengthUnit);
     s.amountDecimals = ParseLeadingInt(file.readText(kAmountDecimals, Number(defaults.amountDecimals)));
     s.areaDecimals = ParseLeadingInt(file.readText(kAreaDecimals, Number(defaults.areaDecimals)));
+    const int language = file.readInt(kLanguage, int(defaults.language));
+    if (language >= int(LanguageChoice::FollowSystem) && language <= int(LanguageChoice::English))
+        s.language = LanguageChoice(language);
     return s;
 }
 
@@ -136,6 +141,11 @@ std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileS
         {kMergeSameSize, Flag(settings.mergeSameSize)},
         {kMergeWithinFolder, Flag(settings.mergeWithinFolder)},
     });
+}
+
+std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store)
+{
+    return store.writeTexts({{kLanguage, Number(int(choice))}});
 }
 
 std::optional<QString> SaveUnitAndDecimals(const Settings &settings, const ProfileStore &store)

@@ -29,6 +29,9 @@ std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showT
 // Written after a merge option changed.
 std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store = ProfileStore());
 
+// Written when the operator chose the language for the next start.
+std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store = ProfileStore());
+
 // Written when a change of unit or decimals is undone or done again.
 std::optional<QString> SaveUnitAndDecimals(const Settings &settings,
                                            const ProfileStore &store = ProfileStore());

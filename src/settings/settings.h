@@ -1,6 +1,7 @@
 #pragma once
 
 #include "settings/length_unit.h"
+#include "settings/ui_language.h"
 
 #include <QByteArray>
 #include <QString>
@@ -66,6 +67,9 @@ struct Settings
     LengthUnit lengthUnit = LengthUnit::Centimetre;
     int amountDecimals = 2;
     int areaDecimals = 4;
+
+    // The language of the window from the next start.
+    LanguageChoice language = LanguageChoice::FollowSystem;
 };
 
 } // namespace pixtally
