@@ -56,7 +56,7 @@ int main(int argc, char **argv)
 
     Settings settings;
     ResultTable table(settings);
-    ThumbnailPage page(table);
+    ThumbnailPage page(table, settings);
     page.resize(1000, 700);
     page.show();
     page.setCellSize(size);
