@@ -12,6 +12,11 @@
 // memory before and at the peak, for /usr/bin/time -v to confirm. Files go
 // to a temporary folder inside `folder` (default: the current folder; a
 // tmpfs would hide the disk).
+//
+//   bench_quote_files rows list FILE
+//
+// writes the list file of those rows to FILE, for timing whole commands
+// that read it (bench/lists.sh).
 
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
@@ -206,6 +211,15 @@ int main(int argc, char **argv)
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QByteArray operation = argc > 2 ? QByteArray(argv[2]) : QByteArray("all");
     const QString base = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::currentPath();
+
+    if (operation == "list") {
+        Settings settings;
+        ResultTable table(settings);
+        table.appendRows(ScanRows(rows));
+        const Job job;
+        Fail(SaveListFile(base, table, job.widths, job.price, table.updateTotals()));
+        return 0;
+    }
 
     QTemporaryDir folder(base + QStringLiteral("/bench-quote-XXXXXX"));
     if (!folder.isValid()) {

@@ -8,6 +8,12 @@
 //
 //     bench_window_load [ROWS] [WORK_FOLDER]     # defaults 100000 and /tmp
 //
+// or only 导入清单 of a list file, RUNS times (default 5) in one window: the
+// first into the empty list, every other replacing the list the one before
+// brought; it prints each time and the median:
+//
+//     bench_window_load --import LIST [RUNS]
+//
 // The images are hard links to a few small JPEG and PNG files of different
 // sizes, made once in WORK_FOLDER/pixtally-load-ROWS and kept for the next
 // run. Run it with QT_QPA_PLATFORM=offscreen.
@@ -39,10 +45,12 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <malloc.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace pixtally;
 
@@ -122,11 +130,46 @@ void Scan(MainWindow &window, const QString &folder)
         loop.exec();
 }
 
+// Keeps the operator's settings and customers out of the window's way.
+void UseWorkFolder(const QTemporaryDir &work)
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
+    qputenv("PIXTALLY_HOME", QFile::encodeName(work.filePath(QStringLiteral("pixtally"))));
+}
+
+int ImportOnly(const QString &listPath, int runs)
+{
+    QTemporaryDir work;
+    UseWorkFolder(work);
+    auto scripted = std::make_unique<test::ScriptedPrompter>();
+    test::ScriptedPrompter &prompter = *scripted;
+    MainWindow window(QString(), std::move(scripted));
+    window.resize(1000, 700);
+    window.show();
+    QCoreApplication::processEvents();
+    std::vector<double> times;
+    for (int run = 0; run < runs; ++run) {
+        prompter.fileAnswers.enqueue(listPath);
+        if (window.table().rowCount() > 0)
+            prompter.yesNoAnswers.enqueue(true); // the rows on screen are replaced
+        times.push_back(TimeStep([&] { window.actions().importList->trigger(); }));
+        std::printf("import list        %8.1f ms  %d rows\n", times.back(), window.table().rowCount());
+    }
+    std::sort(times.begin(), times.end());
+    std::printf("median             %8.1f ms of %d runs\n", times[times.size() / 2], runs);
+    if (!prompter.shown.isEmpty())
+        std::printf("messages: %s\n", qPrintable(prompter.shown.join(QStringLiteral(" / "))));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
+    if (argc > 2 && qstrcmp(argv[1], "--import") == 0)
+        return ImportOnly(QString::fromLocal8Bit(argv[2]), std::max(1, argc > 3 ? std::atoi(argv[3]) : 5));
     const int rows = argc > 1 ? std::atoi(argv[1]) : 100000;
     const QString base = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::tempPath();
     const QString corpus = QStringLiteral("%1/pixtally-load-%2").arg(base).arg(rows);
@@ -135,10 +178,7 @@ int main(int argc, char **argv)
         return 1;
     }
     QTemporaryDir work(base + QStringLiteral("/pixtally-load-XXXXXX"));
-    // The operator's settings and customers stay out of it.
-    qputenv("XDG_DATA_HOME", QFile::encodeName(work.filePath(QStringLiteral("data"))));
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(work.filePath(QStringLiteral("config"))));
-    qputenv("PIXTALLY_HOME", QFile::encodeName(work.filePath(QStringLiteral("pixtally"))));
+    UseWorkFolder(work);
     const QString oneImage = work.filePath(QStringLiteral("one"));
     QDir().mkpath(oneImage);
     QFile::copy(corpus + QStringLiteral("-originals/original_0.jpg"), oneImage + QStringLiteral("/a.jpg"));

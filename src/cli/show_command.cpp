@@ -2,7 +2,6 @@
 
 #include "cli/tsv_output.h"
 #include "common/file_names.h"
-#include "output/quote.h"
 #include "results/list_file.h"
 #include "settings/config_file.h"
 
@@ -18,13 +17,21 @@ int RunShow(const QByteArrayList &arguments)
         std::fprintf(stderr, "Usage: pixtally-cli %s\n", kShowCommand.synopsis);
         return kUsageError;
     }
-    ListFileReading reading = ReadListFile(DecodeFileName(arguments.first()));
-    if (!reading.list) {
-        std::fprintf(stderr, "pixtally-cli show: %s\n", qPrintable(reading.error));
+    const ListFileBytes read = ReadListFileBytes(DecodeFileName(arguments.first()));
+    if (!read.bytes) {
+        std::fprintf(stderr, "pixtally-cli show: %s\n", qPrintable(read.error));
         return 1;
     }
-    // A list does not store its unit: the headings follow Config.dat.
-    PrintTsvTable(MakeQuote(JobState{std::move(*reading.list), {}, {}}, LoadSettings()));
+    // Each row is printed as it is read: a long list is never held whole.
+    {
+        TsvTableWriter out;
+        // A list does not store its unit: the headings follow Config.dat.
+        out.writeHeadings(DefaultColumnHeadings(LoadSettings().lengthUnit));
+        ListFileReader list(*read.bytes);
+        while (const ResultRow *row = list.nextRow())
+            out.writeRow(*row);
+        out.writeTotals(list.totals());
+    }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;
 }
 

@@ -1,6 +1,7 @@
 #include "results/list_file.h"
 
 #include "common/data_folder.h"
+#include "common/gb18030_lines.h"
 #include "common/gb18030_save_file.h"
 #include "common/numbers.h"
 #include "common/text_file.h"
@@ -80,68 +81,6 @@ private:
     QByteArray bytes_;
 };
 
-// The file's lines one after the other, cut as SplitLines cuts them: at
-// every LF, a CR just before it dropped, a last line without LF kept.
-//
-// The bytes are decoded a piece at a time, each piece ending just after an
-// LF: in GB18030 the byte 0A is always a whole character, never part of
-// one, so every piece starts on a character and holds whole lines, and a
-// long list is never held as a whole once more as text.
-class LineReader
-{
-public:
-    LineReader(const QByteArray &bytes, qsizetype pieceSize)
-        : bytes_(bytes), pieceSize_(std::max<qsizetype>(1, pieceSize))
-    {
-    }
-
-    // The next line, valid until the next call; nothing past the end.
-    std::optional<QStringView> next()
-    {
-        while (position_ >= text_.size()) {
-            if (!decodeNextPiece())
-                return std::nullopt;
-        }
-        qsizetype end = text_.indexOf(QLatin1Char('\n'), position_);
-        const qsizetype following = end < 0 ? text_.size() : end + 1;
-        if (end < 0)
-            end = text_.size();
-        else if (end > position_ && text_.at(end - 1) == QLatin1Char('\r'))
-            --end;
-        const QStringView line = QStringView(text_).mid(position_, end - position_);
-        position_ = following;
-        return line;
-    }
-
-    // The next line as a text; an empty text past the end.
-    QString nextText()
-    {
-        const std::optional<QStringView> line = next();
-        return line ? line->toString() : QString();
-    }
-
-private:
-    bool decodeNextPiece()
-    {
-        const qsizetype size = bytes_.size();
-        if (decoded_ >= size)
-            return false;
-        const qsizetype mark = decoded_ + pieceSize_;
-        qsizetype end = mark >= size ? -1 : bytes_.indexOf('\n', mark);
-        end = end < 0 ? size : end + 1;
-        text_ = DecodeGb18030(QByteArray::fromRawData(bytes_.constData() + decoded_, end - decoded_));
-        decoded_ = end;
-        position_ = 0;
-        return true;
-    }
-
-    const QByteArray &bytes_;
-    const qsizetype pieceSize_;
-    qsizetype decoded_ = 0;
-    QString text_;
-    qsizetype position_ = 0;
-};
-
 } // namespace
 
 QByteArray EncodeListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
@@ -170,37 +109,59 @@ ListFile CopyListFile(const ResultTable &table, const ColumnWidths &widths, cons
     return list;
 }
 
-ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize)
+ListFileReader::ListFileReader(const QByteArray &bytes) : lines_(bytes)
+{
+    const auto nextText = [this] { return lines_.next() ? lines_.text() : QString(); };
+    unitPrice_ = nextText();
+    totals_.files = nextText();
+    totals_.area = nextText();
+    totals_.amount = nextText();
+    for (int column = 0; column < kResultColumnCount; ++column)
+        widths_[column] = ParseLeadingInt(nextText());
+}
+
+const ResultRow *ListFileReader::nextRow()
+{
+    if (!lines_.next())
+        return nullptr;
+    for (int column = 0; column < kResultColumnCount; ++column) {
+        if (column > 0 && !lines_.next()) {
+            for (; column < kResultColumnCount; ++column)
+                row_[column] = QString();
+            break;
+        }
+        row_[column] = recent_[column].text(lines_);
+    }
+    return &row_;
+}
+
+QString ListFileReader::RecentCells::text(Gb18030LineReader &lines)
+{
+    const QByteArrayView bytes = lines.bytes();
+    for (const Cell &cell : cells_) {
+        if (cell.bytes.size() == bytes.size() && cell.bytes == bytes)
+            return cell.text;
+    }
+    Cell &cell = cells_[next_];
+    next_ = (next_ + 1) % cells_.size();
+    cell.bytes = bytes;
+    cell.text = lines.text();
+    return cell.text;
+}
+
+ListFile DecodeListFile(const QByteArray &bytes)
 {
     // Lines go straight into their places: a list of a hundred thousand rows
     // has a million and a half lines, and a list of those would cost as
     // much again as the table.
-    LineReader lines(bytes, pieceSize);
-
-    ListFile list;
-    list.unitPrice = lines.nextText();
-    list.totals.files = lines.nextText();
-    list.totals.area = lines.nextText();
-    list.totals.amount = lines.nextText();
-    for (int column = 0; column < kResultColumnCount; ++column)
-        list.widths[column] = ParseLeadingInt(lines.nextText());
+    ListFileReader reader(bytes);
+    ListFile list{reader.unitPrice(), reader.totals(), reader.widths(), {}};
     // Every row but the last has fifteen line ends.
     list.rows.reserve(bytes.count('\n') / kResultColumnCount + 1);
-    // Neighbouring rows mostly share their folder, size, price and depth
-    // texts; a cell equal to the one above shares its string.
-    while (const std::optional<QStringView> first = lines.next()) {
-        ResultRow &row = list.rows.emplace_back();
-        const ResultRow *above = list.rows.size() > 1 ? &list.rows[list.rows.size() - 2] : nullptr;
-        for (int column = 0; column < kResultColumnCount; ++column) {
-            const std::optional<QStringView> line = column == 0 ? first : lines.next();
-            if (!line)
-                break;
-            if (above && (*above)[column] == *line)
-                row[column] = (*above)[column];
-            else
-                row[column] = line->toString();
-        }
-    }
+    // A copy shares the reader's texts, so cells equal to recent ones of
+    // their column share their strings.
+    while (const ResultRow *row = reader.nextRow())
+        list.rows.push_back(*row);
     return list;
 }
 
@@ -219,17 +180,25 @@ std::optional<QString> SaveListFile(const QString &path, const ListFile &list)
     return file.commit();
 }
 
-ListFileReading ReadListFile(const QString &path)
+ListFileBytes ReadListFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {std::nullopt, QStringLiteral("无法打开清单文件：%1").arg(path)};
     // A folder opens on Linux but cannot be read; readAll() then reports
     // nothing, so ask the file for its error.
-    const QByteArray bytes = file.readAll();
+    QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         return {std::nullopt, QStringLiteral("无法读取清单文件：%1").arg(path)};
-    return {DecodeListFile(bytes), QString()};
+    return {std::move(bytes), QString()};
+}
+
+ListFileReading ReadListFile(const QString &path)
+{
+    ListFileBytes read = ReadListFileBytes(path);
+    if (!read.bytes)
+        return {std::nullopt, std::move(read.error)};
+    return {DecodeListFile(*read.bytes), QString()};
 }
 
 std::optional<ListFileHeader> ReadListFileHeader(const QString &path)

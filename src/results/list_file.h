@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/gb18030_lines.h"
 #include "results/result_columns.h"
 #include "results/result_table.h"
 
@@ -49,14 +50,56 @@ QByteArray EncodeListFile(const ListFile &list);
 ListFile CopyListFile(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
                       const Totals &totals);
 
+// Reads list-file bytes a row at a time, for going through a long list
+// without holding it: the header lines when made, then each row. Reads as
+// DecodeListFile reads.
+class ListFileReader
+{
+public:
+    // `bytes` must outlive the reader.
+    explicit ListFileReader(const QByteArray &bytes);
+
+    const QString &unitPrice() const { return unitPrice_; }
+    const Totals &totals() const { return totals_; }
+    const ColumnWidths &widths() const { return widths_; }
+
+    // The next row, valid until the next call; null past the last. A cell
+    // equal to one of the last few of its column shares that cell's string.
+    const ResultRow *nextRow();
+
+private:
+    // The last cells of a column, their bytes and texts: a folder's images
+    // repeat a handful of folder, size, price and depth texts, which are
+    // then neither decoded nor stored again.
+    class RecentCells
+    {
+    public:
+        QString text(Gb18030LineReader &lines);
+
+    private:
+        struct Cell
+        {
+            QByteArrayView bytes;
+            QString text;
+        };
+        std::array<Cell, 8> cells_;
+        size_t next_ = 0;
+    };
+
+    Gb18030LineReader lines_;
+    QString unitPrice_;
+    Totals totals_;
+    ColumnWidths widths_{};
+    ResultRow row_;
+    std::array<RecentCells, kResultColumnCount> recent_;
+};
+
 // Reads list-file bytes by position: missing header lines are empty, a
 // missing width is 0, each width is the integer at the start of its line (C
-// atoi), and a last row cut short gets empty cells. Any bytes read somehow.
-// The bytes are decoded a piece at a time, each piece `pieceSize` bytes or
-// a little more, so that it ends with a line; the pieces change nothing in
-// what is read (the fuzzer checks that with small ones).
-inline constexpr qsizetype kListFilePiece = 256 * 1024;
-ListFile DecodeListFile(const QByteArray &bytes, qsizetype pieceSize = kListFilePiece);
+// atoi), and a last row cut short gets empty cells. Any bytes read somehow,
+// as the lines of the whole decoded text (SplitLines) would read; the bytes
+// are decoded a line at a time, never held once more as text.
+ListFile DecodeListFile(const QByteArray &bytes);
 
 // Writes the list file atomically: an existing file is replaced only once
 // the new one is complete. Returns the message for the operator when it
@@ -79,6 +122,15 @@ struct ListFileReading
 // Reads the whole file before anything else happens, so the caller changes
 // its table only when there is something to put in it.
 ListFileReading ReadListFile(const QString &path);
+
+// A list file's bytes, undecoded, or the message naming the path when the
+// file could not be read (the messages ReadListFile gives).
+struct ListFileBytes
+{
+    std::optional<QByteArray> bytes;
+    QString error;
+};
+ListFileBytes ReadListFileBytes(const QString &path);
 
 // The first lines of a list file: the unit price and the totals, for
 // listing many lists without reading their rows. Nothing when the file

@@ -6,6 +6,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <array>
 #include <numeric>
 
 namespace pixtally {
@@ -23,6 +24,31 @@ const QString &EmptyText()
     return empty;
 }
 
+// The texts a column was last given, for finding most cells' shared string
+// without hashing them: a folder's images repeat a handful of sizes, prices
+// and depths.
+class RecentTexts
+{
+public:
+    const QString *find(const QString &text) const
+    {
+        for (const QString &recent : texts_) {
+            if (recent.size() == text.size() && recent == text)
+                return &recent;
+        }
+        return nullptr;
+    }
+    void add(const QString &text)
+    {
+        texts_[next_] = text;
+        next_ = (next_ + 1) % texts_.size();
+    }
+
+private:
+    std::array<QString, 8> texts_;
+    size_t next_ = 0;
+};
+
 // Images of one folder mostly share their size, resolution, depth, area,
 // price and folder texts. Equal texts within a batch are made one shared
 // string, which more than halves what such a row costs. Row numbers and file
@@ -32,15 +58,22 @@ void ShareEqualTexts(std::vector<ResultRow> &rows)
     if (rows.size() < 2)
         return;
     QSet<QString> seen;
+    std::array<RecentTexts, kResultColumnCount> recent;
     for (ResultRow &row : rows) {
         for (int column = ColumnFolderName; column < kResultColumnCount; ++column) {
-            if (column == ColumnFileName || row[column].isEmpty())
+            QString &cell = row[column];
+            if (column == ColumnFileName || cell.isEmpty())
                 continue;
-            const auto found = seen.constFind(row[column]);
+            if (const QString *shared = recent[column].find(cell)) {
+                cell = *shared;
+                continue;
+            }
+            const auto found = seen.constFind(cell);
             if (found == seen.cend())
-                seen.insert(row[column]);
+                seen.insert(cell);
             else
-                row[column] = *found;
+                cell = *found;
+            recent[column].add(cell);
         }
     }
 }

@@ -1,8 +1,7 @@
 // libFuzzer target: arbitrary bytes read as a list file (.vlf). The reader
-// cuts lines as it decodes, a piece at a time; whatever the bytes and the
-// size of the pieces, it must give what reading the whole text line by line
-// gives, and a list saved again must read back the same. Built only by
-// scripts/fuzz.
+// cuts lines as it decodes, a line at a time; whatever the bytes, it must
+// give what reading the whole text line by line gives, and a list saved
+// again must read back the same. Built only by scripts/fuzz.
 
 #include "fuzz_check.h"
 
@@ -52,11 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char *>(data), qsizetype(size));
     const ListFile list = DecodeListFile(bytes);
     CheckAgainstWholeText(list, bytes);
-
-    // Pieces of any size read the same: lines, characters and broken
-    // sequences fall across their boundaries.
-    for (const qsizetype piece : {1, 2, 3, 7, 64})
-        FUZZ_CHECK(SameList(DecodeListFile(bytes, piece), list), "read in pieces of any size");
 
     const Settings settings;
     ResultTable table(settings);

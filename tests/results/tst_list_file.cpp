@@ -225,6 +225,17 @@ void ListFileTest::decode_data()
     longRows.last()[40000 % 15] = QStringLiteral("最后");
     QTest::newRow("long file, cr kept before crlf, last line without lf")
         << longBytes << "50.00" << headerTotals << shown << longRows;
+    // A cell whose bytes are those of the cell above is not decoded again;
+    // a last line without LF reads otherwise than the same bytes with one.
+    const QByteArray emptyCells = QByteArray("\r\n").repeated(14);
+    QTest::newRow("last line as the cell above but without lf")
+        << CrLfLines(header) + "\xBF\xCD\r\n" + emptyCells + "\xBF\xCD\r"
+        << "50.00" << headerTotals << shown
+        << Rows{RowWith({{0, QStringLiteral("客")}}), RowWith({{0, QStringLiteral("客\r")}})};
+    QTest::newRow("last line as the cell above but cut short")
+        << CrLfLines(header) + "\xBF\xCD\xBF\n" + emptyCells + "\xBF\xCD\xBF"
+        << "50.00" << headerTotals << shown
+        << Rows{RowWith({{0, QStringLiteral("客\uFFFD")}}), RowWith({{0, QStringLiteral("客")}})};
     QTest::newRow("only the cr before lf is dropped")
         << QByteArray("50\r\r\n1\r2\r\n") << "50\r" << Totals{"1\r2", "", ""} << none << Rows{};
 }
