@@ -85,15 +85,22 @@ constexpr Signature kSignatures[] = {
     {"avif", [](Head h) { return StartsWith(h, "ftyp"sv, 4); }},
 };
 
+bool IsSupportedByQt(const char *format)
+{
+    // Asking loads every image plugin, which costs more than measuring a
+    // hundred files: it is asked once, and only when a file carries one of
+    // the signatures (a folder of photos and text files never asks). The
+    // installed readers do not change while the program runs.
+    static const QByteArrayList supported = QImageReader::supportedImageFormats();
+    return supported.contains(QByteArray(format));
+}
+
 } // namespace
 
 bool HasQtFormatSignature(Head head)
 {
-    // The installed readers do not change while the program runs; asking
-    // once keeps the plugin lookup out of the per-file work.
-    static const QByteArrayList supported = QImageReader::supportedImageFormats();
     for (const Signature &signature : kSignatures) {
-        if (signature.matches(head) && supported.contains(QByteArray(signature.format)))
+        if (signature.matches(head) && IsSupportedByQt(signature.format))
             return true;
     }
     return false;
