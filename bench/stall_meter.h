@@ -17,12 +17,10 @@ public:
     {
         connect(&timer_, &QTimer::timeout, this, [this] {
             const qint64 now = clock_.nsecsElapsed();
-            if (last_ >= 0) {
-                longest_ = std::max(longest_, now - last_);
-                if (now - last_ > kLongGap)
-                    ++longGaps_;
-                ++ticks_;
-            }
+            longest_ = std::max(longest_, now - last_);
+            if (now - last_ > kLongGap)
+                ++longGaps_;
+            ++ticks_;
             last_ = now;
         });
         timer_.setTimerType(Qt::PreciseTimer);
@@ -30,12 +28,14 @@ public:
     // A gap the operator would notice.
     static constexpr qint64 kLongGap = 50'000'000;
 
+    // The first gap runs from here: work done right after start(), before
+    // control returns to the event loop, is a stall as well.
     void start()
     {
         longGaps_ = 0;
         ticks_ = 0;
         longest_ = 0;
-        last_ = -1;
+        last_ = 0;
         clock_.start();
         timer_.start(10);
     }
@@ -50,7 +50,7 @@ public:
 private:
     QTimer timer_;
     QElapsedTimer clock_;
-    qint64 last_ = -1;
+    qint64 last_ = 0;
     qint64 longest_ = 0;
     int longGaps_ = 0;
     int ticks_ = 0;

@@ -17,7 +17,8 @@
 #   BENCH_PHOTOS        distinct camera JPEGs (default 40)
 #   BENCH_MANY          files of the page run (default 1000)
 #   BENCH_NO_BUILD      set to use the build as it is
-#   BENCH_NO_PAGE       set to skip the page run
+#   BENCH_NAMES         names of the listing run (default 10000)
+#   BENCH_NO_PAGE       set to skip the page runs
 set -euo pipefail
 
 here=$(cd "$(dirname "$0")" && pwd)
@@ -111,4 +112,14 @@ if [ -z "${BENCH_NO_PAGE:-}" ]; then
     "$build/bench_thumbnail_page" --cell 200x180 "$corpus/many" 2>"$results/page-time.txt" |
     tee "$results/page-summary.txt"
   grep -E 'Maximum resident set size|Elapsed' "$results/page-time.txt" | tee -a "$results/page-summary.txt"
+
+  # The listing alone on a folder of many names (hard links to one photo):
+  # how soon the first names show and the longest the window waits.
+  names=$work/names
+  mkdir -p "$names"
+  first=$(find "$corpus/many" -name '*.JPG' | head -n 1)
+  for i in $(seq -w 1 "${BENCH_NAMES:-10000}"); do ln -f "$first" "$names/IMG_$i.JPG"; done
+  say "the listing of $(find "$names" -name '*.JPG' | wc -l) names"
+  XDG_CACHE_HOME=$work/names-cache QT_QPA_PLATFORM=offscreen \
+    "$build/bench_thumbnail_page" --cell 200x180 --names-only "$names" | tee -a "$results/page-summary.txt"
 fi

@@ -3,6 +3,7 @@
 #include <QVarLengthArray>
 
 #include <algorithm>
+#include <charconv>
 #include <climits>
 #include <clocale>
 #include <cstdio>
@@ -130,7 +131,13 @@ QString FormatAmount(double amount, int je)
 
 QString FormatRoundTrip(double value)
 {
-    return FormatC("%.*g", value, 17);
+    // The text printf's "%.17g" writes, made without printf's arbitrary
+    // precision arithmetic and without the locale switch: pixtally-cli
+    // measure writes seven of these per file.
+    char buffer[32];
+    const std::to_chars_result end =
+        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
+    return QString::fromLatin1(buffer, end.ptr - buffer);
 }
 
 } // namespace pixtally

@@ -18,6 +18,17 @@ void ThumbnailModel::setNames(const QStringList &names, QSize cell)
     endResetModel();
 }
 
+void ThumbnailModel::appendNames(const QStringList &names)
+{
+    if (names.isEmpty())
+        return;
+    const int first = int(names_.size());
+    beginInsertRows(QModelIndex(), first, first + int(names.size()) - 1);
+    names_.append(names);
+    cells_.resize(std::size_t(names_.size()));
+    endInsertRows();
+}
+
 void ThumbnailModel::setCell(int row, const QImage &cell)
 {
     if (row < 0 || row >= int(cells_.size()) || cell.size() != cell_)

@@ -21,8 +21,10 @@ class ThumbnailModel : public QAbstractListModel
 public:
     explicit ThumbnailModel(QObject *parent = nullptr);
 
-    // A new listing: the names at once, every cell still empty.
+    // A new listing: the names known so far, every cell still empty.
     void setNames(const QStringList &names, QSize cell);
+    // More names of the same listing, after those already held.
+    void appendNames(const QStringList &names);
     QStringList names() const { return names_; }
     QString name(int row) const { return names_.value(row); }
     QSize cellSize() const { return cell_; }

@@ -54,6 +54,7 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
     : QWidget(parent), table_(table), settings_(settings), loader_(&cache_), cell_(kMediumThumbnailCell)
 {
     addPool_.setMaxThreadCount(1);
+    listingPool_.setMaxThreadCount(4);
 
     tree_ = new ShellFolderTree(this);
     tree_->setObjectName(QStringLiteral("folderTree"));
@@ -108,6 +109,8 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
     list_->setWordWrap(true);
     list_->setTextElideMode(Qt::ElideMiddle);
     list_->setItemDelegate(new GridItemDelegate(list_));
+    // Ten thousand names are laid out a hundred at a time, between events.
+    list_->setLayoutMode(QListView::Batched);
     connect(list_, &QListView::doubleClicked, this, &ThumbnailPage::addSelectedImages);
 
     // The visible cells are made first; the view tells which they are after
@@ -157,12 +160,14 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
     layout->addWidget(splitter);
 
     applyViewMode();
-    countLabel_->setText(QStringLiteral("共%1个文件").arg(0));
+    showCount();
 }
 
 ThumbnailPage::~ThumbnailPage()
 {
-    // Queued and running cells are dropped before the model goes away.
+    // Names still to come and queued and running cells are dropped before the
+    // model goes away; the listing pool then waits for a folder still being read.
+    dropListing();
     loader_.cancel();
 }
 
@@ -179,14 +184,59 @@ QString ThumbnailPage::countText() const
 void ThumbnailPage::listImageFiles(const QString &folder)
 {
     loader_.cancel();
+    dropListing();
     currentFolder_ = folder;
-    const QStringList names = ListThumbnailImages(folder);
-    model_->setNames(names, cell_);
-    countLabel_->setText(QStringLiteral("共%1个文件").arg(names.size()));
+    model_->setNames({}, cell_);
+    showCount();
     // A new listing shows from its top; the view reports the exact range
     // once it is laid out.
     loader_.setVisibleRange(0, -1);
-    loader_.start(folder, names, cell_);
+    listing_ = new QFutureWatcher<QStringList>(this);
+    connect(listing_, &QFutureWatcherBase::resultsReadyAt, this, &ThumbnailPage::takeNames);
+    connect(listing_, &QFutureWatcherBase::finished, this, &ThumbnailPage::finishListing);
+    listing_->setFuture(ListThumbnailImagesInBatches(&listingPool_, folder));
+}
+
+void ThumbnailPage::takeNames(int firstBatch, int endBatch)
+{
+    // Whoever hears of new rows may start another listing: then this one's
+    // batches stop here.
+    const QFutureWatcher<QStringList> *watcher = listing_;
+    const bool firstNames = model_->rowCount() == 0;
+    for (int batch = firstBatch; batch < endBatch && listing_ == watcher; ++batch)
+        model_->appendNames(watcher->resultAt(batch));
+    showCount();
+    if (firstNames && list_->isVisible()) {
+        // The first names are shown now: a repaint posted instead waits
+        // behind every event queued before it, and the cells of a warm cache
+        // can keep that queue full for a good while.
+        list_->doItemsLayout();
+        list_->viewport()->repaint();
+    }
+}
+
+void ThumbnailPage::finishListing()
+{
+    dropListing();
+    loader_.start(currentFolder_, model_->names(), cell_);
+    Q_EMIT namesListed();
+}
+
+void ThumbnailPage::dropListing()
+{
+    if (!listing_)
+        return;
+    // Its signals still queued are never delivered: the watcher goes, and
+    // nothing listens to it until then.
+    listing_->disconnect(this);
+    listing_->cancel();
+    listing_->deleteLater();
+    listing_ = nullptr;
+}
+
+void ThumbnailPage::showCount()
+{
+    countLabel_->setText(QStringLiteral("共%1个文件").arg(model_->rowCount()));
 }
 
 void ThumbnailPage::refresh()

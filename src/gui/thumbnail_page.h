@@ -28,9 +28,11 @@ class ThumbnailModel;
 // adds them to the result table, each file one row exactly as a scan would
 // make it, the batch ending with the merge or totals step.
 //
-// Names appear at once; cells arrive as the workers make them, the visible
-// ones first. Changing the folder or the cell size drops the work under way:
-// no cell of an old listing lands in a new one.
+// The folder is read off the window's thread and its names arrive in
+// batches, in their final order; cells arrive once every name is there, as
+// the workers make them, the visible ones first. Changing the folder or the
+// cell size drops the work under way: no name or cell of an old listing lands
+// in a new one.
 class ThumbnailPage : public QWidget
 {
     Q_OBJECT
@@ -46,9 +48,11 @@ public:
     // added; the window keeps it current.
     void setUnitPrice(const QString &price) { unitPrice_ = price; }
 
-    // Makes `folder` current, lists its images and starts making their cells.
-    // An empty path lists nothing.
+    // Makes `folder` current and starts listing its images: the list empties
+    // at once and fills as the names come, then their cells are made
+    // (namesListed between the two). An empty path lists nothing.
     void listImageFiles(const QString &folder);
+    bool isListing() const { return listing_ != nullptr; }
     QString currentFolder() const { return currentFolder_; }
     QStringList fileNames() const;
     QSize cellSize() const { return cell_; }
@@ -86,6 +90,8 @@ Q_SIGNALS:
     void aboutToAddImages();
     // A selection was measured and its rows added.
     void imagesAdded(int rows);
+    // Every name of the current folder is in the list.
+    void namesListed();
     // Every cell of the current listing was made.
     void cellsFinished();
 
@@ -97,6 +103,10 @@ private:
     void scheduleVisibleRange();
     void updateVisibleRange();
     void finishAdding();
+    void takeNames(int firstBatch, int endBatch);
+    void finishListing();
+    void dropListing();
+    void showCount();
 
     ResultTable &table_;
     const Settings &settings_;
@@ -104,6 +114,12 @@ private:
     ThumbnailCache cache_;
     ThumbnailLoader loader_;
     QString currentFolder_;
+    // Reads folders; more than one thread, so that a slow folder left behind
+    // (a network share) does not hold up the next one.
+    QThreadPool listingPool_;
+    // The listing under way, one watcher each: dropping a listing drops
+    // whatever it had still to deliver.
+    QFutureWatcher<QStringList> *listing_ = nullptr;
     QSize cell_;
     QTimer visibleTimer_;
     QThreadPool addPool_;

@@ -1,5 +1,6 @@
 #include "measure/format_sniffer.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string_view>
 
@@ -33,6 +34,28 @@ bool IsHeif(std::span<const std::uint8_t> bytes)
 }
 
 } // namespace
+
+bool NamesHeifBrand(std::span<const std::uint8_t> head)
+{
+    using namespace std::string_view_literals;
+    if (!StartsWith(head, "ftyp"sv, 4))
+        return false;
+    // The box: its size, "ftyp", the major brand, a version, then the
+    // compatible brands up to its end.
+    const std::size_t boxSize = std::size_t(head[0]) << 24 | std::size_t(head[1]) << 16 |
+                                std::size_t(head[2]) << 8 | std::size_t(head[3]);
+    // Sizes 0 (to the end of the file) and 1 (a 64-bit size follows) are
+    // read as reaching past `head`.
+    const std::size_t end = boxSize < 16 ? head.size() : std::min(boxSize, head.size());
+    for (std::size_t at = 8; at + 4 <= end; at += at == 8 ? 8 : 4) {
+        const std::string_view brand(reinterpret_cast<const char *>(head.data()) + at, 4);
+        for (std::string_view heif : kHeifBrands) {
+            if (brand == heif)
+                return true;
+        }
+    }
+    return false;
+}
 
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> head)
 {

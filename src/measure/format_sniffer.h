@@ -13,4 +13,10 @@ enum class ImageFormat { Other, Jpeg, Png, Tiff, Bmp, Gif, WebP, Psd, Heif };
 // Sixteen bytes are enough for every signature it knows.
 ImageFormat SniffImageFormat(std::span<const std::uint8_t> head);
 
+// Whether the file starts with a file type box that names a brand of the
+// HEIF family (HEIC, AVIF and their structural brands), as its major brand
+// or among its compatible brands within `head`. Videos (MP4, QuickTime, 3GP)
+// have such a box too, without those brands.
+bool NamesHeifBrand(std::span<const std::uint8_t> head);
+
 } // namespace pixtally

@@ -103,7 +103,7 @@ double QtColorDepth(QImage::Format format)
 std::optional<ProbedImage> ProbeWithQt(const ByteSource &source)
 {
     const std::span<const std::uint8_t> head = source.head();
-    if (!HasQtFormatSignature(head))
+    if (!HasQtFormatSignature(head, source.size()))
         return std::nullopt;
     const MutedMessages muted;
     // Asking every plugin whether it knows the file is the costly part for

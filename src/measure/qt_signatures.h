@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <span>
 
 namespace pixtally {
@@ -11,7 +12,11 @@ namespace pixtally {
 // 2000, DDS, OpenEXR, Radiance HDR, PCX, Sun raster, SGI, QOI, JPEG XL, GIMP
 // XCF, Softimage PIC, animated cursors, HEIF). Asking the plugins about every
 // other file costs more than reading it: most files of a mixed tree are no
-// image at all. Formats without a signature (TGA) are not measured.
-bool HasQtFormatSignature(std::span<const std::uint8_t> head);
+// image at all. Formats without a signature (TGA) are not measured, but for
+// a TGA file that begins as a WBMP header may. With the file's size known,
+// a WBMP header counts only when its pixels fill the file, as Qt's reader
+// requires.
+bool HasQtFormatSignature(std::span<const std::uint8_t> head,
+                          std::optional<std::uint64_t> fileSize = std::nullopt);
 
 } // namespace pixtally

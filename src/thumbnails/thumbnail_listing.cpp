@@ -2,6 +2,11 @@
 
 #include "common/folder_walk.h"
 
+#include <QPromise>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
+
 namespace pixtally {
 
 QStringList ListThumbnailImages(const QString &folder)
@@ -17,6 +22,17 @@ QStringList ListThumbnailImages(const QString &folder)
             names.append(entry.name);
     }
     return names;
+}
+
+QFuture<QStringList> ListThumbnailImagesInBatches(QThreadPool *pool, const QString &folder,
+                                                  qsizetype firstBatch)
+{
+    return QtConcurrent::run(pool, [folder, firstBatch](QPromise<QStringList> &promise) {
+        const QStringList names = ListThumbnailImages(folder);
+        qsizetype batch = std::max<qsizetype>(firstBatch, 1);
+        for (qsizetype first = 0; first < names.size() && !promise.isCanceled(); first += batch, batch *= 2)
+            promise.addResult(names.mid(first, batch));
+    });
 }
 
 } // namespace pixtally

@@ -4,6 +4,8 @@
 
 #include <climits>
 #include <clocale>
+#include <cstdio>
+#include <limits>
 
 using namespace pixtally;
 
@@ -22,6 +24,8 @@ private Q_SLOTS:
     void formatAmount_data();
     void formatAmount();
     void formatRoundTrip();
+    void formatRoundTripIsPrintfG17_data();
+    void formatRoundTripIsPrintfG17();
 };
 
 void NumbersTest::parseNumber_data()
@@ -153,6 +157,39 @@ void NumbersTest::formatRoundTrip()
     QCOMPARE(FormatRoundTrip(25.4), QStringLiteral("25.399999999999999"));
     QCOMPARE(FormatRoundTrip(300), QStringLiteral("300"));
     QCOMPARE(ParseNumber(FormatRoundTrip(16.933333333333334)), 16.933333333333334);
+}
+
+void NumbersTest::formatRoundTripIsPrintfG17_data()
+{
+    QTest::addColumn<double>("value");
+    // Where "%.17g" switches between fixed and exponent notation, drops
+    // trailing zeros, and the values no photo has but a damaged header may
+    // claim.
+    QTest::newRow("zero") << 0.0;
+    QTest::newRow("negative zero") << -0.0;
+    QTest::newRow("tenth") << 0.1;
+    QTest::newRow("last fixed below one") << 0.0001;
+    QTest::newRow("first exponent below one") << 0.00001234;
+    QTest::newRow("seventeen digits") << 12345678901234567.0;
+    QTest::newRow("first exponent above") << 123456789012345678.0;
+    QTest::newRow("area") << 0.0022021461333333334;
+    QTest::newRow("smallest normal") << std::numeric_limits<double>::min();
+    QTest::newRow("denormal") << std::numeric_limits<double>::denorm_min();
+    QTest::newRow("largest") << std::numeric_limits<double>::max();
+    QTest::newRow("negative") << -2.5e-300;
+    QTest::newRow("infinity") << std::numeric_limits<double>::infinity();
+    QTest::newRow("minus infinity") << -std::numeric_limits<double>::infinity();
+    QTest::newRow("nan") << std::numeric_limits<double>::quiet_NaN();
+    QTest::newRow("minus nan") << -std::numeric_limits<double>::quiet_NaN();
+}
+
+// pixtally-cli measure's numbers read as C's "%.17g" writes them.
+void NumbersTest::formatRoundTripIsPrintfG17()
+{
+    QFETCH(double, value);
+    char printed[64];
+    std::snprintf(printed, sizeof printed, "%.17g", value);
+    QCOMPARE(FormatRoundTrip(value), QString::fromLatin1(printed));
 }
 
 QTEST_GUILESS_MAIN(NumbersTest)

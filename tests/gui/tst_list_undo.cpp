@@ -206,7 +206,9 @@ void ListUndoTest::everyStepUndoneAndRedone_data()
     QTest::newRow("pictures added from thumbnails")
         << QStringLiteral("添加图片") << nothing << Operation([](Window &w, Folders &f) {
                ThumbnailPage *page = w->thumbnailPage();
+               QSignalSpy listed(page, &ThumbnailPage::namesListed);
                page->listImageFiles(f.second);
+               QVERIFY(listed.wait(20000));
                page->thumbnailList()->selectAll();
                QSignalSpy added(page, &ThumbnailPage::imagesAdded);
                page->addSelectedImages();

@@ -11,11 +11,13 @@
 #include "support/scripted_prompter.h"
 #include "support/test_support.h"
 #include "thumbnails/thumbnail_cell.h"
+#include "thumbnails/thumbnail_listing.h"
 
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QtTest>
@@ -47,6 +49,22 @@ QStringList MakeFolder(const QString &folder, int count, const QColor &colour)
     return names;
 }
 
+// `count` empty files named as photos: enough names for several batches of a
+// listing, quick to make and to give up on as cells.
+QStringList MakeNames(const QString &folder, int count)
+{
+    QDir().mkpath(folder);
+    QStringList names;
+    for (int i = 0; i < count; ++i) {
+        const QString name = QStringLiteral("IMG_%1.jpg").arg(i + 1, 5, 10, QLatin1Char('0'));
+        QFile file(folder + "/" + name);
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        names.append(name);
+    }
+    return names;
+}
+
 // The page on its own, with the table the window would hand it.
 struct Page
 {
@@ -61,10 +79,17 @@ struct Page
         page.show();
     }
     ThumbnailModel &model() { return *page.thumbnailModel(); }
+    // Lists `folder` and waits until every name is in.
+    bool list(const QString &folder)
+    {
+        QSignalSpy listed(&page, &ThumbnailPage::namesListed);
+        page.listImageFiles(folder);
+        return listed.wait(20000);
+    }
     bool waitForCells()
     {
         QSignalSpy finished(&page, &ThumbnailPage::cellsFinished);
-        return !page.loader().isRunning() || finished.wait(60000);
+        return (!page.isListing() && !page.loader().isRunning()) || finished.wait(60000);
     }
     void select(const QList<int> &rows)
     {
@@ -106,7 +131,10 @@ class ThumbnailPageTest : public QObject
 
 private Q_SLOTS:
     void initTestCase();
-    void namesAtOnceThenCells();
+    void namesThenCells();
+    void listingInterrupted_data();
+    void listingInterrupted();
+    void closedWhileListing();
     void emptyPathListsNothing();
     void iconSizeMenu_data();
     void iconSizeMenu();
@@ -138,7 +166,7 @@ void ThumbnailPageTest::initTestCase()
     dataHome_ = std::make_unique<test::ScopedDataHome>();
 }
 
-void ThumbnailPageTest::namesAtOnceThenCells()
+void ThumbnailPageTest::namesThenCells()
 {
     const QString folder = photos_.filePath("mixed");
     MakePhoto(folder + "/a.JPG", QSize(400, 200), Qt::red);
@@ -148,8 +176,7 @@ void ThumbnailPageTest::namesAtOnceThenCells()
     QDir().mkpath(folder + "/e.jpg"); // a folder named like a picture
 
     Page p;
-    p.page.listImageFiles(folder);
-    // The names are there before any cell is made.
+    QVERIFY(p.list(folder));
     QCOMPARE(p.page.fileNames(), (QStringList{"a.JPG", "b.png", "d.tif"}));
     QCOMPARE(p.model().rowCount(), 3);
     QCOMPARE(p.page.countText(), QStringLiteral("共3个文件"));
@@ -166,11 +193,109 @@ void ThumbnailPageTest::namesAtOnceThenCells()
     QCOMPARE(qvariant_cast<QPixmap>(p.model().data(p.model().index(1), Qt::DecorationRole)).toImage(), cell);
 }
 
+namespace {
+
+// What the operator does while a folder is still being listed.
+enum class Interruption { OtherFolder, Refresh };
+// When: before the first names reach the page, or as they come (the rest of
+// the listing still on its way).
+enum class Moment { BeforeNames, AtFirstNames };
+
+} // namespace
+
+Q_DECLARE_METATYPE(Interruption)
+Q_DECLARE_METATYPE(Moment)
+
+void ThumbnailPageTest::listingInterrupted_data()
+{
+    QTest::addColumn<Interruption>("interruption");
+    QTest::addColumn<Moment>("moment");
+    QTest::newRow("other folder before the names") << Interruption::OtherFolder << Moment::BeforeNames;
+    QTest::newRow("other folder at the first names") << Interruption::OtherFolder << Moment::AtFirstNames;
+    QTest::newRow("刷新 before the names") << Interruption::Refresh << Moment::BeforeNames;
+    QTest::newRow("刷新 at the first names") << Interruption::Refresh << Moment::AtFirstNames;
+}
+
+// The listing under way is dropped: none of its names lands in the one that
+// follows, whose names come complete, once each, in order.
+void ThumbnailPageTest::listingInterrupted()
+{
+    QFETCH(Interruption, interruption);
+    QFETCH(Moment, moment);
+    const QString many = photos_.filePath("interrupted-many");
+    const QString few = photos_.filePath("interrupted-few");
+    QStringList manyNames = MakeNames(many, 3000);
+    QVERIFY(manyNames.size() > 3 * kFirstThumbnailBatch); // the names come in several batches
+    const QStringList fewNames = MakeFolder(few, 2, Qt::blue);
+    Page p;
+    ThumbnailModel &model = p.model();
+
+    bool interrupted = false;
+    QStringList namesAfter;
+    const auto interrupt = [&] {
+        interrupted = true;
+        if (interruption == Interruption::OtherFolder) {
+            p.page.listImageFiles(few);
+            return;
+        }
+        // A name added since is found by the listing that follows.
+        const QString added = QStringLiteral("IMG_99999.jpg");
+        test::WriteBytes(many + "/" + added, QByteArray());
+        manyNames.append(added);
+        p.page.refresh();
+    };
+    connect(&model, &QAbstractItemModel::rowsInserted, this, [&](const QModelIndex &, int first, int last) {
+        if (interrupted) {
+            for (int row = first; row <= last; ++row)
+                namesAfter.append(model.name(row));
+        } else if (moment == Moment::AtFirstNames) {
+            QVERIFY(p.page.isListing());
+            interrupt();
+        }
+    });
+    QSignalSpy listed(&p.page, &ThumbnailPage::namesListed);
+    p.page.listImageFiles(many);
+    if (moment == Moment::BeforeNames) {
+        QCOMPARE(model.rowCount(), 0);
+        interrupt();
+    }
+    QVERIFY(listed.wait(20000));
+    QVERIFY(interrupted);
+    QVERIFY(p.waitForCells());
+    QCOMPARE(listed.count(), 1); // only the listing that was not dropped finished
+    const QStringList expected = interruption == Interruption::OtherFolder ? fewNames : manyNames;
+    QCOMPARE(namesAfter, expected);
+    QCOMPARE(p.page.fileNames(), expected);
+    QCOMPARE(p.page.countText(), QStringLiteral("共%1个文件").arg(expected.size()));
+    QCOMPARE(p.model().cellsMade(), expected.size());
+    QCOMPARE(p.page.currentFolder(), interruption == Interruption::OtherFolder ? few : many);
+}
+
+// Closing the window while a folder is being listed: the page goes at once,
+// and whatever its listing had still to deliver finds nobody.
+void ThumbnailPageTest::closedWhileListing()
+{
+    const QString many = photos_.filePath("closed-many");
+    QVERIFY(!MakeNames(many, 3000).isEmpty());
+    auto p = std::make_unique<Page>();
+    QPointer<ThumbnailModel> model = p->page.thumbnailModel();
+    p->page.listImageFiles(many);
+    QVERIFY(p->page.isListing());
+    p.reset();
+    QVERIFY(model.isNull());
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents();
+    // A page opened after it lists as any other.
+    Page next;
+    QVERIFY(next.list(many));
+    QCOMPARE(next.model().rowCount(), 3000);
+}
+
 void ThumbnailPageTest::emptyPathListsNothing()
 {
     Page p;
-    p.page.listImageFiles(photos_.path());
-    p.page.listImageFiles(QString());
+    QVERIFY(p.list(photos_.path()));
+    QVERIFY(p.list(QString()));
     QCOMPARE(p.model().rowCount(), 0);
     QCOMPARE(p.page.countText(), QStringLiteral("共0个文件"));
 }
@@ -216,7 +341,7 @@ void ThumbnailPageTest::visibleCellsFirst()
     p.page.setCellSize(kLargeThumbnailCell);
     QList<int> order;
     connect(&p.page.loader(), &ThumbnailLoader::cellReady, this, [&](int index) { order.append(index); });
-    p.page.listImageFiles(folder);
+    QVERIFY(p.list(folder));
     // Straight to the end of the list, as the operator drags the scroll bar.
     QCoreApplication::processEvents(); // the view lays the names out
     QListView *list = p.page.thumbnailList();
@@ -295,8 +420,10 @@ void ThumbnailPageTest::treeSelectionListsTheFolder()
     Page p;
     ShellFolderTree *tree = p.page.folderTree();
     QVERIFY(tree);
+    QSignalSpy listed(&p.page, &ThumbnailPage::namesListed);
     tree->setCurrentIndex(tree->model()->index(0, 0));
     QCOMPARE(p.page.currentFolder(), home_.path());
+    QVERIFY(listed.wait(20000));
     QVERIFY(p.page.fileNames().contains(QStringLiteral("on-home.jpg")));
 }
 
@@ -308,7 +435,7 @@ void ThumbnailPageTest::addsSelectedImagesAsRows()
     MakePhoto(folder + "/c.jpg", QSize(300, 300), Qt::red);
     MakePhoto(folder + "/d.jpg", QSize(300, 300), Qt::red);
     Page p;
-    p.page.listImageFiles(folder);
+    QVERIFY(p.list(folder));
     p.page.setUnitPrice(QStringLiteral("88"));
     p.select({2, 0, 1}); // picked out of order: added in list order
     QVERIFY(p.add());
@@ -327,7 +454,7 @@ void ThumbnailPageTest::nothingSelectedChangesNothing()
     const QString folder = photos_.filePath("untouched");
     MakePhoto(folder + "/a.jpg", QSize(600, 300), Qt::red);
     Page p;
-    p.page.listImageFiles(folder);
+    QVERIFY(p.list(folder));
     QSignalSpy totals(&p.table, &ResultTable::totalsChanged);
     QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
     QTest::mouseClick(p.page.findChild<QAbstractButton *>(QStringLiteral("addSelectedButton")),
@@ -344,7 +471,7 @@ void ThumbnailPageTest::rootFolderNameText()
     const QString folder = photos_.filePath("rootlike") + "/";
     MakePhoto(folder + "a.jpg", QSize(600, 300), Qt::red);
     Page p;
-    p.page.listImageFiles(folder);
+    QVERIFY(p.list(folder));
     p.select({0});
     QVERIFY(p.add());
     QCOMPARE(p.table.cell(0, ColumnFolderName), QString());
@@ -378,7 +505,7 @@ void ThumbnailPageTest::noAddingWhileScanning()
     const QString folder = photos_.filePath("scanning");
     MakePhoto(folder + "/a.jpg", QSize(600, 300), Qt::red);
     Page p;
-    p.page.listImageFiles(folder);
+    QVERIFY(p.list(folder));
     p.select({0});
     p.page.setAddingEnabled(false);
     QSignalSpy added(&p.page, &ThumbnailPage::imagesAdded);
@@ -440,7 +567,9 @@ void ThumbnailPageTest::rowClickSelectsTheThumbnail()
     window.show();
     ThumbnailPage *page = window.thumbnailPage();
     window.tabHost()->setCurrentPage(page);
+    QSignalSpy listed(page, &ThumbnailPage::namesListed);
     page->listImageFiles(folder);
+    QVERIFY(listed.wait(20000));
     QItemSelectionModel *selection = page->thumbnailList()->selectionModel();
     selection->select(page->thumbnailModel()->index(0), QItemSelectionModel::Select);
     selection->select(page->thumbnailModel()->index(2), QItemSelectionModel::Select);

@@ -3,6 +3,7 @@
 #include "thumbnails/thumbnail_listing.h"
 
 #include <QDir>
+#include <QThreadPool>
 #include <QtTest>
 
 #include <sys/stat.h>
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void listsImageFilesOfOneFolderInDisplayOrder();
     void listsNothingWithoutAFolder_data();
     void listsNothingWithoutAFolder();
+    void batchesMakeTheListing_data();
+    void batchesMakeTheListing();
 };
 
 void ThumbnailListingTest::extensionRule_data()
@@ -110,6 +113,42 @@ void ThumbnailListingTest::listsNothingWithoutAFolder()
     const QStringList names = ListThumbnailImages(folder);
     QDir::setCurrent(previous);
     QVERIFY2(names.isEmpty(), qPrintable(names.join(',')));
+}
+
+void ThumbnailListingTest::batchesMakeTheListing_data()
+{
+    QTest::addColumn<int>("files");
+    QTest::addColumn<int>("firstBatch");
+    QTest::addColumn<QList<int>>("batchSizes");
+    QTest::newRow("each batch twice the one before") << 15 << 1 << QList<int>{1, 2, 4, 8};
+    QTest::newRow("the last one what is left") << 12 << 2 << QList<int>{2, 4, 6};
+    QTest::newRow("one batch") << 5 << 200 << QList<int>{5};
+    QTest::newRow("no image, no batch") << 0 << 200 << QList<int>{};
+}
+
+// Taken together, the batches are the listing, in its order.
+void ThumbnailListingTest::batchesMakeTheListing()
+{
+    QFETCH(int, files);
+    QFETCH(int, firstBatch);
+    QFETCH(QList<int>, batchSizes);
+    QTemporaryDir dir;
+    test::WriteBytes(dir.filePath("notes.txt"), "x"); // never listed
+    for (int i = files; i >= 1; --i)
+        test::WriteBytes(dir.filePath(QStringLiteral("IMG_%1.jpg").arg(i)), "x");
+    QThreadPool pool;
+    QFuture<QStringList> listing = ListThumbnailImagesInBatches(&pool, dir.path(), firstBatch);
+    listing.waitForFinished();
+    const QList<QStringList> batches = listing.results();
+    QList<int> sizes;
+    QStringList joined;
+    for (const QStringList &batch : batches) {
+        sizes.append(int(batch.size()));
+        joined.append(batch);
+    }
+    QCOMPARE(sizes, batchSizes);
+    QCOMPARE(joined, ListThumbnailImages(dir.path()));
+    QCOMPARE(joined.size(), files);
 }
 
 QTEST_GUILESS_MAIN(ThumbnailListingTest)
