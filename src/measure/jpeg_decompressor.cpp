@@ -150,66 +150,53 @@ int JpegDecompressor::NextByte(j_decompress_ptr cinfo)
     return *src.next_input_byte++;
 }
 
-// Consumes an APP1 segment exactly as libjpeg's own skipping does and keeps
-// the payload of the first one that is an Exif block.
-boolean JpegDecompressor::ReadApp1(j_decompress_ptr cinfo)
+// Consumes an APP segment exactly as libjpeg's own skipping does and keeps
+// the payload of the first one that starts with `identifier` (the
+// identifier itself too when asked), and where in the file what follows the
+// identifier lies.
+void JpegDecompressor::KeepFirstSegment(j_decompress_ptr cinfo, std::span<const std::uint8_t> identifier,
+                                        bool withIdentifier, KeptSegment &kept)
 {
     JpegDecompressor &self = Of(cinfo);
     const std::uint8_t lengthField[2] = {std::uint8_t(NextByte(cinfo)), std::uint8_t(NextByte(cinfo))};
     long length = long(qFromBigEndian<quint16>(lengthField)) - 2;
     if (length <= 0)
-        return TRUE;
-    if (self.exif_) {
+        return;
+    if (kept.bytes) {
         SkipInputData(cinfo, length);
-        return TRUE;
+        return;
     }
-    std::uint8_t identifier[sizeof kExifIdentifier];
+    std::uint8_t head[8];
     std::size_t identified = 0;
-    while (identified < sizeof identifier && static_cast<long>(identified) < length)
-        identifier[identified++] = static_cast<std::uint8_t>(NextByte(cinfo));
+    while (identified < identifier.size() && static_cast<long>(identified) < length)
+        head[identified++] = static_cast<std::uint8_t>(NextByte(cinfo));
     length -= static_cast<long>(identified);
-    const bool isExif =
-        identified == sizeof identifier && std::memcmp(identifier, kExifIdentifier, sizeof identifier) == 0;
-    if (isExif)
-        self.exif_.reset(new (std::nothrow) std::uint8_t[kMaxSegmentPayload]);
-    if (!self.exif_) {
+    const bool matches =
+        identified == identifier.size() && std::memcmp(head, identifier.data(), identifier.size()) == 0;
+    if (matches)
+        kept.bytes.reset(new (std::nothrow) std::uint8_t[kMaxSegmentPayload]);
+    if (!kept.bytes) {
         SkipInputData(cinfo, length);
-        return TRUE;
+        return;
     }
-    std::memcpy(self.exif_.get(), identifier, sizeof identifier);
-    self.exifSize_ = sizeof identifier;
-    CopySegment(cinfo, length, self.exif_.get(), self.exifSize_);
+    if (withIdentifier) {
+        std::memcpy(kept.bytes.get(), head, identified);
+        kept.size = identified;
+    }
+    kept.offset = self.position();
+    CopySegment(cinfo, length, kept.bytes.get(), kept.size);
+}
+
+boolean JpegDecompressor::ReadApp1(j_decompress_ptr cinfo)
+{
+    KeepFirstSegment(cinfo, kExifIdentifier, true, Of(cinfo).exif_);
     return TRUE;
 }
 
-// The same for APP2 segments (colour profiles, multi-picture indexes): the
-// first multi-picture index is kept without its identifier.
+// APP2 holds colour profiles and multi-picture indexes.
 boolean JpegDecompressor::ReadApp2(j_decompress_ptr cinfo)
 {
-    JpegDecompressor &self = Of(cinfo);
-    const std::uint8_t lengthField[2] = {std::uint8_t(NextByte(cinfo)), std::uint8_t(NextByte(cinfo))};
-    long length = long(qFromBigEndian<quint16>(lengthField)) - 2;
-    if (length <= 0)
-        return TRUE;
-    if (self.mpf_) {
-        SkipInputData(cinfo, length);
-        return TRUE;
-    }
-    std::uint8_t identifier[sizeof kMpfIdentifier];
-    std::size_t identified = 0;
-    while (identified < sizeof identifier && static_cast<long>(identified) < length)
-        identifier[identified++] = static_cast<std::uint8_t>(NextByte(cinfo));
-    length -= static_cast<long>(identified);
-    const bool isMpf =
-        identified == sizeof identifier && std::memcmp(identifier, kMpfIdentifier, sizeof identifier) == 0;
-    if (isMpf)
-        self.mpf_.reset(new (std::nothrow) std::uint8_t[kMaxSegmentPayload]);
-    if (!self.mpf_) {
-        SkipInputData(cinfo, length);
-        return TRUE;
-    }
-    self.mpfOffset_ = self.position();
-    CopySegment(cinfo, length, self.mpf_.get(), self.mpfSize_);
+    KeepFirstSegment(cinfo, kMpfIdentifier, false, Of(cinfo).mpf_);
     return TRUE;
 }
 

@@ -53,13 +53,13 @@ public:
 
     // "Exif\0\0" and what follows it in the first Exif APP1 segment; empty
     // when the header read met none.
-    std::span<const std::uint8_t> exifPayload() const { return {exif_.get(), exifSize_}; }
+    std::span<const std::uint8_t> exifPayload() const { return {exif_.bytes.get(), exif_.size}; }
 
     // What follows "MPF\0" in the first such APP2 segment (a TIFF-structured
     // index whose offsets count from its first byte), and where in the file
     // that first byte lies; empty when none was met or none was asked for.
-    std::span<const std::uint8_t> multiPictureIndex() const { return {mpf_.get(), mpfSize_}; }
-    std::uint64_t multiPictureIndexOffset() const { return mpfOffset_; }
+    std::span<const std::uint8_t> multiPictureIndex() const { return {mpf_.bytes.get(), mpf_.size}; }
+    std::uint64_t multiPictureIndexOffset() const { return mpf_.offset; }
 
 private:
     struct Errors : jpeg_error_mgr
@@ -74,6 +74,14 @@ private:
     static int NextByte(j_decompress_ptr cinfo);
     static boolean ReadApp1(j_decompress_ptr cinfo);
     static boolean ReadApp2(j_decompress_ptr cinfo);
+    struct KeptSegment
+    {
+        std::unique_ptr<std::uint8_t[]> bytes;
+        std::size_t size = 0;
+        std::uint64_t offset = 0;
+    };
+    static void KeepFirstSegment(j_decompress_ptr cinfo, std::span<const std::uint8_t> identifier,
+                                 bool withIdentifier, KeptSegment &kept);
     // Copies `length` bytes of the segment being read into `buffer` at `size`.
     static void CopySegment(j_decompress_ptr cinfo, long length, std::uint8_t *buffer, std::size_t &size);
     // The file offset of the next byte libjpeg will read.
@@ -88,11 +96,8 @@ private:
     std::uint64_t offset_ = 0; // file offset of the next chunk
     bool headServed_ = false;
     bool atEnd_ = false;
-    std::unique_ptr<std::uint8_t[]> exif_;
-    std::size_t exifSize_ = 0;
-    std::unique_ptr<std::uint8_t[]> mpf_;
-    std::size_t mpfSize_ = 0;
-    std::uint64_t mpfOffset_ = 0;
+    KeptSegment exif_;
+    KeptSegment mpf_;
 };
 
 } // namespace pixtally
