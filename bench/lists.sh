@@ -24,22 +24,13 @@ rows=${BENCH_ROWS:-100000}
 runs=${BENCH_RUNS:-10}
 before=${BENCH_BEFORE:-}
 
-say() { printf 'bench: %s\n' "$*" >&2; }
-die() {
-  say "$*"
-  exit 1
-}
-quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+. "$here/common.sh"
 
 command -v hyperfine >/dev/null || die "hyperfine is missing (scripts/setup installs it)"
 command -v iconv >/dev/null || die "iconv is missing"
 mkdir -p "$results"
 
-if [ -z "${BENCH_NO_BUILD:-}" ]; then
-  cmake -S "$root" -B "$build" -DPIXTALLY_BUILD_BENCH=ON >/dev/null
-  cmake --build "$build" -t pixtally-cli bench_quote_files >"$results/lists-build.log" 2>&1 ||
-    die "building failed (see $results/lists-build.log)"
-fi
+build_targets "$root" "$build" "$results/lists-build.log" pixtally-cli bench_quote_files
 cli=$build/pixtally-cli
 
 work=$(mktemp -d)

@@ -28,13 +28,7 @@ warm_runs=${BENCH_RUNS:-10}
 cold_runs=${BENCH_COLD_RUNS:-3}
 scale=${BENCH_SCALE:-1}
 
-say() { printf 'bench: %s\n' "$*" >&2; }
-die() {
-  say "$*"
-  exit 1
-}
-# Single-quotes a word for the shell hyperfine runs commands in.
-quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+. "$here/common.sh"
 
 command -v hyperfine >/dev/null || die "hyperfine is missing (scripts/setup installs it)"
 command -v cc >/dev/null || die "no C compiler (cc) found"

@@ -29,12 +29,7 @@ corpus=$here/thumbnail-corpus
 results=$here/results
 runs=${BENCH_RUNS:-5}
 
-say() { printf 'bench: %s\n' "$*" >&2; }
-die() {
-  say "$*"
-  exit 1
-}
-quote() { printf "'%s'" "${1//\'/\'\\\'\'}"; }
+. "$here/common.sh"
 
 command -v hyperfine >/dev/null || die "hyperfine is missing (scripts/setup installs it)"
 command -v vipsthumbnail >/dev/null || die "vipsthumbnail is missing (scripts/setup installs libvips-tools)"
@@ -45,11 +40,7 @@ mkdir -p "$results"
 "$python" "$here/make_thumbnail_corpus.py" --out "$corpus" --photos "${BENCH_PHOTOS:-40}" \
   --many "${BENCH_MANY:-1000}"
 
-if [ -z "${BENCH_NO_BUILD:-}" ]; then
-  cmake -S "$root" -B "$build" -DPIXTALLY_BUILD_BENCH=ON >/dev/null
-  cmake --build "$build" -t pixtally-cli bench_thumbnail_page >"$results/thumbnails-build.log" 2>&1 ||
-    die "building failed (see $results/thumbnails-build.log)"
-fi
+build_targets "$root" "$build" "$results/thumbnails-build.log" pixtally-cli bench_thumbnail_page
 cli=$build/pixtally-cli
 
 work=$(mktemp -d)
