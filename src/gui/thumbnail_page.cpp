@@ -191,7 +191,6 @@ void ThumbnailPage::listImageFiles(const QString &folder)
     // A new listing shows from its top; the view reports the exact range
     // once it is laid out.
     loader_.setVisibleRange(0, -1);
-    loader_.startListing(folder, cell_);
     listing_ = new QFutureWatcher<QStringList>(this);
     connect(listing_, &QFutureWatcherBase::resultsReadyAt, this, &ThumbnailPage::takeNames);
     connect(listing_, &QFutureWatcherBase::finished, this, &ThumbnailPage::finishListing);
@@ -204,12 +203,8 @@ void ThumbnailPage::takeNames(int firstBatch, int endBatch)
     // batches stop here.
     const QFutureWatcher<QStringList> *watcher = listing_;
     const bool firstNames = model_->rowCount() == 0;
-    for (int batch = firstBatch; batch < endBatch && listing_ == watcher; ++batch) {
-        const QStringList names = watcher->resultAt(batch);
-        model_->appendNames(names);
-        if (listing_ == watcher)
-            loader_.addNames(names);
-    }
+    for (int batch = firstBatch; batch < endBatch && listing_ == watcher; ++batch)
+        model_->appendNames(watcher->resultAt(batch));
     showCount();
     if (firstNames && list_->isVisible()) {
         // The first names are shown now: a repaint posted instead waits
@@ -223,7 +218,7 @@ void ThumbnailPage::takeNames(int firstBatch, int endBatch)
 void ThumbnailPage::finishListing()
 {
     dropListing();
-    loader_.completeListing();
+    loader_.start(currentFolder_, model_->names(), cell_);
     Q_EMIT namesListed();
 }
 

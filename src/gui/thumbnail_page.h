@@ -28,10 +28,10 @@ class ThumbnailModel;
 // adds them to the result table, each file one row exactly as a scan would
 // make it, the batch ending with the merge or totals step.
 //
-// The folder is read off the window's thread and its names arrive in
-// batches, in their final order; the cells of each batch are made as it
-// arrives, the visible ones first, so a slow share shows pictures before it
-// has given every name. Changing the folder or the
+// The folder is read whole off the window's thread (the names keep the
+// order of the listing), then handed over in batches, so the window never
+// lays out ten thousand names at once; cells arrive once every name is there, as
+// the workers make them, the visible ones first. Changing the folder or the
 // cell size drops the work under way: no name or cell of an old listing lands
 // in a new one.
 class ThumbnailPage : public QWidget
@@ -39,6 +39,7 @@ class ThumbnailPage : public QWidget
     Q_OBJECT
 
 public:
+    // Rows are added to `table`.
     // Rows are added to `table` with the unit and merge options of `settings`,
     // read when they are added; both must outlive the page.
     ThumbnailPage(ResultTable &table, const Settings &settings, QWidget *parent = nullptr);
@@ -49,9 +50,8 @@ public:
     void setUnitPrice(const QString &price) { unitPrice_ = price; }
 
     // Makes `folder` current and starts listing its images: the list empties
-    // at once and fills as the names come, their cells made as they come;
-    // namesListed when every name is in, cellsFinished when every cell is.
-    // An empty path lists nothing.
+    // at once and fills as the names come, then their cells are made
+    // (namesListed between the two). An empty path lists nothing.
     void listImageFiles(const QString &folder);
     bool isListing() const { return listing_ != nullptr; }
     QString currentFolder() const { return currentFolder_; }

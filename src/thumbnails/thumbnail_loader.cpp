@@ -17,31 +17,21 @@ namespace pixtally {
 struct ThumbnailLoader::Job
 {
     QString folder;
+    QStringList names;
     QSize cell;
     std::atomic_bool cancelled = false;
-    int workers = 0;       // still running; changed on the owner's thread only
-    bool complete = false; // every name is in; owner's thread only
+    int workers = 0; // still running; changed on the owner's thread only
 
     QMutex mutex;
-    QStringList names; // grows while the folder is read
     std::vector<bool> claimed;
     int next = 0;
     int visibleFirst = 0;
     int visibleLast = -1;
     int visibleNext = 0;
 
-    // The position of the next cell to make and its name; -1 when none is left.
-    int claim(QString &name)
+    int claim()
     {
         const QMutexLocker lock(&mutex);
-        const int index = claimLocked();
-        if (index >= 0)
-            name = names[index];
-        return index;
-    }
-
-    int claimLocked()
-    {
         const int count = int(claimed.size());
         for (int i = std::max(visibleNext, visibleFirst); i <= std::min(visibleLast, count - 1); ++i) {
             visibleNext = i + 1;
@@ -56,25 +46,6 @@ struct ThumbnailLoader::Job
             return -1;
         claimed[std::size_t(next)] = true;
         return next++;
-    }
-
-    // Appends names; returns how many are not yet claimed.
-    int append(const QStringList &more)
-    {
-        const QMutexLocker lock(&mutex);
-        names += more;
-        claimed.resize(std::size_t(names.size()), false);
-        // Positions before `next` were all claimed; new ones lie after it.
-        return int(names.size()) - next;
-    }
-
-    // Whether a position is still unclaimed.
-    bool hasWork()
-    {
-        const QMutexLocker lock(&mutex);
-        while (next < int(claimed.size()) && claimed[std::size_t(next)])
-            ++next;
-        return next < int(claimed.size());
     }
 
     // An empty range (last before first, or nothing visible: -1, -1)
@@ -104,62 +75,36 @@ ThumbnailLoader::~ThumbnailLoader()
 
 void ThumbnailLoader::start(const QString &folder, const QStringList &names, QSize cell)
 {
-    startListing(folder, cell);
-    addNames(names);
-    completeListing();
-}
-
-void ThumbnailLoader::startListing(const QString &folder, QSize cell)
-{
     cancel();
+    if (names.isEmpty()) {
+        Q_EMIT finished();
+        return;
+    }
     auto job = std::make_shared<Job>();
     job->folder = folder;
+    job->names = names;
     job->cell = cell;
+    job->claimed.assign(std::size_t(names.size()), false);
     job->prioritise(visibleFirst_, visibleLast_);
+    job->workers = std::min(pool_.maxThreadCount(), int(names.size()));
     job_ = job;
-}
 
-void ThumbnailLoader::addNames(const QStringList &names)
-{
-    if (!job_ || names.isEmpty())
-        return;
-    const int waiting = job_->append(names);
-    // Workers that found nothing left have ended; as many start again as
-    // there are cells for.
-    const int wanted = std::min(pool_.maxThreadCount(), waiting) - job_->workers;
-    for (int worker = 0; worker < wanted; ++worker)
-        startWorker(job_);
-}
-
-void ThumbnailLoader::completeListing()
-{
-    if (!job_)
-        return;
-    job_->complete = true;
-    if (job_->workers == 0) {
-        job_.reset();
-        Q_EMIT finished();
-    }
-}
-
-void ThumbnailLoader::startWorker(const std::shared_ptr<Job> &job)
-{
-    ++job->workers;
     const ThumbnailCache *cache = cache_;
-    pool_.start([this, job, cache] {
-        LowerThisWorkerThread();
-        QString name;
-        for (int index = job->claim(name); index >= 0 && !job->cancelled; index = job->claim(name)) {
-            QImage cell = RenderThumbnailCell(JoinPath(job->folder, name), job->cell, cache);
-            if (job->cancelled)
-                break;
+    for (int worker = 0; worker < job->workers; ++worker) {
+        pool_.start([this, job, cache] {
+            LowerThisWorkerThread();
+            for (int index = job->claim(); index >= 0 && !job->cancelled; index = job->claim()) {
+                QImage cell = RenderThumbnailCell(JoinPath(job->folder, job->names[index]), job->cell, cache);
+                if (job->cancelled)
+                    break;
+                QMetaObject::invokeMethod(
+                    this, [this, job, index, cell = std::move(cell)] { deliver(job, index, cell); },
+                    Qt::QueuedConnection);
+            }
             QMetaObject::invokeMethod(
-                this, [this, job, index, cell = std::move(cell)] { deliver(job, index, cell); },
-                Qt::QueuedConnection);
-        }
-        QMetaObject::invokeMethod(
-            this, [this, job] { workerDone(job); }, Qt::QueuedConnection);
-    });
+                this, [this, job] { workerDone(job); }, Qt::QueuedConnection);
+        });
+    }
 }
 
 void ThumbnailLoader::cancel()
@@ -189,16 +134,7 @@ void ThumbnailLoader::deliver(const std::shared_ptr<Job> &job, int index, const 
 
 void ThumbnailLoader::workerDone(const std::shared_ptr<Job> &job)
 {
-    if (job != job_)
-        return;
-    --job->workers;
-    // Names may have come after this worker found none left, while it still
-    // counted as running.
-    if (job->hasWork()) {
-        startWorker(job);
-        return;
-    }
-    if (job->workers > 0 || !job->complete)
+    if (job != job_ || --job->workers > 0)
         return;
     job_.reset();
     Q_EMIT finished();

@@ -32,14 +32,6 @@ public:
     // Starts making the cells of `names` in `folder` at `cell` pixels; a
     // listing still running is cancelled first.
     void start(const QString &folder, const QStringList &names, QSize cell);
-
-    // The same for a listing whose names arrive in batches while the folder
-    // is read: cells are made from the first batch on. Each addNames()
-    // appends to the listing's positions; finished() comes once every cell
-    // of a listing marked complete was handed over.
-    void startListing(const QString &folder, QSize cell);
-    void addNames(const QStringList &names);
-    void completeListing();
     void cancel();
     bool isRunning() const { return job_ != nullptr; }
 
@@ -54,7 +46,6 @@ Q_SIGNALS:
 
 private:
     struct Job;
-    void startWorker(const std::shared_ptr<Job> &job);
     void deliver(const std::shared_ptr<Job> &job, int index, const QImage &cell);
     void workerDone(const std::shared_ptr<Job> &job);
 

@@ -4,7 +4,6 @@
 
 #include <QSignalSpy>
 #include <QtTest>
-#include <numeric>
 
 using namespace pixtally;
 
@@ -56,8 +55,6 @@ private Q_SLOTS:
     void visibleCellsFirst();
     void newListingDropsTheOld();
     void emptyListingFinishesAtOnce();
-    void growingListing_data();
-    void growingListing();
 
 private:
     QTemporaryDir dir_;
@@ -177,53 +174,6 @@ void ThumbnailLoaderTest::emptyListingFinishesAtOnce()
     loader.start(dir_.path(), {}, kMediumThumbnailCell);
     QCOMPARE(finished.count(), 1);
     QVERIFY(!loader.isRunning());
-}
-
-void ThumbnailLoaderTest::growingListing_data()
-{
-    QTest::addColumn<int>("threads");
-    QTest::newRow("one worker") << 1;
-    QTest::newRow("as many workers as cores") << 0;
-}
-
-// Names arriving in batches while the folder is read: each batch's cells
-// come without waiting for the rest, also after the workers ran out of work
-// between batches, and finished() only once the listing is complete.
-void ThumbnailLoaderTest::growingListing()
-{
-    QFETCH(int, threads);
-    ThumbnailLoader loader(nullptr, threads);
-    Recorder recorder(loader);
-    const QString folder = dir_.filePath("red");
-    loader.startListing(folder, kSmallThumbnailCell);
-    loader.addNames(red_.mid(0, 5));
-    QTRY_COMPARE(recorder.cells.size(), 5);
-    // Every worker has found nothing left and ended by now.
-    QTest::qWait(50);
-    QCOMPARE(recorder.finished, 0);
-    loader.addNames(red_.mid(5, 10));
-    loader.addNames(red_.mid(15));
-    QTRY_COMPARE(recorder.cells.size(), red_.size());
-    QCOMPARE(recorder.finished, 0);
-    loader.completeListing();
-    QTRY_COMPARE(recorder.finished, 1);
-
-    QList<int> indices;
-    for (const Delivery &cell : std::as_const(recorder.cells)) {
-        indices.append(cell.index);
-        QVERIFY(test::NearColour(cell.centre.rgb(), Qt::red, 6));
-    }
-    std::sort(indices.begin(), indices.end());
-    QList<int> expected(red_.size());
-    std::iota(expected.begin(), expected.end(), 0);
-    QCOMPARE(indices, expected);
-
-    // Complete before the workers are done: finished() once they are.
-    loader.startListing(dir_.filePath("blue"), kSmallThumbnailCell);
-    loader.addNames(blue_);
-    loader.completeListing();
-    QTRY_COMPARE(recorder.finished, 2);
-    QCOMPARE(recorder.cells.size(), red_.size() + blue_.size());
 }
 
 QTEST_GUILESS_MAIN(ThumbnailLoaderTest)
