@@ -138,16 +138,28 @@ void UseWorkFolder(const QTemporaryDir &work)
     qputenv("PIXTALLY_HOME", QFile::encodeName(work.filePath(QStringLiteral("pixtally"))));
 }
 
+// The main window as the operator sees it, answering its questions from a script.
+struct BenchWindow
+{
+    BenchWindow()
+    {
+        window->resize(1000, 700);
+        window->show();
+        QCoreApplication::processEvents();
+    }
+    // The window owns its prompter; the reference stays with the object.
+    std::unique_ptr<test::ScriptedPrompter> scripted = std::make_unique<test::ScriptedPrompter>();
+    test::ScriptedPrompter &prompter = *scripted;
+    std::unique_ptr<MainWindow> window = std::make_unique<MainWindow>(QString(), std::move(scripted));
+};
+
 int ImportOnly(const QString &listPath, int runs)
 {
     QTemporaryDir work;
     UseWorkFolder(work);
-    auto scripted = std::make_unique<test::ScriptedPrompter>();
-    test::ScriptedPrompter &prompter = *scripted;
-    MainWindow window(QString(), std::move(scripted));
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    BenchWindow bench;
+    test::ScriptedPrompter &prompter = bench.prompter;
+    MainWindow &window = *bench.window;
     std::vector<double> times;
     for (int run = 0; run < runs; ++run) {
         prompter.fileAnswers.enqueue(listPath);
@@ -183,12 +195,9 @@ int main(int argc, char **argv)
     QDir().mkpath(oneImage);
     QFile::copy(corpus + QStringLiteral("-originals/original_0.jpg"), oneImage + QStringLiteral("/a.jpg"));
 
-    auto scripted = std::make_unique<test::ScriptedPrompter>();
-    test::ScriptedPrompter &prompter = *scripted;
-    MainWindow window(QString(), std::move(scripted));
-    window.resize(1000, 700);
-    window.show();
-    QCoreApplication::processEvents();
+    BenchWindow bench;
+    test::ScriptedPrompter &prompter = bench.prompter;
+    MainWindow &window = *bench.window;
     ResultTable &table = window.table();
     ResultListView &list = *window.resultList();
 

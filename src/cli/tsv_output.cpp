@@ -8,11 +8,18 @@ namespace pixtally::cli {
 
 namespace {
 
+// A tab or a line break inside a cell would split the table: it becomes a blank.
+constexpr bool BreaksTable(char16_t c)
+{
+    return c == u'\t' || c == u'\r' || c == u'\n';
+}
+
 QString TsvCell(QString text)
 {
-    text.replace(QLatin1Char('\t'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
-    text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+    for (QChar &c : text) {
+        if (BreaksTable(c.unicode()))
+            c = QLatin1Char(' ');
+    }
     return text;
 }
 
@@ -75,7 +82,7 @@ void TsvTableWriter::appendCell(const QString &cell)
     char *out = bytes_.data() + start;
     for (qsizetype i = 0; i < size; ++i) {
         const char16_t c = text[i];
-        out[i] = c == u'\t' || c == u'\r' || c == u'\n' ? ' ' : char(c);
+        out[i] = BreaksTable(c) ? ' ' : char(c);
     }
 }
 

@@ -80,7 +80,9 @@ bool JpegPicture::open()
         return false;
     const jpeg_decompress_struct &cinfo = jpeg.info();
     size_ = QSize(int(cinfo.image_width), int(cinfo.image_height));
-    orientation_ = ExifReader(ExifTiffData(jpeg.exifPayload())).orientation();
+    const ExifReader exif(ExifTiffData(jpeg.exifPayload()));
+    orientation_ = exif.orientation();
+    exifThumbnail_ = exif.thumbnail();
     return !size_.isEmpty();
 }
 
@@ -112,9 +114,10 @@ QImage JpegPicture::readPreview(QSize atLeast)
     if (size_.isEmpty())
         return {};
     const JpegDecompressor &jpeg = state_->jpeg;
-    const std::span<const std::uint8_t> tiff = ExifTiffData(jpeg.exifPayload());
-    if (const std::optional<ExifThumbnail> thumbnail = ExifReader(tiff).thumbnail()) {
-        const QImage image = decodePreview(tiff.subspan(thumbnail->offset, thumbnail->length), atLeast);
+    if (exifThumbnail_) {
+        const std::span<const std::uint8_t> tiff = ExifTiffData(jpeg.exifPayload());
+        const QImage image =
+            decodePreview(tiff.subspan(exifThumbnail_->offset, exifThumbnail_->length), atLeast);
         if (!image.isNull())
             return image;
     }

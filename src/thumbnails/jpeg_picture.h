@@ -3,8 +3,11 @@
 #include <QImage>
 #include <QSize>
 
+#include "measure/exif_reader.h"
 #include <cstdint>
+
 #include <memory>
+#include <optional>
 #include <span>
 
 namespace pixtally {
@@ -67,6 +70,8 @@ private:
     std::unique_ptr<State> state_;
     QSize size_;
     int orientation_ = 1;
+    // Where the Exif block's thumbnail lies in it.
+    std::optional<ExifThumbnail> exifThumbnail_;
 };
 
 } // namespace pixtally
