@@ -3,11 +3,13 @@
 #include "cli/cli_command.h"
 #include "cli/export_command.h"
 #include "cli/measure_command.h"
+#include "cli/output_language.h"
 #include "cli/pdf_output.h"
 #include "cli/print_command.h"
 #include "cli/scan_command.h"
 #include "cli/show_command.h"
 #include "cli/thumbnails_command.h"
+#include "settings/ui_translation.h"
 
 #include <QCoreApplication>
 #include <QGuiApplication>
@@ -29,8 +31,13 @@ const CliCommand *const kCommands[] = {
 
 void PrintHelp(std::FILE *to)
 {
-    std::fputs("Usage: pixtally-cli COMMAND [ARGUMENT...]\n"
+    std::fputs("Usage: pixtally-cli [--language zh|en] COMMAND [ARGUMENT...]\n"
                "       pixtally-cli --help\n\n"
+               "--language sets the language of what the commands write: headings,\n"
+               "totals and the words of exports and printed pages (zh Chinese, en\n"
+               "English). Without it they follow the language chosen in the window's\n"
+               "settings, else the locale's: Chinese for zh_* and for C, POSIX or no\n"
+               "locale, English for any other.\n\n"
                "Commands:\n",
                to);
     for (const CliCommand *command : kCommands) {
@@ -55,6 +62,7 @@ int main(int argc, char **argv)
     QByteArrayList arguments;
     for (int i = 1; i < argc; ++i)
         arguments.append(QByteArray(argv[i]));
+    const pixtally::cli::LanguageOption language = pixtally::cli::TakeLanguageOption(arguments);
 
     // Qt's image plugins, the measuring route of last resort, need an application
     // object; drawing PDF pages needs the GUI one, which starts slower and is
@@ -66,6 +74,13 @@ int main(int argc, char **argv)
     } else {
         app = std::make_unique<QCoreApplication>(argc, argv);
     }
+
+    if (!language.error.isEmpty()) {
+        std::fprintf(stderr, "pixtally-cli: %s\n\n", qPrintable(language.error));
+        PrintHelp(stderr);
+        return pixtally::cli::kUsageError;
+    }
+    pixtally::UseUiLanguage(pixtally::cli::OutputLanguage(language));
 
     if (arguments.isEmpty()) {
         PrintHelp(stderr);

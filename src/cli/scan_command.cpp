@@ -75,7 +75,8 @@ const CliCommand kScanCommand{
     "scan [options] FOLDER",
     "Scans FOLDER as the scan page does and prints the result table as\n"
     "tab-separated UTF-8: a line with the fifteen headings, one line per row,\n"
-    "then \"\xE5\x90\x88\xE8\xAE\xA1\", the file count, the total area and the total amount.\n"
+    "then \"\xE5\x90\x88\xE8\xAE\xA1\" (\"Total\" in English), the file count, the total area\n"
+    "and the total amount. Headings and words follow --language (see --help).\n"
     "A tab or line break inside a cell is written as a space. Other formats\n"
     "write exactly the bytes the window writes for the same table: txt (the\n"
     "text export; standard output without --output), vlf (a list file) and\n"

@@ -1,6 +1,7 @@
 #include "cli/tsv_output.h"
 
 #include "output/quote.h"
+#include "output/quote_texts.h"
 
 #include <cstdio>
 
@@ -47,7 +48,7 @@ void TsvTableWriter::writeRow(const ResultRow &row)
 
 void TsvTableWriter::writeTotals(const Totals &totals)
 {
-    writeLine(std::array<QString, 4>{QStringLiteral("合计"), totals.files, totals.area, totals.amount});
+    writeLine(std::array<QString, 4>{TotalsLabel(), totals.files, totals.area, totals.amount});
 }
 
 template <typename Cells> void TsvTableWriter::writeLine(const Cells &cells)

@@ -2,12 +2,18 @@
 
 #include "common/text_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace pixtally {
 
 namespace {
+
+class FileLockTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FileLockTexts)
+};
 
 // Long enough for a writer on a slow network share to finish, short enough
 // that a window closing never seems to hang.
@@ -45,14 +51,14 @@ FileWriteLock::FileWriteLock(const QString &path) : lock_(LockBesideFile(path))
         return;
     switch (lock_.error()) {
     case QLockFile::LockFailedError:
-        error_ = CannotWriteMessage(path, QStringLiteral("另一个窗口正在写入此文件，请稍后再试"));
+        error_ = CannotWriteMessage(path, FileLockTexts::tr("另一个窗口正在写入此文件，请稍后再试"));
         break;
     case QLockFile::PermissionError:
-        error_ = CannotWriteMessage(path, QStringLiteral("无法创建锁文件 %1").arg(lockPath(path)));
+        error_ = CannotWriteMessage(path, FileLockTexts::tr("无法创建锁文件 %1").arg(lockPath(path)));
         break;
     case QLockFile::NoError:
     case QLockFile::UnknownError:
-        error_ = CannotWriteMessage(path, QStringLiteral("无法锁定文件 %1").arg(lockPath(path)));
+        error_ = CannotWriteMessage(path, FileLockTexts::tr("无法锁定文件 %1").arg(lockPath(path)));
         break;
     }
 }

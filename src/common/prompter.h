@@ -1,10 +1,22 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 namespace pixtally {
+
+class PrompterTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PrompterTexts)
+};
+
+// The title of the program's messages and questions.
+inline QString NoticeTitle()
+{
+    return PrompterTexts::tr("提示");
+}
 
 // Every modal question, message and file choice of the program goes through
 // this interface. The main window owns the one that shows real dialogs;

@@ -2,12 +2,22 @@
 
 #include "common/save_file_commit.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace pixtally {
+
+namespace {
+
+class FileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FileTexts)
+};
+
+} // namespace
 
 QByteArray EncodeGb18030(const QString &text)
 {
@@ -99,7 +109,7 @@ std::optional<QString> WriteFileAtomically(const QString &path, const QByteArray
 
 QString CannotWriteMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("无法写入文件：%1（%2）").arg(path, reason);
+    return FileTexts::tr("无法写入文件：%1（%2）").arg(path, reason);
 }
 
 } // namespace pixtally

@@ -11,22 +11,21 @@ namespace pixtally {
 
 AboutDialog::AboutDialog(QWidget *parent) : QDialog(parent)
 {
-    setWindowTitle(QStringLiteral("关于"));
+    setWindowTitle(tr("关于"));
 
     auto *icon = new QLabel(this);
     icon->setPixmap(QGuiApplication::windowIcon().pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
 
-    auto *name = new QLabel(QStringLiteral("图片尺寸统计工具1.8 版"), this);
+    auto *name = new QLabel(tr("图片尺寸统计工具1.8 版"), this);
     QFont bold = name->font();
     bold.setBold(true);
     name->setFont(bold);
-    auto *line1 = new QLabel(QStringLiteral("本软件能对文件夹里的图片自动扫描尺寸并统计出面积和价"), this);
-    auto *line2 =
-        new QLabel(QStringLiteral("格，是冲印、影楼、后期制作、设计工作室等行业的必备工具。"), this);
+    auto *line1 = new QLabel(tr("本软件能对文件夹里的图片自动扫描尺寸并统计出面积和价"), this);
+    auto *line2 = new QLabel(tr("格，是冲印、影楼、后期制作、设计工作室等行业的必备工具。"), this);
 
     auto *buttons = new QDialogButtonBox(this);
-    QPushButton *ok = buttons->addButton(QStringLiteral("确定"), QDialogButtonBox::AcceptRole);
+    QPushButton *ok = buttons->addButton(tr("确定"), QDialogButtonBox::AcceptRole);
     ok->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
 

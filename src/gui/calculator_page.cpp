@@ -37,18 +37,18 @@ CalculatorPage::CalculatorPage(QWidget *parent) : QWidget(parent)
         QString unit;
     };
     const QList<std::pair<QString, QList<Cell>>> rows = {
-        {QStringLiteral("像素尺寸："),
-         {{QStringLiteral("宽"), pixelWidth_, QStringLiteral("像素")},
-          {QStringLiteral("高"), pixelHeight_, QStringLiteral("像素")},
-          {QStringLiteral("分辨率"), resolution_, QStringLiteral("像素/英寸")}}},
-        {QStringLiteral("输出尺寸："),
-         {{QStringLiteral("宽"), printedWidth_, QStringLiteral("厘米")},
-          {QStringLiteral("高"), printedHeight_, QStringLiteral("厘米")},
-          {QStringLiteral("面积"), area_, QStringLiteral("㎡")}}},
-        {QStringLiteral("计算价格："),
-         {{QStringLiteral("数量"), quantity_, QString()},
-          {QStringLiteral("单价"), unitPrice_, QStringLiteral("元/㎡")},
-          {QStringLiteral("总金额"), total_, QStringLiteral("元")}}},
+        {tr("像素尺寸："),
+         {{tr("宽"), pixelWidth_, tr("像素")},
+          {tr("高"), pixelHeight_, tr("像素")},
+          {tr("分辨率"), resolution_, tr("像素/英寸")}}},
+        {tr("输出尺寸："),
+         {{tr("宽"), printedWidth_, tr("厘米")},
+          {tr("高"), printedHeight_, tr("厘米")},
+          {tr("面积"), area_, tr("㎡")}}},
+        {tr("计算价格："),
+         {{tr("数量"), quantity_, QString()},
+          {tr("单价"), unitPrice_, tr("元/㎡")},
+          {tr("总金额"), total_, tr("元")}}},
     };
     for (int r = 0; r < rows.size(); ++r) {
         grid->addWidget(new QLabel(rows[r].first, block), r, 0);

@@ -21,14 +21,12 @@ namespace pixtally {
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示");
-
 } // namespace
 
 CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget *parent)
     : QDialog(parent), prompter_(prompter), file_(std::move(store))
 {
-    setWindowTitle(QStringLiteral("添加客户"));
+    setWindowTitle(tr("添加客户"));
     file_.read();
     list_ = CustomerList(file_.storedCustomers());
 
@@ -48,8 +46,7 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
     table_->verticalHeader()->hide();
     table_->verticalHeader()->setMinimumSectionSize(18);
     table_->verticalHeader()->setDefaultSectionSize(std::max(18, fontMetrics().height() + 4));
-    table_->setHorizontalHeaderLabels(
-        {QStringLiteral("序号"), QStringLiteral("客户名称"), QStringLiteral("默认单价(元/㎡)")});
+    table_->setHorizontalHeaderLabels({tr("序号"), tr("客户名称"), tr("默认单价(元/㎡)")});
     table_->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     table_->horizontalHeader()->setStretchLastSection(true);
     table_->setColumnWidth(0, 50);
@@ -71,15 +68,13 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
         void (CustomerDialog::*run)();
     };
     const DialogButton dialogButtons[] = {
-        {"addButton", "list-add", QStyle::SP_FileDialogNewFolder, QStringLiteral("添加"),
-         &CustomerDialog::add},
-        {"modifyButton", "document-edit", QStyle::SP_FileDialogDetailedView, QStringLiteral("修改"),
+        {"addButton", "list-add", QStyle::SP_FileDialogNewFolder, tr("添加"), &CustomerDialog::add},
+        {"modifyButton", "document-edit", QStyle::SP_FileDialogDetailedView, tr("修改"),
          &CustomerDialog::modify},
-        {"deleteButton", "edit-delete", QStyle::SP_TrashIcon, QStringLiteral("删除"),
-         &CustomerDialog::remove},
-        {"exportButton", "document-save", QStyle::SP_DialogSaveButton, QStringLiteral("导出"),
+        {"deleteButton", "edit-delete", QStyle::SP_TrashIcon, tr("删除"), &CustomerDialog::remove},
+        {"exportButton", "document-save", QStyle::SP_DialogSaveButton, tr("导出"),
          &CustomerDialog::exportBackup},
-        {"importButton", "document-open", QStyle::SP_DialogOpenButton, QStringLiteral("导入"),
+        {"importButton", "document-open", QStyle::SP_DialogOpenButton, tr("导入"),
          &CustomerDialog::importBackup},
     };
     auto *buttons = new QHBoxLayout;
@@ -92,11 +87,11 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
     buttons->addStretch(1);
 
     auto *fields = new QGridLayout;
-    fields->addWidget(new QLabel(QStringLiteral("客户名称"), this), 0, 0);
+    fields->addWidget(new QLabel(tr("客户名称"), this), 0, 0);
     fields->addWidget(nameBox_, 0, 1, 1, 2);
-    fields->addWidget(new QLabel(QStringLiteral("单价"), this), 1, 0);
+    fields->addWidget(new QLabel(tr("单价"), this), 1, 0);
     fields->addWidget(priceBox_, 1, 1);
-    fields->addWidget(new QLabel(QStringLiteral("元/㎡"), this), 1, 2);
+    fields->addWidget(new QLabel(tr("元/㎡"), this), 1, 2);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
@@ -153,7 +148,7 @@ void CustomerDialog::selectRow(int row)
 void CustomerDialog::say(CustomerMessage message)
 {
     if (message != CustomerMessage::None)
-        prompter_.inform(kTitle, CustomerMessageText(message));
+        prompter_.inform(NoticeTitle(), CustomerMessageText(message));
 }
 
 void CustomerDialog::add()
@@ -191,7 +186,7 @@ void CustomerDialog::exportBackup()
         say(CustomerMessage::NothingToExport);
         return;
     }
-    const QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::CustomerBackup, QStringLiteral("导出"),
+    const QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::CustomerBackup, tr("导出"),
                                               CustomerBackupDefaultName(), CustomerBackupFilter(), true);
     if (path.isEmpty())
         return;
@@ -213,7 +208,7 @@ void CustomerDialog::exportBackup()
 
 void CustomerDialog::importBackup()
 {
-    const QString path = ChooseOpenFileOfKind(prompter_, ChooserKind::CustomerBackup, QStringLiteral("导入"),
+    const QString path = ChooseOpenFileOfKind(prompter_, ChooserKind::CustomerBackup, tr("导入"),
                                               CustomerImportFilter(), QStringLiteral("bak"));
     if (path.isEmpty())
         return;
@@ -246,7 +241,7 @@ void CustomerDialog::done(int result)
         if (file_.hasEnded())
             return; // the program is ending; the dialog closed without asking
         if (stored.outcome == CustomerStoreResult::Outcome::Failed)
-            prompter_.showError(kTitle, stored.error);
+            prompter_.showError(NoticeTitle(), stored.error);
     }
     QDialog::done(result);
 }

@@ -100,7 +100,7 @@ int DialogPrompter::chooseRow(const QString &title, const QStringList &headings,
     auto *buttons = new QDialogButtonBox(&dialog);
     QPushButton *accept = buttons->addButton(acceptText, QDialogButtonBox::AcceptRole);
     accept->setDefault(true);
-    buttons->addButton(QStringLiteral("取消"), QDialogButtonBox::RejectRole);
+    buttons->addButton(PrompterTexts::tr("取消"), QDialogButtonBox::RejectRole);
     QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
     QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
     QObject::connect(list, &QTreeWidget::itemDoubleClicked, &dialog, &QDialog::accept);

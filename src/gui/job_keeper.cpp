@@ -14,7 +14,7 @@ namespace pixtally {
 
 QString RecoverOrphanQuestion(qsizetype rows)
 {
-    return QStringLiteral("程序上次未正常退出，是否恢复当时的清单（共%1行）？").arg(rows);
+    return JobKeeper::tr("程序上次未正常退出，是否恢复当时的清单（共%n行）？", nullptr, int(rows));
 }
 
 namespace {
@@ -93,12 +93,12 @@ void JobKeeper::offerOrphans(const std::function<void(JobState)> &restore)
     std::vector<RecoveryFile> orphans = RecoveryFile::takeOrphans();
     for (RecoveryFile &orphan : orphans) {
         const std::optional<qsizetype> rows = orphan.rowCount();
-        if (rows && prompter_.askYesNo(QStringLiteral("提示"), RecoverOrphanQuestion(*rows))) {
+        if (rows && prompter_.askYesNo(NoticeTitle(), RecoverOrphanQuestion(*rows))) {
             JobReading reading = orphan.read();
             if (reading.job)
                 restore(std::move(*reading.job));
             else
-                prompter_.showError(QStringLiteral("提示"), reading.error);
+                prompter_.showError(NoticeTitle(), reading.error);
         }
         // Taken back or not, it stays among the kept lists. When even that
         // fails the files stay where they are and are offered again.

@@ -22,9 +22,6 @@ constexpr int kUndoLimit = 100;
 const QKeySequence kCtrlY(Qt::CTRL | Qt::Key_Y);
 const QKeySequence kCtrlShiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 
-const QString kUndoPrefix = QStringLiteral("撤销");
-const QString kRedoPrefix = QStringLiteral("重做");
-
 // Inside a text box the undo keys belong to its typing.
 bool IsTextBox(const QWidget *widget)
 {
@@ -221,8 +218,8 @@ void ListHistory::setBlocked(bool blocked)
 void ListHistory::updateActions()
 {
     const bool idle = !blocked_ && !isRecording();
-    undoAction_->setText(kUndoPrefix + stack_.undoText());
-    redoAction_->setText(kRedoPrefix + stack_.redoText());
+    undoAction_->setText(tr("撤销%1").arg(stack_.undoText()).trimmed());
+    redoAction_->setText(tr("重做%1").arg(stack_.redoText()).trimmed());
     undoAction_->setEnabled(idle && stack_.canUndo());
     redoAction_->setEnabled(idle && stack_.canRedo());
 }

@@ -1,8 +1,9 @@
 #include "common/file_names.h"
-#include "gui/chinese_translations.h"
 #include "gui/main_window.h"
 #include "gui/session_end.h"
 #include "gui/startup_arguments.h"
+#include "gui/window_language.h"
+#include "settings/config_file.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -15,7 +16,8 @@ int main(int argc, char *argv[])
     // Wayland shells match the window to the installed menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pixtally.Pixtally"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
-    pixtally::InstallChineseTranslations(app);
+    // The operator's choice in the settings, else the desktop's language.
+    pixtally::UseWindowLanguage(pixtally::ChooseUiLanguage(pixtally::LoadSettings().language));
 
     // From the bytes of the arguments: Qt reads them as UTF-8, which would
     // lose a GBK folder name.

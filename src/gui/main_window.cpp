@@ -55,11 +55,6 @@ namespace pixtally {
 
 namespace {
 
-// The tab captions keep their trailing blanks: they widen the tabs.
-const QString kScanTabCaption = QStringLiteral("扫描图片文件夹     ");
-const QString kThumbnailTabCaption = QStringLiteral("根据缩略图选择图片 ");
-const QString kCalculatorTabCaption = QStringLiteral("尺寸价格计算器         ");
-
 // A new window fits a 1366×768 screen and the screen it opens on.
 QSize DefaultWindowSize(const QWidget *window)
 {
@@ -76,7 +71,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 {
     if (!prompter_)
         prompter_ = std::make_unique<DialogPrompter>(this);
-    setWindowTitle(QStringLiteral("Velmor图片尺寸统计工具 1.8"));
+    setWindowTitle(tr("Velmor图片尺寸统计工具 1.8"));
     setAcceptDrops(true);
 
     settings_ = new LiveSettings(ProfileStore(), this);
@@ -107,7 +102,9 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
         },
         this);
     connectScanSteps();
-    tabHost_->addTab(scanPage_, kScanTabCaption, ThemeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
+    // The tab captions keep their trailing blanks: they widen the tabs.
+    tabHost_->addTab(scanPage_, tr("扫描图片文件夹     "),
+                     ThemeIcon("folder-open", QStyle::SP_DirOpenIcon, this));
     connect(scanPage_, &ScanPage::statusChanged, this,
             [this](const QString &status) { statusLabel_->setText(status); });
     connect(scanPage_, &ScanPage::scanningChanged, this, &MainWindow::onScanningChanged);
@@ -116,9 +113,9 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     thumbnailPage_ = new ThumbnailPage(*table_, settings(), tabHost_);
     thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
     connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
-            [this] { history_->begin(QStringLiteral("添加图片"), ListHistory::TableOnly); });
+            [this] { history_->begin(tr("添加图片"), ListHistory::TableOnly); });
     connect(thumbnailPage_, &ThumbnailPage::imagesAdded, history_, &ListHistory::end);
-    tabHost_->addTab(thumbnailPage_, kThumbnailTabCaption,
+    tabHost_->addTab(thumbnailPage_, tr("根据缩略图选择图片 "),
                      ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
     connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
             [this](bool show) { settings_->setShowThumbnails(show); });
@@ -129,7 +126,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     connect(unitPriceBox_, &QLineEdit::textChanged, thumbnailPage_, &ThumbnailPage::setUnitPrice);
     calculatorPage_ = new CalculatorPage(tabHost_);
     calculatorPage_->setObjectName(QStringLiteral("calculatorPage"));
-    tabHost_->addTab(calculatorPage_, kCalculatorTabCaption,
+    tabHost_->addTab(calculatorPage_, tr("尺寸价格计算器         "),
                      ThemeIcon("accessories-calculator", QStyle::SP_FileDialogInfoView, this));
 
     auto *listPart = new QWidget(splitter_);
@@ -151,7 +148,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     connect(list_, &ResultListView::rowClicked, this, &MainWindow::onRowClicked);
     connect(list_, &ResultListView::contextMenuRequested, this, &MainWindow::onListContextMenu);
     list_->setCellEditStore([this](int row, int column, const QString &text) {
-        history_->run(QStringLiteral("修改"), ListHistory::TableOnly,
+        history_->run(tr("修改"), ListHistory::TableOnly,
                       [&] { StoreCellEdit(*table_, row, column, text, settings()); });
     });
 
@@ -205,13 +202,12 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
         scanPage_->setFolderText(startupPath);
     QTimer::singleShot(0, this, [this, startupPath, scanAtStart] {
         keeper_->offerOrphans([this](JobState job) {
-            history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes,
-                          [this, &job] { showJob(std::move(job)); });
+            history_->run(tr("恢复清单"), ListHistory::Boxes, [this, &job] { showJob(std::move(job)); });
         });
         if (scanAtStart)
             scanPage_->startScan();
         else if (!startupPath.isEmpty())
-            history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this, startupPath] {
+            history_->run(tr("导入清单"), ListHistory::Boxes, [this, startupPath] {
                 if (std::optional<JobState> job = ImportListFile(*prompter_, shownList(), startupPath))
                     showJob(std::move(*job));
             });
@@ -340,26 +336,26 @@ void MainWindow::connectActions()
     onList(a.copyRows, &MainWindow::copySelectedRows);
     connect(a.applyToSelectedRows, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly, [this] {
+        history_->run(tr("应用单价"), ListHistory::TableOnly, [this] {
             ApplyPriceToSelectedRows(*table_, list_->selectedRowPositions(), unitPriceText(),
                                      settings().amountDecimals);
         });
     });
     connect(a.applyToAllRows, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("应用单价"), ListHistory::TableOnly,
+        history_->run(tr("应用单价"), ListHistory::TableOnly,
                       [this] { ApplyPriceToAllRows(*table_, unitPriceText(), settings().amountDecimals); });
     });
     connect(a.importList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("导入清单"), ListHistory::Boxes, [this] {
+        history_->run(tr("导入清单"), ListHistory::Boxes, [this] {
             if (std::optional<JobState> job = ImportList(*prompter_, shownList()))
                 showJob(std::move(*job));
         });
     });
     connect(a.restoreLastList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(QStringLiteral("恢复清单"), ListHistory::Boxes, [this] {
+        history_->run(tr("恢复清单"), ListHistory::Boxes, [this] {
             if (std::optional<JobState> job = RestoreKeptList(*prompter_, shownList()))
                 showJob(std::move(*job));
         });
@@ -384,7 +380,7 @@ void MainWindow::connectActions()
 
 void MainWindow::deleteSelectedRows()
 {
-    history_->run(QStringLiteral("删除"), ListHistory::TableOnly,
+    history_->run(tr("删除"), ListHistory::TableOnly,
                   [this] { DeleteSelectedRows(*table_, list_->selectedRowPositions()); });
 }
 
@@ -392,13 +388,13 @@ void MainWindow::clearTable()
 {
     previewPath_.clear();
     preview_->setImagePath(QString());
-    history_->run(QStringLiteral("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
+    history_->run(tr("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
 }
 
 void MainWindow::addBlankRow()
 {
     int row = -1;
-    history_->run(QStringLiteral("添加空行"), ListHistory::TableOnly,
+    history_->run(tr("添加空行"), ListHistory::TableOnly,
                   [this, &row] { row = AddBlankRow(*table_, unitPriceText()); });
     list_->scrollTo(table_->index(row, 0), QAbstractItemView::EnsureVisible);
 }
@@ -426,7 +422,7 @@ void MainWindow::openSelectedFile(bool showFolder)
     // are neither UTF-8 nor GB18030 and no longer found: the desktop would
     // fail without a word.
     if (!IsRegularFile(path)) {
-        prompter_->showError(QStringLiteral("提示"), QStringLiteral("无法打开文件：%1").arg(path));
+        prompter_->showError(NoticeTitle(), tr("无法打开文件：%1").arg(path));
         return;
     }
     if (showFolder)
@@ -450,7 +446,7 @@ void MainWindow::connectSettings()
     FollowSettings(*settings_, *table_, *list_);
     connect(settings_, &LiveSettings::mergeOptionsChanged, this, &MainWindow::showMergeOptions);
     connect(settings_, &LiveSettings::saveFailed, this,
-            [this](const QString &message) { prompter_->inform(QStringLiteral("提示"), message); });
+            [this](const QString &message) { prompter_->inform(NoticeTitle(), message); });
 }
 
 void MainWindow::toggleMergeOption(bool sameSize)
@@ -506,7 +502,7 @@ void MainWindow::showSettingsDialog()
 {
     // The rows, headings and widths follow the dialog's choices while it is
     // open; the alert marks its switch and threshold once it has closed.
-    history_->begin(QStringLiteral("更改设置"), ListHistory::UnitDecimals);
+    history_->begin(tr("更改设置"), ListHistory::UnitDecimals);
     SettingsDialog dialog(
         *settings_, [this] { return list_->columnWidths(); }, QCoreApplication::applicationFilePath(), this);
     dialog.setObjectName(QStringLiteral("settingsDialog"));
@@ -559,7 +555,7 @@ void MainWindow::priceRowsForCustomer(const QString &price, const QString &previ
 {
     list_->commitCellEdit();
     // The picked name is in the box by now; the step puts back what was there.
-    history_->begin(QStringLiteral("选择客户"), ListHistory::Boxes,
+    history_->begin(tr("选择客户"), ListHistory::Boxes,
                     JobBoxes{unitPriceBox_->text(), previousText, noteBox_->text()});
     unitPriceBox_->setText(price);
     ApplyPriceToAllRows(*table_, unitPriceText(), settings().amountDecimals);
@@ -589,7 +585,7 @@ void MainWindow::beginScanStep()
     if (scanStepOpen_)
         return;
     scanStepOpen_ = true;
-    history_->begin(QStringLiteral("扫描"), ListHistory::TableOnly);
+    history_->begin(tr("扫描"), ListHistory::TableOnly);
 }
 
 void MainWindow::setPreviewOn(bool on)
@@ -620,7 +616,7 @@ void MainWindow::onScanProgress(const ScanProgress &progress, int rowsAdded)
 {
     progressBar_->setRange(0, qMax(progress.filesSeen, 1));
     progressBar_->setValue(progress.filesMeasured);
-    progressLabel_->setText(QStringLiteral("%1 个文件夹，%2 个文件，已添加 %3 行")
+    progressLabel_->setText(tr("%1 个文件夹，%2 个文件，已添加 %3 行")
                                 .arg(progress.foldersSeen)
                                 .arg(progress.filesSeen)
                                 .arg(rowsAdded));
@@ -634,7 +630,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // cannot be, the operator may stay and save it elsewhere; closing all
     // the same leaves the recovery file, which the next start offers.
     if (const std::optional<QString> error = keeper_->keepAndRetire()) {
-        if (!prompter_->askYesNo(QStringLiteral("提示"), LastListNotKeptQuestion(*error))) {
+        if (!prompter_->askYesNo(NoticeTitle(), LastListNotKeptQuestion(*error))) {
             windowSettingsSaved_ = false; // stored again when the window does close
             event->ignore();
             return;

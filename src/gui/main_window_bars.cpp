@@ -83,17 +83,17 @@ QWidget *MainWindow::buildToolbar()
 
     FlatButton *settingsButton = NewActionButton(a.settings, "settingsButton", bar);
     MenuButton *exportButton =
-        NewMenuButton(ThemeIcon("document-export", QStyle::SP_DialogSaveButton, this), QStringLiteral("导出"),
+        NewMenuButton(ThemeIcon("document-export", QStyle::SP_DialogSaveButton, this), tr("导出"),
                       actionMenu({a.exportText, a.exportExcel}), "exportButton", bar);
     MenuButton *mergeButton =
-        NewMenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this), QStringLiteral("合并"),
+        NewMenuButton(ThemeIcon("view-sort", QStyle::SP_FileDialogListView, this), tr("合并"),
                       actionMenu({a.mergeSameSize, a.mergeWithinFolder}), "mergeButton", bar);
     FlatButton *printButton = NewActionButton(a.print, "printButton", bar);
 
     noteBox_ = new QLineEdit(bar);
     noteBox_->setObjectName(QStringLiteral("noteBox"));
     noteBox_->setMinimumWidth(160);
-    QLabel *noteLabel = BuddyLabel(QStringLiteral(" 备注(&N)"), noteBox_, bar);
+    QLabel *noteLabel = BuddyLabel(tr(" 备注(&N)"), noteBox_, bar);
 
     auto *separator = new QFrame(bar);
     separator->setFrameShape(QFrame::VLine);
@@ -103,11 +103,10 @@ QWidget *MainWindow::buildToolbar()
     customerBox_->setMinimumWidth(140);
     connect(customerBox_, &CustomerBox::customerPicked, this, &MainWindow::priceRowsForCustomer);
     connect(customerBox_, &CustomerBox::addCustomerChosen, this, &MainWindow::editCustomers);
-    QLabel *customerLabel = BuddyLabel(QStringLiteral("客户(&C)"), customerBox_, bar);
+    QLabel *customerLabel = BuddyLabel(tr("客户(&C)"), customerBox_, bar);
 
-    MenuButton *helpButton =
-        NewMenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), QStringLiteral("帮助"),
-                      actionMenu({a.visitHomePage, a.about}), "helpButton", bar);
+    MenuButton *helpButton = NewMenuButton(style()->standardIcon(QStyle::SP_MessageBoxQuestion), tr("帮助"),
+                                           actionMenu({a.visitHomePage, a.about}), "helpButton", bar);
 
     row->addWidget(settingsButton);
     row->addWidget(exportButton);
@@ -139,11 +138,11 @@ QWidget *MainWindow::buildTotalsRow(QWidget *parent)
     PaintBoldBlue(unitPriceBox_, QFont::ExtraBold, QPalette::Text);
     unitPriceBox_->setFixedWidth(unitPriceBox_->fontMetrics().horizontalAdvance(QStringLiteral("0000.00")) +
                                  16);
-    QLabel *priceLabel = BuddyLabel(QStringLiteral("单价(&P)："), unitPriceBox_, bar);
+    QLabel *priceLabel = BuddyLabel(tr("单价(&P)："), unitPriceBox_, bar);
 
-    MenuButton *applyButton = NewMenuButton(
-        ThemeIcon("dialog-ok-apply", QStyle::SP_DialogApplyButton, this), QStringLiteral("应用"),
-        actionMenu({a.applyToSelectedRows, a.applyToAllRows}), "applyButton", bar);
+    MenuButton *applyButton =
+        NewMenuButton(ThemeIcon("dialog-ok-apply", QStyle::SP_DialogApplyButton, this), tr("应用"),
+                      actionMenu({a.applyToSelectedRows, a.applyToAllRows}), "applyButton", bar);
 
     filesLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
     filesLabel_->setObjectName(QStringLiteral("filesLabel"));
@@ -152,28 +151,28 @@ QWidget *MainWindow::buildTotalsRow(QWidget *parent)
     amountLabel_ = BoldBlueLabel(QStringLiteral("0"), bar);
     amountLabel_->setObjectName(QStringLiteral("amountLabel"));
 
-    previewSwitch_ = new QCheckBox(QStringLiteral("预览"), bar);
+    previewSwitch_ = new QCheckBox(tr("预览"), bar);
     previewSwitch_->setObjectName(QStringLiteral("previewSwitch"));
     connect(previewSwitch_, &QCheckBox::toggled, this, &MainWindow::setPreviewOn);
 
     MenuButton *saveButton =
-        NewMenuButton(ThemeIcon("document-save", QStyle::SP_DialogSaveButton, this), QStringLiteral("保存"),
+        NewMenuButton(ThemeIcon("document-save", QStyle::SP_DialogSaveButton, this), tr("保存"),
                       actionMenu({a.saveList, a.importList, a.restoreLastList}), "saveButton", bar);
 
     row->addWidget(priceLabel);
     row->addWidget(unitPriceBox_);
-    row->addWidget(new QLabel(QStringLiteral("元/㎡"), bar));
+    row->addWidget(new QLabel(tr("元/㎡"), bar));
     row->addWidget(applyButton);
     row->addSpacing(8);
-    row->addWidget(new QLabel(QStringLiteral("扫描文件"), bar));
+    row->addWidget(new QLabel(tr("扫描文件"), bar));
     row->addWidget(filesLabel_);
-    row->addWidget(new QLabel(QStringLiteral("个，"), bar));
-    row->addWidget(new QLabel(QStringLiteral("总面积"), bar));
+    row->addWidget(new QLabel(tr("个，"), bar));
+    row->addWidget(new QLabel(tr("总面积"), bar));
     row->addWidget(areaLabel_);
-    row->addWidget(new QLabel(QStringLiteral("㎡，"), bar));
-    row->addWidget(new QLabel(QStringLiteral("总金额"), bar));
+    row->addWidget(new QLabel(tr("㎡，"), bar));
+    row->addWidget(new QLabel(tr("总金额"), bar));
     row->addWidget(amountLabel_);
-    row->addWidget(new QLabel(QStringLiteral("元"), bar));
+    row->addWidget(new QLabel(tr("元"), bar));
     row->addSpacing(8);
     row->addWidget(previewSwitch_);
     row->addStretch(1);
@@ -189,7 +188,7 @@ QWidget *MainWindow::buildStatusRow()
     auto *bar = new QWidget(this);
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(0, 0, 0, 0);
-    statusLabel_ = new QLabel(QStringLiteral("状态：就绪"), bar);
+    statusLabel_ = new QLabel(tr("状态：就绪"), bar);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
     progressBar_ = new QProgressBar(bar);
     progressBar_->setObjectName(QStringLiteral("scanProgress"));

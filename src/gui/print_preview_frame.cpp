@@ -111,7 +111,7 @@ PrintPreviewFrame::PrintPreviewFrame(PrintJob job, QWidget *mainWindow, Prompter
       printDialog_(&RunPrintDialog)
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setWindowTitle(QStringLiteral("预览"));
+    setWindowTitle(tr("预览"));
     setObjectName(QStringLiteral("printPreview"));
     if (mainWindow_)
         setWindowIcon(mainWindow_->windowIcon());
@@ -140,7 +140,7 @@ PrintPreviewFrame::~PrintPreviewFrame()
 
 void PrintPreviewFrame::buildToolBar()
 {
-    QToolBar *bar = addToolBar(QStringLiteral("预览"));
+    QToolBar *bar = addToolBar(tr("预览"));
     bar->setObjectName(QStringLiteral("previewToolBar"));
     bar->setMovable(false);
     bar->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -153,22 +153,20 @@ void PrintPreviewFrame::buildToolBar()
         connect(action, &QAction::triggered, this, slot);
         return action;
     };
-    add("printAction", QStringLiteral("打印..."), QKeySequence::Print, [this] { print(); });
-    add("exportPdfAction", QStringLiteral("导出PDF..."), QKeySequence(), [this] { exportPdf(); });
+    add("printAction", tr("打印..."), QKeySequence::Print, [this] { print(); });
+    add("exportPdfAction", tr("导出PDF..."), QKeySequence(), [this] { exportPdf(); });
     bar->addSeparator();
-    add("nextPageAction", QStringLiteral("下一页"), QKeySequence(Qt::Key_PageDown),
-        [this] { view_->nextPage(); });
-    add("previousPageAction", QStringLiteral("上一页"), QKeySequence(Qt::Key_PageUp),
-        [this] { view_->previousPage(); });
-    twoPagesAction_ = add("twoPagesAction", QStringLiteral("两页"), QKeySequence(), [this] {
+    add("nextPageAction", tr("下一页"), QKeySequence(Qt::Key_PageDown), [this] { view_->nextPage(); });
+    add("previousPageAction", tr("上一页"), QKeySequence(Qt::Key_PageUp), [this] { view_->previousPage(); });
+    twoPagesAction_ = add("twoPagesAction", tr("两页"), QKeySequence(), [this] {
         view_->setPagesAcross(view_->pagesAcross() == 1 ? 2 : 1);
-        twoPagesAction_->setText(view_->pagesAcross() == 1 ? QStringLiteral("两页") : QStringLiteral("一页"));
+        twoPagesAction_->setText(view_->pagesAcross() == 1 ? tr("两页") : tr("一页"));
     });
     twoPagesAction_->setEnabled(job_.pageCount() > 1);
-    add("zoomInAction", QStringLiteral("放大"), QKeySequence::ZoomIn, [this] { view_->zoomIn(); });
-    add("zoomOutAction", QStringLiteral("缩小"), QKeySequence::ZoomOut, [this] { view_->zoomOut(); });
+    add("zoomInAction", tr("放大"), QKeySequence::ZoomIn, [this] { view_->zoomIn(); });
+    add("zoomOutAction", tr("缩小"), QKeySequence::ZoomOut, [this] { view_->zoomOut(); });
     bar->addSeparator();
-    add("closeAction", QStringLiteral("关闭"), QKeySequence(Qt::Key_Escape), [this] { close(); });
+    add("closeAction", tr("关闭"), QKeySequence(Qt::Key_Escape), [this] { close(); });
     bar->addSeparator();
     pageLabel_ = new QLabel(bar);
     pageLabel_->setObjectName(QStringLiteral("pageLabel"));
@@ -178,7 +176,7 @@ void PrintPreviewFrame::buildToolBar()
 
 void PrintPreviewFrame::showPageNumber(int page)
 {
-    pageLabel_->setText(QStringLiteral("第 %1 页，共 %2 页").arg(page).arg(job_.pageCount()));
+    pageLabel_->setText(tr("第 %1 页，共 %2 页").arg(page).arg(job_.pageCount()));
 }
 
 void PrintPreviewFrame::open()
@@ -203,16 +201,15 @@ void PrintPreviewFrame::print()
         const int printed = PaintOnPrinter(
             job_, *printer_, [&](int page) { return ranges.isEmpty() || ranges.contains(page); });
         if (printed == 0)
-            prompter_.inform(QStringLiteral("提示"), QStringLiteral("无法打印到所选的打印机或文件。"));
+            prompter_.inform(NoticeTitle(), tr("无法打印到所选的打印机或文件。"));
     }
     close();
 }
 
 void PrintPreviewFrame::exportPdf()
 {
-    QString path =
-        ChooseSaveFileOfKind(prompter_, ChooserKind::Pdf, QStringLiteral("导出PDF"),
-                             QStringLiteral("导出内容.pdf"), QStringLiteral("PDF文件 (*.pdf)"), true);
+    QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::Pdf, tr("导出PDF"), tr("导出内容.pdf"),
+                                        tr("PDF文件 (*.pdf)"), true);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)
@@ -221,10 +218,10 @@ void PrintPreviewFrame::exportPdf()
     PrintJob copy = job_;
     const PdfExportResult result = ExportPrintJobPdf(copy, path);
     if (!result.ok) {
-        prompter_.inform(QStringLiteral("提示"), QStringLiteral("导出PDF失败：%1").arg(result.error));
+        prompter_.inform(NoticeTitle(), tr("导出PDF失败：%1").arg(result.error));
         return;
     }
-    if (prompter_.askYesNo(QStringLiteral("提示"), QStringLiteral("导出成功，是否现在查看导出内容？")))
+    if (prompter_.askYesNo(NoticeTitle(), tr("导出成功，是否现在查看导出内容？")))
         OpenWithDesktop(path);
 }
 

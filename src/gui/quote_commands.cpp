@@ -11,6 +11,7 @@
 #include "settings/chooser_folders.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDateTime>
 #include <QFileInfo>
 
@@ -18,7 +19,10 @@ namespace pixtally {
 
 namespace {
 
-const QString kTitle = QStringLiteral("提示");
+class ListCommandTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ListCommandTexts)
+};
 
 // The wait cursor for as long as the object lives, whatever way the
 // command ends.
@@ -36,16 +40,17 @@ public:
 QString ChooseExportFile(Prompter &prompter, const Quote &quote, ChooserKind kind, const QString &filter)
 {
     if (quote.rows().empty()) {
-        prompter.inform(kTitle, NothingToExportMessage());
+        prompter.inform(NoticeTitle(), NothingToExportMessage());
         return {};
     }
-    return ChooseSaveFileOfKind(prompter, kind, QStringLiteral("导出"), ExportDefaultName(), filter, true);
+    return ChooseSaveFileOfKind(prompter, kind, ListCommandTexts::tr("导出"), ExportDefaultName(), filter,
+                                true);
 }
 
 // Whether the operator lets a new list take the place of the rows shown.
 bool MayReplaceRows(Prompter &prompter, const ShownList &shown)
 {
-    return !shown.hasRows || prompter.askYesNo(kTitle, ImportReplacesRowsQuestion());
+    return !shown.hasRows || prompter.askYesNo(NoticeTitle(), ImportReplacesRowsQuestion());
 }
 
 } // namespace
@@ -53,31 +58,31 @@ bool MayReplaceRows(Prompter &prompter, const ShownList &shown)
 void SaveList(Prompter &prompter, const Quote &quote)
 {
     if (quote.rows().empty()) {
-        prompter.inform(kTitle, NothingToSaveMessage());
+        prompter.inform(NoticeTitle(), NothingToSaveMessage());
         return;
     }
     const QString customer = quote.job.customer.trimmed();
-    if (customer.isEmpty() && !prompter.askYesNo(QStringLiteral("确认"), SaveWithoutCustomerQuestion()))
+    if (customer.isEmpty() && !prompter.askYesNo(ListCommandTexts::tr("确认"), SaveWithoutCustomerQuestion()))
         return;
-    const QString chosen = ChooseSaveFileOfKind(prompter, ChooserKind::List, QStringLiteral("保存清单"),
+    const QString chosen = ChooseSaveFileOfKind(prompter, ChooserKind::List, ListCommandTexts::tr("保存清单"),
                                                 ProposedListFileName(customer, QDateTime::currentDateTime()),
                                                 ListFileSaveFilter(), false);
     if (chosen.isEmpty())
         return;
     const QString path = WithListFileExtension(chosen);
     if (QFileInfo::exists(path) &&
-        !prompter.askYesNo(QStringLiteral("文件覆盖询问"), ReplaceExistingQuestion(path)))
+        !prompter.askYesNo(ListCommandTexts::tr("文件覆盖询问"), ReplaceExistingQuestion(path)))
         return;
     if (const std::optional<QString> error = SaveListFile(path, quote.job.list)) {
-        prompter.showError(kTitle, *error);
+        prompter.showError(NoticeTitle(), *error);
         return;
     }
-    prompter.inform(kTitle, ListSavedMessage());
+    prompter.inform(NoticeTitle(), ListSavedMessage());
 }
 
 std::optional<JobState> ImportList(Prompter &prompter, const ShownList &shown)
 {
-    const QString path = ChooseOpenFileOfKind(prompter, ChooserKind::List, QStringLiteral("导入清单"),
+    const QString path = ChooseOpenFileOfKind(prompter, ChooserKind::List, ListCommandTexts::tr("导入清单"),
                                               ListFileOpenFilter(), QStringLiteral("vlf"));
     if (path.isEmpty())
         return std::nullopt;
@@ -90,7 +95,7 @@ std::optional<JobState> ImportListFile(Prompter &prompter, const ShownList &show
         return std::nullopt;
     ListFileReading reading = ReadListFile(path);
     if (!reading.list) {
-        prompter.showError(kTitle, reading.error);
+        prompter.showError(NoticeTitle(), reading.error);
         return std::nullopt;
     }
     // A list the program kept carries its customer and note beside it; any
@@ -107,22 +112,22 @@ std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &sho
 {
     const std::vector<KeptList> kept = ListKeptLists();
     if (kept.empty()) {
-        prompter.inform(kTitle, NoLastListMessage());
+        prompter.inform(NoticeTitle(), NoLastListMessage());
         return std::nullopt;
     }
     QList<QStringList> rows;
     for (const KeptList &list : kept)
         rows << QStringList{list.closeTime.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), list.customer,
                             list.totals.files, list.totals.amount};
-    const int chosen = prompter.chooseRow(QStringLiteral("恢复清单"),
-                                          {QStringLiteral("关闭时间"), QStringLiteral("客户名称"),
-                                           QStringLiteral("文件数"), QStringLiteral("总金额")},
-                                          rows, QStringLiteral("恢复"));
+    const int chosen = prompter.chooseRow(ListCommandTexts::tr("恢复清单"),
+                                          {ListCommandTexts::tr("关闭时间"), ListCommandTexts::tr("客户名称"),
+                                           ListCommandTexts::tr("文件数"), ListCommandTexts::tr("总金额")},
+                                          rows, ListCommandTexts::tr("恢复"));
     if (chosen < 0 || !MayReplaceRows(prompter, shown))
         return std::nullopt;
     JobReading reading = ReadJob(kept[size_t(chosen)].path);
     if (!reading.job) {
-        prompter.showError(kTitle, reading.error);
+        prompter.showError(NoticeTitle(), reading.error);
         return std::nullopt;
     }
     return std::move(reading.job);
@@ -134,10 +139,10 @@ void ExportText(Prompter &prompter, const Quote &quote)
     if (path.isEmpty())
         return;
     if (const std::optional<QString> error = WriteTextExport(path, quote)) {
-        prompter.showError(kTitle, *error);
+        prompter.showError(NoticeTitle(), *error);
         return;
     }
-    if (prompter.askYesNo(kTitle, TextExportDoneQuestion()))
+    if (prompter.askYesNo(NoticeTitle(), TextExportDoneQuestion()))
         OpenWithDesktop(path);
 }
 
@@ -152,10 +157,10 @@ void ExportExcel(Prompter &prompter, const Quote &quote)
         error = WriteXlsxExport(path, quote);
     }
     if (error) {
-        prompter.showError(kTitle, XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
+        prompter.showError(NoticeTitle(), XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
         return;
     }
-    if (prompter.askYesNo(kTitle, XlsxExportDoneQuestion()))
+    if (prompter.askYesNo(NoticeTitle(), XlsxExportDoneQuestion()))
         OpenWithDesktop(path);
 }
 

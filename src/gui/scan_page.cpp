@@ -23,16 +23,16 @@ ScanPage::ScanPage(Prompter &prompter, QWidget *parent)
     folderBox_ = new QLineEdit(this);
     folderBox_->setObjectName(QStringLiteral("folderBox"));
     folderBox_->setClearButtonEnabled(true);
-    auto *folderLabel = new QLabel(QStringLiteral("文件夹(&F)："), this);
+    auto *folderLabel = new QLabel(tr("文件夹(&F)："), this);
     folderLabel->setBuddy(folderBox_);
 
-    chooseLink_ = new QLabel(QStringLiteral("<a href=\"#\">选择文件夹</a>"), this);
+    chooseLink_ = new QLabel(tr("<a href=\"#\">选择文件夹</a>"), this);
     chooseLink_->setObjectName(QStringLiteral("chooseFolderLink"));
     chooseLink_->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
     chooseLink_->setCursor(Qt::PointingHandCursor);
     connect(chooseLink_, &QLabel::linkActivated, this, &ScanPage::chooseFolder);
 
-    recursiveBox_ = new QCheckBox(QStringLiteral("扫描子文件夹"), this);
+    recursiveBox_ = new QCheckBox(tr("扫描子文件夹"), this);
     recursiveBox_->setObjectName(QStringLiteral("recursiveBox"));
 
     startButton_ = new FlatButton(this);
@@ -44,8 +44,8 @@ ScanPage::ScanPage(Prompter &prompter, QWidget *parent)
     logBox_->setReadOnly(true);
     logBox_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
 
-    clearButton_ = new FlatButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this),
-                                  QStringLiteral("清空"), this);
+    clearButton_ =
+        new FlatButton(ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, this), tr("清空"), this);
     clearButton_->setObjectName(QStringLiteral("clearLogButton"));
     connect(clearButton_, &FlatButton::clicked, this, &ScanPage::clearLog);
 
@@ -117,8 +117,7 @@ void ScanPage::startScan()
 
 void ScanPage::chooseFolder()
 {
-    const QString folder =
-        ChooseFolderOfKind(prompter_, ChooserKind::ScanFolder, QStringLiteral("选择一个文件夹"));
+    const QString folder = ChooseFolderOfKind(prompter_, ChooserKind::ScanFolder, tr("选择一个文件夹"));
     if (folder.isEmpty())
         return;
     // The chooser reads names as UTF-8; a GBK folder gets its real name.
@@ -132,7 +131,7 @@ void ScanPage::clearLog()
 
 void ScanPage::setScanning(bool scanning)
 {
-    startButton_->setText(scanning ? QStringLiteral("停止扫描") : QStringLiteral("开始扫描"));
+    startButton_->setText(scanning ? tr("停止扫描") : tr("开始扫描"));
     startButton_->setIcon(scanning ? ThemeIcon("process-stop", QStyle::SP_BrowserStop, this)
                                    : ThemeIcon("system-search", QStyle::SP_FileDialogContentsView, this));
     folderBox_->setReadOnly(scanning);

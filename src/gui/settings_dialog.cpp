@@ -36,18 +36,18 @@ struct ColumnBox
     int width;
 };
 constexpr std::array<ColumnBox, 12> kColumnBoxes = {{
-    {ColumnFolderName, "showFolderName", "文件夹名", 200},
-    {ColumnFileName, "showFileName", "文件名", 200},
-    {ColumnAmount, "showAmount", "金额", 90},
-    {ColumnWidth, "showWidth", "宽", 90},
-    {ColumnHeight, "showHeight", "高", 90},
-    {ColumnQuantity, "showQuantity", "数量", 90},
-    {ColumnPixelSize, "showPixelSize", "像素尺寸", 90},
-    {ColumnResolution, "showResolution", "分辨率", 90},
-    {ColumnColorDepth, "showColorDepth", "色深", 90},
-    {ColumnArea, "showArea", "面积", 90},
-    {ColumnUnitPrice, "showUnitPrice", "单价", 90},
-    {ColumnFolderPath, "showFolderPath", "文件路径", 90},
+    {ColumnFolderName, "showFolderName", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "文件夹名"), 200},
+    {ColumnFileName, "showFileName", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "文件名"), 200},
+    {ColumnAmount, "showAmount", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "金额"), 90},
+    {ColumnWidth, "showWidth", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "宽"), 90},
+    {ColumnHeight, "showHeight", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "高"), 90},
+    {ColumnQuantity, "showQuantity", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "数量"), 90},
+    {ColumnPixelSize, "showPixelSize", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "像素尺寸"), 90},
+    {ColumnResolution, "showResolution", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "分辨率"), 90},
+    {ColumnColorDepth, "showColorDepth", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "色深"), 90},
+    {ColumnArea, "showArea", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "面积"), 90},
+    {ColumnUnitPrice, "showUnitPrice", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "单价"), 90},
+    {ColumnFolderPath, "showFolderPath", QT_TRANSLATE_NOOP("pixtally::SettingsDialog", "文件路径"), 90},
 }};
 
 constexpr int kLowestRowHeight = 1;
@@ -107,17 +107,16 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
                                const QString &programPath, QWidget *parent)
     : QDialog(parent), settings_(settings), listWidths_(std::move(listWidths)), programPath_(programPath)
 {
-    setWindowTitle(QStringLiteral("设置"));
+    setWindowTitle(tr("设置"));
     const DialogSettingsShown shown = ReadDialogSettings();
     const DialogSettings &v = shown.values;
 
-    fileManagerBox_ =
-        new QCheckBox(QStringLiteral("在系统文件夹的右键菜单中添加“用Velmor图片尺寸工具扫描...”"), this);
+    fileManagerBox_ = new QCheckBox(tr("在系统文件夹的右键菜单中添加“用Velmor图片尺寸工具扫描...”"), this);
     fileManagerBox_->setObjectName(QStringLiteral("fileManagerBox"));
     fileManagerBox_->setChecked(v.fileManagerEntry);
     connect(fileManagerBox_, &QCheckBox::clicked, this, &SettingsDialog::runFileManagerHelper);
 
-    alertBox_ = new QCheckBox(QStringLiteral("当扫描图片的分辨率低于"), this);
+    alertBox_ = new QCheckBox(tr("当扫描图片的分辨率低于"), this);
     alertBox_->setObjectName(QStringLiteral("alertBox"));
     alertBox_->setChecked(v.markLowResolution);
     alertThreshold_ = new QLineEdit(v.lowResolutionThreshold, this);
@@ -127,10 +126,11 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
     alertThreshold_->setEnabled(v.markLowResolution);
     connect(alertBox_, &QCheckBox::clicked, alertThreshold_, &QLineEdit::setEnabled);
 
-    unitBox_ = choiceBox("unitBox",
-                         {UnitSettingText(LengthUnit::Centimetre), UnitSettingText(LengthUnit::Metre),
-                          UnitSettingText(LengthUnit::Inch)},
-                         v.lengthUnit);
+    // The box speaks the window's language; Config.dat keeps the unit's own text.
+    unitBox_ = choiceBox(
+        "unitBox",
+        {UnitCaption(LengthUnit::Centimetre), UnitCaption(LengthUnit::Metre), UnitCaption(LengthUnit::Inch)},
+        UnitTextShown(v.lengthUnit));
     // Each choice changes the one setting it stands for.
     const auto choose = [this](const std::function<void(UnitAndDecimals &, int)> &apply) {
         return [this, apply](int index) {
@@ -152,7 +152,7 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
     rowHeightBox_->setObjectName(QStringLiteral("rowHeightBox"));
     rowHeightBox_->findChild<QLineEdit *>()->setText(v.printRowHeight);
 
-    printTimesBox_ = new QCheckBox(QStringLiteral("打印扫描时间"), this);
+    printTimesBox_ = new QCheckBox(tr("打印扫描时间"), this);
     printTimesBox_->setObjectName(QStringLiteral("printTimesBox"));
     printTimesBox_->setChecked(v.printTimes);
 
@@ -166,7 +166,7 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
     printFooter_->setTabChangesFocus(true);
     printFooter_->setFixedHeight(printFooter_->fontMetrics().lineSpacing() * 4 + 12);
 
-    auto *closeButton = new QPushButton(QStringLiteral("关闭"), this);
+    auto *closeButton = new QPushButton(tr("关闭"), this);
     closeButton->setObjectName(QStringLiteral("closeButton"));
     closeButton->setDefault(true);
     connect(closeButton, &QPushButton::clicked, this, &QDialog::accept);
@@ -174,34 +174,48 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
     auto *alertRow = new QHBoxLayout;
     alertRow->addWidget(alertBox_);
     alertRow->addWidget(alertThreshold_);
-    alertRow->addWidget(new QLabel(QStringLiteral("像素/英寸时显示警告色"), this));
+    alertRow->addWidget(new QLabel(tr("像素/英寸时显示警告色"), this));
     alertRow->addStretch(1);
 
     auto *unitRow = new QHBoxLayout;
-    unitRow->addWidget(new QLabel(QStringLiteral("长、宽单位"), this));
+    unitRow->addWidget(new QLabel(tr("长、宽单位"), this));
     unitRow->addWidget(unitBox_);
     unitRow->addSpacing(16);
-    unitRow->addWidget(new QLabel(QStringLiteral("总金额保留"), this));
+    unitRow->addWidget(new QLabel(tr("总金额保留"), this));
     unitRow->addWidget(amountDecimalsBox_);
-    unitRow->addWidget(new QLabel(QStringLiteral("位小数"), this));
+    unitRow->addWidget(new QLabel(tr("位小数"), this));
     unitRow->addSpacing(16);
-    unitRow->addWidget(new QLabel(QStringLiteral("面积保留"), this));
+    unitRow->addWidget(new QLabel(tr("面积保留"), this));
     unitRow->addWidget(areaDecimalsBox_);
-    unitRow->addWidget(new QLabel(QStringLiteral("位小数"), this));
+    unitRow->addWidget(new QLabel(tr("位小数"), this));
     unitRow->addStretch(1);
 
     auto *rowHeightRow = new QHBoxLayout;
-    rowHeightRow->addWidget(new QLabel(QStringLiteral("打印行高"), this));
+    rowHeightRow->addWidget(new QLabel(tr("打印行高"), this));
     rowHeightRow->addWidget(rowHeightBox_);
     rowHeightRow->addSpacing(16);
-    rowHeightRow->addWidget(new QLabel(QStringLiteral("打印列宽请直接在主界面列表中拖动调整"), this));
+    rowHeightRow->addWidget(new QLabel(tr("打印列宽请直接在主界面列表中拖动调整"), this));
     rowHeightRow->addStretch(1);
 
     auto *printTexts = new QGridLayout;
-    printTexts->addWidget(new QLabel(QStringLiteral("打印标题"), this), 0, 0);
+    printTexts->addWidget(new QLabel(tr("打印标题"), this), 0, 0);
     printTexts->addWidget(printTitle_, 0, 1);
-    printTexts->addWidget(new QLabel(QStringLiteral("打印落款"), this), 1, 0, Qt::AlignTop);
+    printTexts->addWidget(new QLabel(tr("打印落款"), this), 1, 0, Qt::AlignTop);
     printTexts->addWidget(printFooter_, 1, 1);
+
+    // Named in both languages, so an operator who cannot read the window's
+    // can still find it; the window takes it at its next start.
+    auto *languageBox = new QComboBox(this);
+    languageBox->setObjectName(QStringLiteral("languageBox"));
+    languageBox->addItems({tr("跟随系统"), QStringLiteral("中文"), QStringLiteral("English")});
+    languageBox->setCurrentIndex(int(settings_.values().language));
+    connect(languageBox, &QComboBox::activated, this,
+            [this](int index) { settings_.chooseLanguage(LanguageChoice(index)); });
+    auto *languageRow = new QHBoxLayout;
+    languageRow->addWidget(new QLabel(QStringLiteral("语言 / Language"), this));
+    languageRow->addWidget(languageBox);
+    languageRow->addWidget(new QLabel(tr("（重启后生效）"), this));
+    languageRow->addStretch(1);
 
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addStretch(1);
@@ -215,6 +229,7 @@ SettingsDialog::SettingsDialog(LiveSettings &settings, std::function<ColumnWidth
     layout->addLayout(rowHeightRow);
     layout->addWidget(printTimesBox_);
     layout->addLayout(printTexts);
+    layout->addLayout(languageRow);
     layout->addLayout(buttonRow);
 }
 
@@ -227,12 +242,12 @@ SettingsDialog::~SettingsDialog()
 
 QWidget *SettingsDialog::buildColumnBoxes(const DialogSettingsShown &shown)
 {
-    auto *group = new QGroupBox(QStringLiteral("扫描结果中显示以下列"), this);
+    auto *group = new QGroupBox(tr("扫描结果中显示以下列"), this);
     auto *grid = new QGridLayout(group);
     constexpr int kPerRow = 6;
     for (size_t i = 0; i < kColumnBoxes.size(); ++i) {
         const ColumnBox &entry = kColumnBoxes[i];
-        auto *box = new QCheckBox(QString::fromUtf8(entry.text), group);
+        auto *box = new QCheckBox(tr(entry.text), group);
         box->setObjectName(QLatin1String(entry.objectName));
         box->setChecked(shown.columnChecked[entry.column]);
         // A column shown again gets its fixed width, not the one it had.
@@ -281,7 +296,7 @@ DialogSettings SettingsDialog::shownValues() const
     v.printTitle = printTitle_->text();
     v.printFooter = FooterForStore(printFooter_->document()->toRawText());
     v.printRowHeight = rowHeightBox_->text();
-    v.lengthUnit = unitBox_->currentText();
+    v.lengthUnit = UnitTextStored(unitBox_->currentText());
     v.amountDecimals = amountDecimalsBox_->currentText();
     v.areaDecimals = areaDecimalsBox_->currentText();
     v.printTimes = printTimesBox_->isChecked();

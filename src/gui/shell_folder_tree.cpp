@@ -59,8 +59,8 @@ ShellFolderTree::ShellFolderTree(QWidget *parent) : QTreeView(parent)
     places.append({QStandardPaths::displayName(QStandardPaths::HomeLocation), QDir::homePath(),
                    ThemeIcon("user-home", QStyle::SP_DirHomeIcon, this)});
     places.append(MountedVolumes(this));
-    places.append({QStringLiteral("文件系统"), QStringLiteral("/"),
-                   ThemeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this)});
+    places.append(
+        {tr("文件系统"), QStringLiteral("/"), ThemeIcon("drive-harddisk", QStyle::SP_DriveHDIcon, this)});
     model_ = new ShellFolderModel(root, places, this);
 
     setModel(model_);

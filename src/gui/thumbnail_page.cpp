@@ -61,17 +61,17 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
     connect(tree_, &ShellFolderTree::folderSelected, this, &ThumbnailPage::listImageFiles);
 
     addButton_ = new FlatButton(ThemeIcon("list-add", QStyle::SP_FileDialogNewFolder, this),
-                                QStringLiteral("添加选中的图片"), this);
+                                tr("添加选中的图片"), this);
     addButton_->setObjectName(QStringLiteral("addSelectedButton"));
     connect(addButton_, &FlatButton::clicked, this, &ThumbnailPage::addSelectedImages);
 
-    selectAllButton_ = new FlatButton(ThemeIcon("edit-select-all", QStyle::SP_DialogYesButton, this),
-                                      QStringLiteral("全选"), this);
+    selectAllButton_ =
+        new FlatButton(ThemeIcon("edit-select-all", QStyle::SP_DialogYesButton, this), tr("全选"), this);
     selectAllButton_->setObjectName(QStringLiteral("selectAllButton"));
     connect(selectAllButton_, &FlatButton::clicked, this, &ThumbnailPage::selectAll);
 
-    refreshButton_ = new FlatButton(ThemeIcon("view-refresh", QStyle::SP_BrowserReload, this),
-                                    QStringLiteral("刷新"), this);
+    refreshButton_ =
+        new FlatButton(ThemeIcon("view-refresh", QStyle::SP_BrowserReload, this), tr("刷新"), this);
     refreshButton_->setObjectName(QStringLiteral("refreshButton"));
     connect(refreshButton_, &FlatButton::clicked, this, &ThumbnailPage::refresh);
 
@@ -79,9 +79,9 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
                                  QString(), this);
     sizeButton_->setObjectName(QStringLiteral("iconSizeButton"));
     auto *sizeMenu = new QMenu(sizeButton_);
-    for (const auto &[cell, text] : {std::pair{kLargeThumbnailCell, QStringLiteral("大图标")},
-                                     std::pair{kMediumThumbnailCell, QStringLiteral("中图标")},
-                                     std::pair{kSmallThumbnailCell, QStringLiteral("小图标")}}) {
+    for (const auto &[cell, text] :
+         {std::pair{kLargeThumbnailCell, tr("大图标")}, std::pair{kMediumThumbnailCell, tr("中图标")},
+          std::pair{kSmallThumbnailCell, tr("小图标")}}) {
         connect(sizeMenu->addAction(text), &QAction::triggered, this, [this, cell] { setCellSize(cell); });
     }
     sizeButton_->setDropDownMenu(sizeMenu);
@@ -92,7 +92,7 @@ ThumbnailPage::ThumbnailPage(ResultTable &table, const Settings &settings, QWidg
     separator->setFrameShape(QFrame::VLine);
     separator->setFrameShadow(QFrame::Sunken);
 
-    thumbnailsBox_ = new QCheckBox(QStringLiteral("缩略图"), this);
+    thumbnailsBox_ = new QCheckBox(tr("缩略图"), this);
     thumbnailsBox_->setObjectName(QStringLiteral("thumbnailsBox"));
     thumbnailsBox_->setChecked(true);
     connect(thumbnailsBox_, &QCheckBox::toggled, this, [this](bool show) {
@@ -236,7 +236,7 @@ void ThumbnailPage::dropListing()
 
 void ThumbnailPage::showCount()
 {
-    countLabel_->setText(QStringLiteral("共%1个文件").arg(model_->rowCount()));
+    countLabel_->setText(tr("共%n个文件", nullptr, model_->rowCount()));
 }
 
 void ThumbnailPage::refresh()

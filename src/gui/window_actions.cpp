@@ -46,39 +46,33 @@ const QList<QKeySequence> kPreviousPageKeys = {QKeySequence(Qt::CTRL | Qt::SHIFT
 
 WindowActions::WindowActions(QWidget *window)
     : QObject(window),
-      settings(NewAction(window, QStringLiteral("设置"), {},
+      settings(NewAction(window, tr("设置"), {},
                          ThemeIcon("preferences-system", QStyle::SP_FileDialogDetailedView, window))),
-      exportText(NewAction(window, QStringLiteral("导出数据为txt文件"),
-                           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)})),
-      exportExcel(
-          NewAction(window, QStringLiteral("导出数据为Excel文件"), {QKeySequence(Qt::CTRL | Qt::Key_E)})),
-      mergeSameSize(NewAction(window, QStringLiteral("尺寸相同合并数量"))),
-      mergeWithinFolder(NewAction(window, QStringLiteral("仅合并路同路径下的文件"))),
-      print(NewAction(window, QStringLiteral("打印"), Keys(QKeySequence::Print, Qt::CTRL | Qt::Key_P),
+      exportText(
+          NewAction(window, tr("导出数据为txt文件"), {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E)})),
+      exportExcel(NewAction(window, tr("导出数据为Excel文件"), {QKeySequence(Qt::CTRL | Qt::Key_E)})),
+      mergeSameSize(NewAction(window, tr("尺寸相同合并数量"))),
+      mergeWithinFolder(NewAction(window, tr("仅合并路同路径下的文件"))),
+      print(NewAction(window, tr("打印"), Keys(QKeySequence::Print, Qt::CTRL | Qt::Key_P),
                       ThemeIcon("document-print", QStyle::SP_FileIcon, window))),
-      visitHomePage(
-          NewAction(window, QStringLiteral("访问主页"), Keys(QKeySequence::HelpContents, Qt::Key_F1))),
-      about(NewAction(window, QStringLiteral("关于"))),
-      applyToSelectedRows(NewAction(window, QStringLiteral("应用于选中行"))),
-      applyToAllRows(NewAction(window, QStringLiteral("应用于所有行"))),
-      saveList(NewAction(window, QStringLiteral("保存清单"), Keys(QKeySequence::Save, Qt::CTRL | Qt::Key_S))),
-      importList(
-          NewAction(window, QStringLiteral("导入清单"), Keys(QKeySequence::Open, Qt::CTRL | Qt::Key_O))),
-      restoreLastList(NewAction(window, QStringLiteral("恢复上次清单"))),
-      blankRow(
-          NewAction(window, QStringLiteral("空行"), {}, ThemeIcon("list-add", QStyle::SP_FileIcon, window))),
-      deleteRows(NewAction(window, QStringLiteral("删除"), Keys(QKeySequence::Delete, Qt::Key_Delete),
+      visitHomePage(NewAction(window, tr("访问主页"), Keys(QKeySequence::HelpContents, Qt::Key_F1))),
+      about(NewAction(window, tr("关于"))), applyToSelectedRows(NewAction(window, tr("应用于选中行"))),
+      applyToAllRows(NewAction(window, tr("应用于所有行"))),
+      saveList(NewAction(window, tr("保存清单"), Keys(QKeySequence::Save, Qt::CTRL | Qt::Key_S))),
+      importList(NewAction(window, tr("导入清单"), Keys(QKeySequence::Open, Qt::CTRL | Qt::Key_O))),
+      restoreLastList(NewAction(window, tr("恢复上次清单"))),
+      blankRow(NewAction(window, tr("空行"), {}, ThemeIcon("list-add", QStyle::SP_FileIcon, window))),
+      deleteRows(NewAction(window, tr("删除"), Keys(QKeySequence::Delete, Qt::Key_Delete),
                            ThemeIcon("edit-delete", QStyle::SP_TrashIcon, window))),
-      clearTable(NewAction(window, QStringLiteral("清空"), {},
-                           ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, window))),
-      copyRows(NewAction(window, QStringLiteral("复制"), Keys(QKeySequence::Copy, Qt::CTRL | Qt::Key_C))),
-      openFile(NewAction(window, QStringLiteral("打开文件"))),
-      openFileFolder(NewAction(window, QStringLiteral("打开文件所在目录"))),
-      startScan(NewAction(window, QStringLiteral("开始扫描"), {QKeySequence(Qt::Key_F5)})),
-      stopScan(NewAction(window, QStringLiteral("停止扫描"), {QKeySequence(Qt::Key_Escape)})),
-      nextPage(NewAction(window, QStringLiteral("下一页"), kNextPageKeys)),
-      previousPage(NewAction(window, QStringLiteral("上一页"), kPreviousPageKeys)),
-      quit(NewAction(window, QStringLiteral("退出"), Keys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q))),
+      clearTable(
+          NewAction(window, tr("清空"), {}, ThemeIcon("edit-clear", QStyle::SP_DialogResetButton, window))),
+      copyRows(NewAction(window, tr("复制"), Keys(QKeySequence::Copy, Qt::CTRL | Qt::Key_C))),
+      openFile(NewAction(window, tr("打开文件"))), openFileFolder(NewAction(window, tr("打开文件所在目录"))),
+      startScan(NewAction(window, tr("开始扫描"), {QKeySequence(Qt::Key_F5)})),
+      stopScan(NewAction(window, tr("停止扫描"), {QKeySequence(Qt::Key_Escape)})),
+      nextPage(NewAction(window, tr("下一页"), kNextPageKeys)),
+      previousPage(NewAction(window, tr("上一页"), kPreviousPageKeys)),
+      quit(NewAction(window, tr("退出"), Keys(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q))),
       listCommands_(new QActionGroup(this))
 {
     mergeSameSize->setCheckable(true);

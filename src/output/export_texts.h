@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoreApplication>
 #include <QString>
 
 // What the window says and offers around the two exports, so it does not
@@ -7,15 +8,20 @@
 
 namespace pixtally {
 
+class ExportTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ExportTexts)
+};
+
 inline QString NothingToExportMessage()
 {
-    return QStringLiteral("没有导出的数据。");
+    return ExportTexts::tr("没有导出的数据。");
 }
 
 // The name the save dialog proposes for either export.
 inline QString ExportDefaultName()
 {
-    return QStringLiteral("导出内容");
+    return ExportTexts::tr("导出内容");
 }
 
 inline QString TextExportFilter()
@@ -25,24 +31,24 @@ inline QString TextExportFilter()
 
 inline QString TextExportDoneQuestion()
 {
-    return QStringLiteral("导出成功，是否现在查看导出内容？");
+    return ExportTexts::tr("导出成功，是否现在查看导出内容？");
 }
 
 inline QString XlsxExportFilter()
 {
-    return QStringLiteral("Excel文件 (*.xlsx)");
+    return ExportTexts::tr("Excel文件 (*.xlsx)");
 }
 
 inline QString XlsxExportDoneQuestion()
 {
-    return QStringLiteral("数据已成功导出到Excel表格中！是否现在查看?");
+    return ExportTexts::tr("数据已成功导出到Excel表格中！是否现在查看?");
 }
 
 // Shown (with the error icon) above the reason when a workbook could not be
 // written.
 inline QString XlsxExportFailedMessage()
 {
-    return QStringLiteral("导出数据错误！");
+    return ExportTexts::tr("导出数据错误！");
 }
 
 } // namespace pixtally

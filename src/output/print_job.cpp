@@ -1,5 +1,7 @@
 #include "output/print_job.h"
 
+#include "output/quote_texts.h"
+
 #include <algorithm>
 
 namespace pixtally {
@@ -68,7 +70,7 @@ QString PrintJob::TimesLine(const QDateTime &moment)
     const QTime time = moment.time();
     const QString stamp = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
                                             date.day(), time.hour(), time.minute(), time.second());
-    return QStringLiteral("扫描：%1  打印：%1").arg(stamp);
+    return QuoteTexts::tr("扫描：%1  打印：%1").arg(stamp);
 }
 
 int PrintJob::beginPrinting(PrintSurface &surface)

@@ -1,5 +1,6 @@
 #include "output/quote_pages.h"
 
+#include "output/quote_texts.h"
 #include "settings/line_break_marker.h"
 
 #include <algorithm>
@@ -25,7 +26,7 @@ PrintJob BuildPrintJob(const Quote &quote)
     const QuotePrintSettings &settings = quote.print;
     PrintJob job;
     job.setBodyRowHeight(settings.rowHeight);
-    job.setCustomerLine(QStringLiteral("客户名称：") + quote.job.customer);
+    job.setCustomerLine(CustomerLine(quote.job.customer));
     job.setMargins(150, 150, 80, 80);
     job.addTitleItem(settings.title, 220, QStringLiteral("黑体"), TextFormat::Centred);
     job.setPrintTimes(settings.times);
@@ -46,13 +47,13 @@ PrintJob BuildPrintJob(const Quote &quote)
         addRow(shown.isEmpty() ? cells[ColumnNumber] : cells[shown.first()],
                [&](int column) { return cells[column]; });
 
-    addRow(QStringLiteral("合计:"),
+    addRow(QuoteTexts::tr("合计:"),
            [&](int column) { return TotalUnderColumn(quote.totals(), column).value_or(QString()); });
 
     const auto empty = [](int) { return QString(); };
     int footerRows = 0;
     if (!quote.job.note.isEmpty()) {
-        addRow(QStringLiteral("备注:") + quote.job.note, empty);
+        addRow(QuoteTexts::tr("备注:%1").arg(quote.job.note), empty);
         ++footerRows;
     }
     // Each "[回车]" starts a new footer line; the last line is printed even

@@ -2,6 +2,7 @@
 
 #include "common/gb18030_save_file.h"
 #include "common/text_file.h"
+#include "output/quote_texts.h"
 
 #include <QList>
 
@@ -20,15 +21,18 @@ template <typename Out> void WriteExportText(Out &out, const Quote &quote)
     const QList<int> shown = quote.shownColumns();
     const Totals &totals = quote.totals();
 
-    out.write(u"客户名称：");
-    out.write(quote.job.customer);
-    out.write(u"\r\n\r\n扫描结果：\r\n\r\n共扫描");
-    out.write(totals.files);
-    out.write(u"个文件，总面积");
-    out.write(totals.area);
-    out.write(u"平方米，总金额");
-    out.write(totals.amount);
-    out.write(u"元\r\n\r\n");
+    out.write(CustomerLine(quote.job.customer));
+    out.write(lineEnd);
+    out.write(lineEnd);
+    out.write(QuoteTexts::tr("扫描结果："));
+    out.write(lineEnd);
+    out.write(lineEnd);
+    // The count chooses the English plural; the texts are put in as the
+    // totals have them.
+    out.write(QuoteTexts::tr("共扫描%1个文件，总面积%2平方米，总金额%3元", nullptr, totals.files.toInt())
+                  .arg(totals.files, totals.area, totals.amount));
+    out.write(lineEnd);
+    out.write(lineEnd);
     for (int column : shown) {
         out.write(quote.headings[column]);
         out.write(headingGap);

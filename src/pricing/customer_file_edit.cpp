@@ -3,9 +3,16 @@
 #include "common/prompter.h"
 #include "common/text_file.h"
 
+#include <QCoreApplication>
+
 namespace pixtally {
 
 namespace {
+
+class CustomerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CustomerTexts)
+};
 
 using Outcome = CustomerStoreResult::Outcome;
 
@@ -13,8 +20,8 @@ using Outcome = CustomerStoreResult::Outcome;
 
 QString CustomerFileChangedQuestion()
 {
-    return QStringLiteral("客户资料已在其他窗口（或其他电脑）中被修改。选择“是”用本窗口的客户资料覆盖；"
-                          "选择“否”保留对方的修改，放弃本窗口的修改。");
+    return CustomerTexts::tr("客户资料已在其他窗口（或其他电脑）中被修改。选择“是”用本窗口的客户资料覆盖；"
+                             "选择“否”保留对方的修改，放弃本窗口的修改。");
 }
 
 CustomerFileEdit::CustomerFileEdit(CustomerStore store) : store_(std::move(store)) {}
@@ -55,7 +62,7 @@ CustomerStoreResult CustomerFileEdit::store(const QList<Customer> &customers, Pr
             return {Outcome::KeptTheirs, {}, {}};
         }
         // Not under the lock: the operator may take their time.
-        const bool overwrite = prompter.askYesNo(QStringLiteral("提示"), CustomerFileChangedQuestion());
+        const bool overwrite = prompter.askYesNo(NoticeTitle(), CustomerFileChangedQuestion());
         if (ended_)
             return *ended_;
         if (!overwrite) {

@@ -5,12 +5,18 @@
 #include "common/numbers.h"
 #include "common/text_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
 namespace pixtally {
 
 namespace {
+
+class CustomerTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(CustomerTexts)
+};
 
 // Lines as the customer file is read: every CR directly before an LF goes
 // with the line end, not only the last one (files that went through several
@@ -42,23 +48,23 @@ QString CustomerMessageText(CustomerMessage message)
     case CustomerMessage::None:
         return {};
     case CustomerMessage::NameEmpty:
-        return QStringLiteral("客户名不能为空。");
+        return CustomerTexts::tr("客户名不能为空。");
     case CustomerMessage::PriceEmpty:
-        return QStringLiteral("单价不能为空。");
+        return CustomerTexts::tr("单价不能为空。");
     case CustomerMessage::NameTaken:
-        return QStringLiteral("已有重复的客户名称，请修改后再添加。");
+        return CustomerTexts::tr("已有重复的客户名称，请修改后再添加。");
     case CustomerMessage::NothingSelected:
-        return QStringLiteral("没有选中要修改的记录！");
+        return CustomerTexts::tr("没有选中要修改的记录！");
     case CustomerMessage::NothingToExport:
-        return QStringLiteral("没有导出的数据。");
+        return CustomerTexts::tr("没有导出的数据。");
     case CustomerMessage::Exported:
-        return QStringLiteral("导出成功！");
+        return CustomerTexts::tr("导出成功！");
     case CustomerMessage::ExportFailed:
-        return QStringLiteral("导出失败！稍后再试。");
+        return CustomerTexts::tr("导出失败！稍后再试。");
     case CustomerMessage::Imported:
-        return QStringLiteral("导入成功！");
+        return CustomerTexts::tr("导入成功！");
     case CustomerMessage::ImportFailed:
-        return QStringLiteral("导入失败！稍后再试。");
+        return CustomerTexts::tr("导入失败！稍后再试。");
     }
     return {};
 }
@@ -117,7 +123,7 @@ ConditionalSave CustomerStore::saveIfUnchanged(const QList<Customer> &customers,
     if (!current)
         return {ConditionalSave::Outcome::Failed,
                 {},
-                CannotWriteMessage(path_, QStringLiteral("原文件无法读取"))};
+                CannotWriteMessage(path_, CustomerTexts::tr("原文件无法读取"))};
     if (*current != expected && DecodeCustomers(*current) != customers)
         return {ConditionalSave::Outcome::ChangedElsewhere, *current, {}};
     QByteArray bytes = EncodeCustomers(customers);
@@ -158,7 +164,7 @@ SideBackup CustomerStore::saveBeside(const QList<Customer> &customers, const QDa
         }
         return {path, std::nullopt};
     }
-    return {{}, CannotWriteMessage(stem + QStringLiteral(".bak"), QStringLiteral("同名文件太多"))};
+    return {{}, CannotWriteMessage(stem + QStringLiteral(".bak"), CustomerTexts::tr("同名文件太多"))};
 }
 
 std::optional<QString> CustomerStore::findPrice(const QString &name) const
@@ -182,7 +188,7 @@ QString NormalisePrice(const QString &typed)
 
 QString AddCustomerItem()
 {
-    return QStringLiteral("添加新客户...");
+    return CustomerTexts::tr("添加新客户...");
 }
 
 QStringList CustomerBoxItems(const QList<Customer> &customers)
@@ -197,7 +203,7 @@ QStringList CustomerBoxItems(const QList<Customer> &customers)
 
 QString CustomerBackupDefaultName()
 {
-    return QStringLiteral("客户信息导出");
+    return CustomerTexts::tr("客户信息导出");
 }
 
 QString CustomerBackupFilter()
@@ -207,7 +213,7 @@ QString CustomerBackupFilter()
 
 QString CustomerImportFilter()
 {
-    return QStringLiteral("文本文件(*.bak)");
+    return CustomerTexts::tr("文本文件(*.bak)");
 }
 
 } // namespace pixtally

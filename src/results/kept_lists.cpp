@@ -7,6 +7,7 @@
 #include "results/list_file.h"
 #include "results/recovery_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -16,6 +17,11 @@
 namespace pixtally {
 
 namespace {
+
+class ListFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ListFileTexts)
+};
 
 constexpr int kNewestKept = 30;
 constexpr int kDaysKept = 30;
@@ -43,11 +49,11 @@ std::optional<QString> ReserveFor(const QString &customer, const QDateTime &time
 {
     const QString folder = KeptListsFolder();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("无法建立文件夹：%1").arg(folder);
+        return ListFileTexts::tr("无法建立文件夹：%1").arg(folder);
     const QString base = KeptListBaseName(customer, time);
     std::optional<QString> reserved = ReserveKeptListPath(folder, base);
     if (!reserved)
-        return QStringLiteral("无法在 %1 中建立清单文件：%2").arg(folder, base);
+        return ListFileTexts::tr("无法在 %1 中建立清单文件：%2").arg(folder, base);
     path = *reserved;
     return std::nullopt;
 }

@@ -6,6 +6,7 @@
 #include "common/numbers.h"
 #include "common/text_file.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -15,6 +16,11 @@
 namespace pixtally {
 
 namespace {
+
+class ListFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ListFileTexts)
+};
 
 // The lines of a list file, handed to `out` (anything with a
 // write(QStringView)) as they are made. Rows come from `rowAt`, so a table
@@ -184,12 +190,12 @@ ListFileBytes ReadListFileBytes(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("无法打开清单文件：%1").arg(path)};
+        return {std::nullopt, ListFileTexts::tr("无法打开清单文件：%1").arg(path)};
     // A folder opens on Linux but cannot be read; readAll() then reports
     // nothing, so ask the file for its error.
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, QStringLiteral("无法读取清单文件：%1").arg(path)};
+        return {std::nullopt, ListFileTexts::tr("无法读取清单文件：%1").arg(path)};
     return {std::move(bytes), QString()};
 }
 
@@ -287,49 +293,49 @@ QString CustomerFromListFileName(const QString &path)
 
 QString NothingToSaveMessage()
 {
-    return QStringLiteral("没有需要保存的数据！");
+    return ListFileTexts::tr("没有需要保存的数据！");
 }
 
 QString SaveWithoutCustomerQuestion()
 {
-    return QStringLiteral("未设置客户名，是否以没有客户名保存当前清单？");
+    return ListFileTexts::tr("未设置客户名，是否以没有客户名保存当前清单？");
 }
 
 QString ReplaceExistingQuestion(const QString &path)
 {
-    return QStringLiteral("%1 已经存在，要替换它吗？").arg(path);
+    return ListFileTexts::tr("%1 已经存在，要替换它吗？").arg(path);
 }
 
 QString ListSavedMessage()
 {
-    return QStringLiteral("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。");
+    return ListFileTexts::tr("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。");
 }
 
 QString ImportReplacesRowsQuestion()
 {
-    return QStringLiteral("当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
+    return ListFileTexts::tr("当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
 }
 
 QString NoLastListMessage()
 {
-    return QStringLiteral("没有可以恢复的上次清单！");
+    return ListFileTexts::tr("没有可以恢复的上次清单！");
 }
 
 QString LastListNotKeptQuestion(const QString &error)
 {
-    return QStringLiteral(
+    return ListFileTexts::tr(
                "%1\n\n当前清单未能保存为上次清单，仍然关闭吗？选择“否”可以先用【保存清单】另存当前清单。")
         .arg(error);
 }
 
 QString ListFileSaveFilter()
 {
-    return QStringLiteral("清单文件 (*.vlf);;All files (*)");
+    return ListFileTexts::tr("清单文件 (*.vlf);;All files (*)");
 }
 
 QString ListFileOpenFilter()
 {
-    return QStringLiteral("清单文件(*.vlf);;所有文件 (*)");
+    return ListFileTexts::tr("清单文件(*.vlf);;所有文件 (*)");
 }
 
 } // namespace pixtally

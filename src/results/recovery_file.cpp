@@ -20,6 +20,11 @@ namespace pixtally {
 
 namespace {
 
+class ListFileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ListFileTexts)
+};
+
 const QString kPrefix = QStringLiteral("window-");
 const QLatin1String kListSuffix(".vlf");
 const QLatin1String kLockSuffix(".lock");
@@ -97,7 +102,7 @@ std::optional<QString> RecoveryFile::claim()
 {
     const QString folder = RecoveryFolder();
     if (!QDir().mkpath(folder))
-        return QStringLiteral("无法建立恢复文件的文件夹：%1").arg(folder);
+        return ListFileTexts::tr("无法建立恢复文件的文件夹：%1").arg(folder);
     // The lock is made with an exclusive create, so a name is ours alone
     // once it is locked; a name that somehow has a list already is left be.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -114,7 +119,7 @@ std::optional<QString> RecoveryFile::claim()
         lock_ = std::move(lock);
         return std::nullopt;
     }
-    return QStringLiteral("无法建立恢复文件：%1").arg(folder);
+    return ListFileTexts::tr("无法建立恢复文件：%1").arg(folder);
 }
 
 std::vector<RecoveryFile> RecoveryFile::takeOrphans()

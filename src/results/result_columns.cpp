@@ -1,36 +1,47 @@
 #include "results/result_columns.h"
 
+#include <QCoreApplication>
+
 namespace pixtally {
+
+namespace {
+
+class ColumnTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ColumnTexts)
+};
+
+} // namespace
 
 QString DefaultColumnHeading(int column, LengthUnit unit)
 {
     switch (column) {
     case ColumnNumber:
-        return QStringLiteral("序号");
+        return ColumnTexts::tr("序号");
     case ColumnFolderName:
-        return QStringLiteral("文件夹名");
+        return ColumnTexts::tr("文件夹名");
     case ColumnFileName:
-        return QStringLiteral("文件名");
+        return ColumnTexts::tr("文件名");
     case ColumnWidth:
         return WidthCaption(unit);
     case ColumnHeight:
         return HeightCaption(unit);
     case ColumnQuantity:
-        return QStringLiteral("数量");
+        return ColumnTexts::tr("数量");
     case ColumnPixelSize:
-        return QStringLiteral("像素尺寸");
+        return ColumnTexts::tr("像素尺寸");
     case ColumnResolution:
-        return QStringLiteral("分辨率");
+        return ColumnTexts::tr("分辨率");
     case ColumnColorDepth:
-        return QStringLiteral("色深");
+        return ColumnTexts::tr("色深");
     case ColumnArea:
-        return QStringLiteral("面积(㎡)");
+        return ColumnTexts::tr("面积(㎡)");
     case ColumnUnitPrice:
-        return QStringLiteral("单价(元/㎡)");
+        return ColumnTexts::tr("单价(元/㎡)");
     case ColumnFolderPath:
-        return QStringLiteral("文件路径");
+        return ColumnTexts::tr("文件路径");
     case ColumnAmount:
-        return QStringLiteral("金额");
+        return ColumnTexts::tr("金额");
     case ColumnWidthCm:
         return QStringLiteral("width");
     case ColumnHeightCm:

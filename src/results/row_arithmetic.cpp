@@ -3,9 +3,16 @@
 #include "common/numbers.h"
 #include "results/result_table.h"
 
+#include <QCoreApplication>
+
 namespace pixtally {
 
 namespace {
+
+class RowTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(RowTexts)
+};
 
 // Cells 3 and 4 from the centimetre cells in the given unit. In centimetres
 // the texts usually come out equal to the centimetre cells; they then share
@@ -65,7 +72,8 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
     row[ColumnPixelSize] =
         FormatFixed(image.pixelWidth, 0) + QStringLiteral("×") + FormatFixed(image.pixelHeight, 0);
     row[ColumnResolution] = FormatFixed(image.resolution, 0);
-    row[ColumnColorDepth] = FormatFixed(image.colorDepth, 0) + QStringLiteral("位");
+    // Made in the window's language, then kept as data like any cell.
+    row[ColumnColorDepth] = RowTexts::tr("%1位").arg(FormatFixed(image.colorDepth, 0));
     row[ColumnUnitPrice] = unitPrice;
     row[ColumnFolderPath] = folderPath;
     DeriveUnitSizes(row, settings.lengthUnit);

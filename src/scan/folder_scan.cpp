@@ -29,12 +29,12 @@ FolderScan::~FolderScan()
 
 QString FolderScan::statusScanning()
 {
-    return QStringLiteral("状态：扫描中...");
+    return tr("状态：扫描中...");
 }
 
 QString FolderScan::statusReady()
 {
-    return QStringLiteral("状态：就绪");
+    return tr("状态：就绪");
 }
 
 bool FolderScan::startScan(const QString &folderText, bool recursive, const QString &priceText,
@@ -45,18 +45,18 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
     // An empty folder text would name the root of the file system; nothing
     // is scanned and the operator is told what is missing.
     if (folderText.isEmpty()) {
-        prompter_.inform(QStringLiteral("提示"), QStringLiteral("请先输入或选择要扫描的文件夹。"));
+        prompter_.inform(NoticeTitle(), tr("请先输入或选择要扫描的文件夹。"));
         return false;
     }
 
     log_ = log;
     if (log_.contains(folderText) &&
-        !prompter_.askYesNo(QStringLiteral("提示"), QStringLiteral("此文件夹已经扫描过，是否继续扫描？"))) {
+        !prompter_.askYesNo(NoticeTitle(), tr("此文件夹已经扫描过，是否继续扫描？"))) {
         Q_EMIT batchFinished();
         return false;
     }
 
-    log_ += QStringLiteral("正在扫描文件夹：%1，请稍候...\n").arg(folderText);
+    log_ += tr("正在扫描文件夹：%1，请稍候...").arg(folderText) + QLatin1Char('\n');
     Q_EMIT statusChanged(statusScanning());
     Q_EMIT logChanged(log_);
 
@@ -99,13 +99,15 @@ void FolderScan::finishScan(const ScanJobOutcome &outcome)
 {
     const bool stopped = cancelled_;
     unmeasuredImages_ = outcome.unmeasuredImages;
-    log_ += QStringLiteral("\n共%1个文件，扫描完毕。").arg(rowsAdded_);
-    if (stopped)
-        log_ += QStringLiteral("（已停止）");
+    log_ += QLatin1Char('\n');
+    log_ += stopped ? tr("共%n个文件，扫描完毕。（已停止）", nullptr, rowsAdded_)
+                    : tr("共%n个文件，扫描完毕。", nullptr, rowsAdded_);
     // Images that are damaged or of a kind no reader takes would otherwise
     // go missing from the quote without a word.
-    if (!unmeasuredImages_.isEmpty())
-        log_ += QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasuredImages_.size());
+    if (!unmeasuredImages_.isEmpty()) {
+        log_ += QLatin1Char('\n');
+        log_ += tr("另有%n个文件无法读取尺寸。", nullptr, int(unmeasuredImages_.size()));
+    }
     log_ += QStringLiteral("\n\n");
     Q_EMIT logChanged(log_);
     Q_EMIT statusChanged(statusReady());

@@ -1,6 +1,17 @@
 #include "settings/length_unit.h"
 
+#include <QCoreApplication>
+
 namespace pixtally {
+
+namespace {
+
+class UnitTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(UnitTexts)
+};
+
+} // namespace
 
 double UnitFactor(LengthUnit unit)
 {
@@ -28,6 +39,19 @@ QString UnitSettingText(LengthUnit unit)
     return QStringLiteral("厘米(cm)");
 }
 
+QString UnitCaption(LengthUnit unit)
+{
+    switch (unit) {
+    case LengthUnit::Metre:
+        return UnitTexts::tr("米(m)");
+    case LengthUnit::Inch:
+        return UnitTexts::tr("英寸(inch)");
+    case LengthUnit::Centimetre:
+        break;
+    }
+    return UnitTexts::tr("厘米(cm)");
+}
+
 bool UnitFromSettingText(const QString &text, LengthUnit &unit)
 {
     for (LengthUnit candidate : {LengthUnit::Centimetre, LengthUnit::Metre, LengthUnit::Inch}) {
@@ -39,30 +63,45 @@ bool UnitFromSettingText(const QString &text, LengthUnit &unit)
     return false;
 }
 
+QString UnitTextShown(const QString &stored)
+{
+    LengthUnit unit;
+    return UnitFromSettingText(stored, unit) ? UnitCaption(unit) : stored;
+}
+
+QString UnitTextStored(const QString &shown)
+{
+    for (LengthUnit unit : {LengthUnit::Centimetre, LengthUnit::Metre, LengthUnit::Inch}) {
+        if (shown == UnitCaption(unit))
+            return UnitSettingText(unit);
+    }
+    return shown;
+}
+
 QString WidthCaption(LengthUnit unit)
 {
     switch (unit) {
     case LengthUnit::Metre:
-        return QStringLiteral("宽(m)");
+        return UnitTexts::tr("宽(m)");
     case LengthUnit::Inch:
-        return QStringLiteral("宽(inch)");
+        return UnitTexts::tr("宽(inch)");
     case LengthUnit::Centimetre:
         break;
     }
-    return QStringLiteral("宽(cm)");
+    return UnitTexts::tr("宽(cm)");
 }
 
 QString HeightCaption(LengthUnit unit)
 {
     switch (unit) {
     case LengthUnit::Metre:
-        return QStringLiteral("高(m)");
+        return UnitTexts::tr("高(m)");
     case LengthUnit::Inch:
-        return QStringLiteral("高(inch)");
+        return UnitTexts::tr("高(inch)");
     case LengthUnit::Centimetre:
         break;
     }
-    return QStringLiteral("高(cm)");
+    return UnitTexts::tr("高(cm)");
 }
 
 } // namespace pixtally

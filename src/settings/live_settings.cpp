@@ -1,17 +1,24 @@
 #include "settings/live_settings.h"
 
+#include <utility>
+
 namespace pixtally {
 
 namespace {
 
-// The system's reason in a write error ("无法写入文件：path（reason）"), or
-// the whole message when it carries none.
+// The system's reason in a write error, which ends with it in brackets
+// ("无法写入文件：path（reason）", "Cannot write path (reason)"), or the
+// whole message when it carries none.
 QString ReasonIn(const QString &error)
 {
-    const qsizetype open = error.lastIndexOf(QStringLiteral("（"));
-    if (open < 0 || !error.endsWith(QStringLiteral("）")))
-        return error;
-    return error.mid(open + 1, error.size() - open - 2);
+    for (const auto &[open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
+        if (!error.endsWith(QChar(close)))
+            continue;
+        const qsizetype at = error.lastIndexOf(QChar(open));
+        if (at >= 0)
+            return error.mid(at + 1, error.size() - at - 2);
+    }
+    return error;
 }
 
 } // namespace
@@ -61,6 +68,12 @@ void LiveSettings::setMergeOptions(bool sameSize, bool withinFolder)
     Q_EMIT mergeOptionsChanged();
 }
 
+void LiveSettings::chooseLanguage(LanguageChoice choice)
+{
+    values_.language = choice;
+    noteWrite(SaveLanguageChoice(choice, store_));
+}
+
 void LiveSettings::takeDialogSettings(const DialogSettings &shown, const ColumnWidths &widths)
 {
     const Settings before = values_;
@@ -80,7 +93,7 @@ void LiveSettings::saveWindow(const ColumnWidths &widths, const WindowPlacement 
 
 QString LiveSettings::SaveFailedMessage(const QString &path, const QString &reason)
 {
-    return QStringLiteral("无法保存设置：%1（%2）").arg(path, reason);
+    return tr("无法保存设置：%1（%2）").arg(path, reason);
 }
 
 void LiveSettings::noteWrite(const std::optional<QString> &error)

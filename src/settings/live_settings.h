@@ -52,6 +52,9 @@ public:
 
     void setShowThumbnails(bool show) { values_.showThumbnails = show; }
 
+    // The language of the window from its next start, written at once.
+    void chooseLanguage(LanguageChoice choice);
+
     // The settings dialog closed: every key it shows is written, with the
     // list's column widths; the alert and print settings take effect.
     void takeDialogSettings(const DialogSettings &shown, const ColumnWidths &widths);

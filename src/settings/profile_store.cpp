@@ -5,12 +5,18 @@
 #include "common/numbers.h"
 #include "common/text_file.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 
 namespace pixtally {
 
 namespace {
+
+class FileTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(FileTexts)
+};
 
 const QString &SettingSection()
 {
@@ -74,7 +80,7 @@ std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
     // A file that is there but cannot be read is left alone: writing over it
     // would lose every key it holds.
     if (!loaded && QFileInfo::exists(path_))
-        return CannotWriteMessage(path_, QStringLiteral("原文件无法读取"));
+        return CannotWriteMessage(path_, FileTexts::tr("原文件无法读取"));
     IniFile file = loaded.value_or(IniFile());
     for (const auto &[key, value] : values)
         file.setValue(SettingSection(), key, value);

@@ -1,5 +1,5 @@
-#include "gui/chinese_translations.h"
 #include "gui/dialog_prompter.h"
+#include "gui/window_language.h"
 #include "support/native_names.h"
 
 #include <QApplication>
@@ -43,7 +43,7 @@ void WhenBoxOpens(const std::function<void(QMessageBox *)> &act)
 
 void DialogPrompterTest::initTestCase()
 {
-    QVERIFY2(InstallChineseTranslations(*QCoreApplication::instance()),
+    QVERIFY2(UseWindowLanguage(UiLanguage::Chinese),
              "qt6-translations-l10n (scripts/setup) holds qtbase_zh_CN.qm");
 }
 

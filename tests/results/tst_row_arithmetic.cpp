@@ -2,6 +2,7 @@
 #include "results/row_arithmetic.h"
 #include "support/metatypes.h"
 #include "support/result_rows.h"
+#include "support/ui_language_scope.h"
 
 #include <QAbstractItemModelTester>
 #include <QtTest>
@@ -68,6 +69,7 @@ private Q_SLOTS:
     void buildImageRow_data();
     void buildImageRow();
     void buildImageRowNumbersAfterExistingRows();
+    void colourDepthInTheLanguageOfItsMaking();
     void recomputeAllRows_data();
     void recomputeAllRows();
     void switchingUnitsKeepsAmounts_data();
@@ -194,6 +196,26 @@ void RowArithmeticTest::buildImageRow()
     for (int column = ColumnWidth; column <= ColumnHeightCm; ++column)
         shown.append(table.cell(0, column));
     QCOMPARE(shown, cells);
+}
+
+// The colour depth cell is written in the window's language when the row is
+// made; from then on it is data, left as it is by any later recomputing
+// (a list made under English reads the same under Chinese).
+void RowArithmeticTest::colourDepthInTheLanguageOfItsMaking()
+{
+    Settings settings;
+    ResultTable table(settings);
+    {
+        const test::ScopedUiLanguage english(UiLanguage::English);
+        QVERIFY(english.loaded());
+        AppendImageRow(table, CameraImage(), "2024", "a.jpg", "/photos/2024", "50.00", settings);
+    }
+    AppendImageRow(table, CameraImage(), "2024", "b.jpg", "/photos/2024", "50.00", settings);
+    settings.lengthUnit = LengthUnit::Inch;
+    RecomputeAllRows(table, settings);
+    RecomputeRow(table, 0, settings);
+    QCOMPARE(table.cell(0, ColumnColorDepth), QStringLiteral("24-bit"));
+    QCOMPARE(table.cell(1, ColumnColorDepth), QStringLiteral("24位"));
 }
 
 void RowArithmeticTest::buildImageRowNumbersAfterExistingRows()

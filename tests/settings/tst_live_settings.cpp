@@ -1,5 +1,7 @@
 #include "settings/live_settings.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
+#include "support/ui_language_scope.h"
 
 #include <QDir>
 #include <QSignalSpy>
@@ -62,7 +64,9 @@ private Q_SLOTS:
     void eachConcernAnnounced_data();
     void eachConcernAnnounced();
     void unitWrittenOnlyWhenPutBack();
+    void failedWriteAnnouncedOnce_data();
     void failedWriteAnnouncedOnce();
+    void languageChoiceKept();
 };
 
 void LiveSettingsTest::eachConcernAnnounced_data()
@@ -113,9 +117,26 @@ void LiveSettingsTest::unitWrittenOnlyWhenPutBack()
 }
 
 // Config.dat that cannot be written is reported once a session, with its
-// path and the reason; the settings still change for the session.
+// path and the system's reason (not the whole write error around it); the
+// settings still change for the session.
+void LiveSettingsTest::failedWriteAnnouncedOnce_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("opening");
+    QTest::addColumn<QString>("closing");
+    QTest::newRow("Chinese") << UiLanguage::Chinese << QStringLiteral("无法保存设置：%1（")
+                             << QStringLiteral("）");
+    QTest::newRow("English") << UiLanguage::English << QStringLiteral("Cannot save the settings to %1 (")
+                             << QStringLiteral(")");
+}
+
 void LiveSettingsTest::failedWriteAnnouncedOnce()
 {
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, opening);
+    QFETCH(QString, closing);
+    const ScopedUiLanguage speaking(language);
+    QVERIFY(speaking.loaded());
     const ScopedDataHome home;
     LiveSettings settings;
     // A folder where Config.dat should be: every write fails.
@@ -126,11 +147,24 @@ void LiveSettingsTest::failedWriteAnnouncedOnce()
     settings.saveWindow(DefaultColumnWidths(), {});
     QCOMPARE(failed.size(), 1);
     const QString message = failed.first().first().toString();
-    const QString prefix = QStringLiteral("无法保存设置：%1（").arg(home.file(QStringLiteral("Config.dat")));
-    QVERIFY2(message.startsWith(prefix) && message.endsWith(QStringLiteral("）")) &&
-                 message.size() > prefix.size() + 1,
+    const QString prefix = opening.arg(home.file(QStringLiteral("Config.dat")));
+    QVERIFY2(message.startsWith(prefix) && message.endsWith(closing) && message.size() > prefix.size() + 1,
              qPrintable(message));
+    const QString reason = message.mid(prefix.size(), message.size() - prefix.size() - closing.size());
+    QVERIFY2(!reason.contains(QStringLiteral("Config.dat")), qPrintable(message));
     QVERIFY(settings.values().mergeWithinFolder);
+}
+
+// The language chosen in the dialog is written at once and read at the next start.
+void LiveSettingsTest::languageChoiceKept()
+{
+    const ScopedDataHome home;
+    LiveSettings settings;
+    settings.chooseLanguage(LanguageChoice::English);
+    QCOMPARE(settings.values().language, LanguageChoice::English);
+    QCOMPARE(LoadSettings().language, LanguageChoice::English);
+    settings.chooseLanguage(LanguageChoice::FollowSystem);
+    QCOMPARE(LoadSettings().language, LanguageChoice::FollowSystem);
 }
 
 QTEST_GUILESS_MAIN(LiveSettingsTest)

@@ -1,13 +1,13 @@
 #include "settings/config_file.h"
+#include "settings/length_unit.h"
 #include "settings/ui_language.h"
+#include "support/metatypes.h"
 #include "support/test_support.h"
+#include "support/ui_language_scope.h"
 
 #include <QtTest>
 
 using namespace pixtally;
-
-Q_DECLARE_METATYPE(pixtally::LanguageChoice)
-Q_DECLARE_METATYPE(pixtally::UiLanguage)
 
 // Which language the program speaks, from the operator's choice or the
 // locale's languages, and where the choice is kept.
@@ -20,6 +20,8 @@ private Q_SLOTS:
     void choose();
     void choiceKeptInConfigFile_data();
     void choiceKeptInConfigFile();
+    void unitBoxTexts_data();
+    void unitBoxTexts();
 };
 
 void UiLanguageTest::choose_data()
@@ -78,6 +80,39 @@ void UiLanguageTest::choiceKeptInConfigFile()
         // The keys of older versions are left as they were.
         QCOMPARE(LoadSettings().lengthUnit, LengthUnit::Centimetre);
     }
+}
+
+// The unit box shows the unit in the window's language; Config.dat keeps the
+// unit's own text in every language, so a file written under English reads
+// the same under Chinese.
+void UiLanguageTest::unitBoxTexts_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("Chinese shows the stored text") << UiLanguage::Chinese << "厘米(cm)"
+                                                   << "厘米(cm)";
+    QTest::newRow("English centimetres") << UiLanguage::English << "厘米(cm)"
+                                         << "Centimetres (cm)";
+    QTest::newRow("English metres") << UiLanguage::English << "米(m)"
+                                    << "Metres (m)";
+    QTest::newRow("English inches") << UiLanguage::English << "英寸(inch)"
+                                    << "Inches (inch)";
+    QTest::newRow("typed text kept, Chinese") << UiLanguage::Chinese << "cm "
+                                              << "cm ";
+    QTest::newRow("typed text kept, English") << UiLanguage::English << "毫米"
+                                              << "毫米";
+}
+
+void UiLanguageTest::unitBoxTexts()
+{
+    QFETCH(UiLanguage, language);
+    QFETCH(QString, stored);
+    QFETCH(QString, shown);
+    const test::ScopedUiLanguage speaking(language);
+    QVERIFY(speaking.loaded());
+    QCOMPARE(UnitTextShown(stored), shown);
+    QCOMPARE(UnitTextStored(shown), stored);
 }
 
 QTEST_GUILESS_MAIN(UiLanguageTest)

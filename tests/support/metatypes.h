@@ -12,6 +12,7 @@
 #include "settings/chooser_folders.h"
 #include "settings/length_unit.h"
 #include "settings/settings.h"
+#include "settings/ui_language.h"
 
 #include <QMetaType>
 #include <QString>
@@ -23,6 +24,8 @@ Q_DECLARE_METATYPE(pixtally::ColumnWidths)
 Q_DECLARE_METATYPE(pixtally::Totals)
 Q_DECLARE_METATYPE(pixtally::LengthUnit)
 Q_DECLARE_METATYPE(pixtally::Settings)
+Q_DECLARE_METATYPE(pixtally::LanguageChoice)
+Q_DECLARE_METATYPE(pixtally::UiLanguage)
 Q_DECLARE_METATYPE(pixtally::MergeOption)
 Q_DECLARE_METATYPE(pixtally::ImageProperties)
 Q_DECLARE_METATYPE(pixtally::Customer)

@@ -1,0 +1,55 @@
+#include "settings/ui_translation.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QTranslator>
+
+namespace pixtally {
+
+namespace {
+
+// Built into the program from translations/pixtally_en.ts.
+const QString kEnglishTranslation = QStringLiteral(":/i18n/pixtally_en.qm");
+
+// Owned by the application object, so it is gone before Qt is.
+QPointer<QTranslator> &EnglishTranslator()
+{
+    static QPointer<QTranslator> translator;
+    return translator;
+}
+
+UiLanguage &Current()
+{
+    static UiLanguage language = UiLanguage::Chinese;
+    return language;
+}
+
+} // namespace
+
+bool UseUiLanguage(UiLanguage language)
+{
+    QPointer<QTranslator> &translator = EnglishTranslator();
+    if (language == UiLanguage::Chinese) {
+        delete translator.data();
+        Current() = UiLanguage::Chinese;
+        return true;
+    }
+    if (!translator) {
+        auto *loaded = new QTranslator(QCoreApplication::instance());
+        if (!loaded->load(kEnglishTranslation)) {
+            delete loaded;
+            return false;
+        }
+        translator = loaded;
+    }
+    QCoreApplication::installTranslator(translator);
+    Current() = UiLanguage::English;
+    return true;
+}
+
+UiLanguage CurrentUiLanguage()
+{
+    return Current();
+}
+
+} // namespace pixtally
