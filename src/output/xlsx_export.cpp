@@ -36,9 +36,11 @@ constexpr int kMaxColumnWidth = 255;
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-// Deflate's fastest level: the sheet is most of the work of an export, and
-// the slower levels make the file little smaller.
-constexpr int kDeflateLevel = 1;
+// Deflating is most of the work of a long list's workbook. Of a list of
+// 100,000 rows, level 1 wrote 7.0 MB, level 2 6.3 MB in the same time within
+// the noise, level 3 5.8 MB in about a tenth more; level 6 (zlib's default)
+// 5.3 MB.
+constexpr int kDeflateLevel = 2;
 
 bool IsWide(char32_t c)
 {
