@@ -58,19 +58,23 @@ std::pair<int, QString> Run(const QString &program, const QStringList &arguments
     return {process.exitCode(), QString::fromUtf8(process.readAll())};
 }
 
-// Python's zipfile checks each entry's CRC and sizes against its local
-// header and the directory, and that each is deflated; prints the names.
+// Python's zipfile checks each entry's data against the CRC and sizes of
+// the directory; readers that go through the file front to back (without
+// the directory) need the same CRC and sizes in each local header, as the
+// entries have no data descriptors. Prints the names.
 constexpr char kStrictReader[] = R"(
-import sys, zipfile
-with zipfile.ZipFile(sys.argv[1]) as z:
+import struct, sys, zipfile
+with zipfile.ZipFile(sys.argv[1]) as z, open(sys.argv[1], "rb") as f:
     bad = z.testzip()
     if bad is not None:
         sys.exit("bad entry: " + bad)
     for info in z.infolist():
         if info.compress_type != zipfile.ZIP_DEFLATED or info.flag_bits & 8:
             sys.exit("not deflated with sizes in the header: " + info.filename)
-        with z.open(info) as member:
-            member.read()
+        f.seek(info.header_offset)
+        local = struct.unpack("<IHHHHHIIIHH", f.read(30))
+        if local[0] != 0x04034b50 or local[6:9] != (info.CRC, info.compress_size, info.file_size):
+            sys.exit("local header differs from the directory: " + info.filename)
     print("\n".join(z.namelist()), end="")
 )";
 
