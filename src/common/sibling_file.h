@@ -6,8 +6,8 @@
 
 namespace pixtally {
 
-// A file that a library writes by name (libxlsxwriter's workbook, the
-// printer's PDF), put in place of its target only once it is complete. It
+// A file written by name (the workbook, whose zip package goes back to
+// complete each entry's header; the printer's PDF), put in place of its target only once it is complete. It
 // is made empty beside the target under a hidden name, so the rename that
 // puts it in place never crosses file systems; commit() syncs it to disk
 // and renames it over the target. Until then the target keeps its old

@@ -5,25 +5,25 @@
 #include "common/text_file.h"
 #include "results/result_columns.h"
 
-#include <QFile>
-#include <QFileInfo>
-#include <QList>
-#include <QRegularExpression>
+#include "output/sheet_xml.h"
+#include "output/workbook_parts.h"
+#include "output/zip_package.h"
 
-#include <xlsxwriter.h>
+#include <QDateTime>
+#include <QFile>
+#include <QList>
 
 #include <algorithm>
-#include <clocale>
+#include <array>
 #include <cstdint>
 #include <iterator>
-#include <locale.h>
+#include <string_view>
+#include <vector>
 
 namespace pixtally {
 
 namespace {
 
-// Sheet rows and columns count from 0 here, as libxlsxwriter counts them.
-constexpr int kHeadingRow = 0;
 // A1:N1 is bold even when fewer columns are shown.
 constexpr int kBoldHeadingColumns = 14;
 // Excel keeps 15 significant digits, at most 30 decimals in a format and at
@@ -31,11 +31,16 @@ constexpr int kBoldHeadingColumns = 14;
 constexpr int kMaxSignificantDigits = 15;
 constexpr int kMaxDecimals = 30;
 constexpr qsizetype kMaxCellLength = 32767;
-constexpr double kMaxColumnWidth = 255;
+constexpr int kMaxColumnWidth = 255;
 // The powers of ten a double holds exactly.
 constexpr double kExactPowersOfTen[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
                                         1e8,  1e9,  1e10, 1e11, 1e12, 1e13, 1e14, 1e15,
                                         1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+// Deflating is most of the work of a long list's workbook. Of a list of
+// 100,000 rows, level 1 wrote 7.0 MB, level 2 6.3 MB in the same time within
+// the noise, level 3 5.8 MB in about a tenth more; level 6 (zlib's default)
+// 5.3 MB.
+constexpr int kDeflateLevel = 2;
 
 bool IsWide(char32_t c)
 {
@@ -45,175 +50,149 @@ bool IsWide(char32_t c)
            (c >= 0x1F900 && c <= 0x1F9FF) || (c >= 0x20000 && c <= 0x3FFFD);
 }
 
-// libxlsxwriter prints numbers and widths with the C library, which follows
-// the thread's locale; a German desktop would write "0,5" into the sheet.
-class ScopedCLocale
+// A string as a cell holds it: cut to the cell's length, never between the
+// halves of a surrogate pair.
+QStringView CellString(const QString &text)
 {
-public:
-    ScopedCLocale()
-        : c_(newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr))), previous_(uselocale(c_))
-    {
-    }
-    ~ScopedCLocale()
-    {
-        uselocale(previous_);
-        if (c_)
-            freelocale(c_);
-    }
-    ScopedCLocale(const ScopedCLocale &) = delete;
-    ScopedCLocale &operator=(const ScopedCLocale &) = delete;
-
-private:
-    locale_t c_;
-    locale_t previous_;
-};
-
-const QRegularExpression &EscapeLookalike()
-{
-    static const QRegularExpression lookalike(QStringLiteral("_(x[0-9A-Fa-f]{4}_)"));
-    return lookalike;
+    if (text.size() <= kMaxCellLength)
+        return text;
+    const qsizetype cut = text.at(kMaxCellLength - 1).isHighSurrogate() ? kMaxCellLength - 1 : kMaxCellLength;
+    return QStringView(text).left(cut);
 }
 
-// One worksheet being written row after row in libxlsxwriter's constant
-// memory mode: a row is flushed to disk as soon as the next one starts, so
-// rows and the cells within them are written in order. Remembers the first
-// failure and writes nothing after it.
-class SheetWriter
+// Hands the sheet's cells to `visitor` in sheet order, rows and columns
+// counted from 1: the headings (bold blanks up to N), the list rows, the
+// totals. Stops early once the visitor has failed.
+template <typename Visitor>
+void VisitCells(const SheetRows &rows, const QList<int> &shown, const Totals &totals, Visitor &visitor)
 {
-public:
-    SheetWriter(lxw_workbook *workbook, lxw_worksheet *sheet) : workbook_(workbook), sheet_(sheet)
-    {
-        bold_ = workbook_add_format(workbook_);
-        format_set_bold(bold_);
-    }
+    constexpr qsizetype kHeadingRow = 1;
+    const int shownCount = static_cast<int>(shown.size());
+    for (int k = 0; k < shownCount; ++k)
+        visitor.heading(k + 1, rows.headings[shown[k]]);
+    for (int k = shownCount; k < kBoldHeadingColumns; ++k)
+        visitor.blankHeading(k + 1);
 
-    void writeHeading(int column, const QString &text) { writeString(kHeadingRow, column, text, bold_); }
-
-    void writeBoldBlank(int column)
-    {
-        if (error_ == LXW_NO_ERROR)
-            error_ = worksheet_write_blank(sheet_, kHeadingRow, static_cast<lxw_col_t>(column), bold_);
-    }
-
-    void writeCell(qsizetype row, int column, const QString &text)
-    {
-        if (text.isEmpty())
-            return;
-        if (const std::optional<SheetNumber> number = ReadSheetNumber(text)) {
-            fitWidth(column, text);
-            if (error_ == LXW_NO_ERROR)
-                error_ = worksheet_write_number(sheet_, static_cast<lxw_row_t>(row),
-                                                static_cast<lxw_col_t>(column), number->value,
-                                                numberFormat(number->decimals));
-            return;
-        }
-        writeString(row, column, text, nullptr);
-    }
-
-    // Column widths go into the sheet's header, which libxlsxwriter puts
-    // together when the workbook closes, so they can follow the rows.
-    void fitColumns()
-    {
-        for (int column = 0; column < static_cast<int>(widths_.size()) && error_ == LXW_NO_ERROR; ++column) {
-            const double width = std::min(kMaxColumnWidth, widths_[column] + 1.0);
-            error_ = worksheet_set_column(sheet_, static_cast<lxw_col_t>(column),
-                                          static_cast<lxw_col_t>(column), width, nullptr);
-        }
-    }
-
-    lxw_error error() const { return error_; }
-
-private:
-    void writeString(qsizetype row, int column, QString text, lxw_format *format)
-    {
-        if (text.size() > kMaxCellLength) {
-            qsizetype cut = kMaxCellLength;
-            if (text.at(cut - 1).isHighSurrogate())
-                --cut;
-            text.truncate(cut);
-        }
-        fitWidth(column, text);
-        // A spreadsheet reads "_x0041_" in a string as the character it
-        // names (libxlsxwriter writes control characters that way); text
-        // that merely looks like it has its underscore escaped the same way.
-        if (text.contains(QLatin1String("_x")))
-            text.replace(EscapeLookalike(), QStringLiteral("_x005F_\\1"));
-        if (error_ == LXW_NO_ERROR)
-            error_ =
-                worksheet_write_string(sheet_, static_cast<lxw_row_t>(row), static_cast<lxw_col_t>(column),
-                                       text.toUtf8().constData(), format);
-    }
-
-    lxw_format *numberFormat(int decimals)
-    {
-        lxw_format *&format = numberFormats_[decimals];
-        if (!format) {
-            format = workbook_add_format(workbook_);
-            const QByteArray code = decimals == 0 ? QByteArray("0") : "0." + QByteArray(decimals, '0');
-            format_set_num_format(format, code.constData());
-        }
-        return format;
-    }
-
-    void fitWidth(int column, const QString &text)
-    {
-        if (column >= static_cast<int>(widths_.size()))
-            widths_.resize(column + 1, 0);
-        widths_[column] = std::max(widths_[column], DisplayWidth(text));
-    }
-
-    lxw_workbook *workbook_;
-    lxw_worksheet *sheet_;
-    lxw_format *bold_ = nullptr;
-    std::array<lxw_format *, kMaxDecimals + 1> numberFormats_{};
-    std::vector<int> widths_;
-    lxw_error error_ = LXW_NO_ERROR;
-};
-
-// Writes the whole workbook to `file`; returns libxlsxwriter's error.
-lxw_error WriteWorkbook(const QString &file, const QString &scratchFolder, const SheetRows &rows,
-                        const ColumnWidths &widths, const Totals &totals)
-{
-    QByteArray scratch = QFile::encodeName(scratchFolder);
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_TRUE;
-    options.tmpdir = scratch.data();
-    lxw_workbook *workbook = workbook_new_opt(QFile::encodeName(file).constData(), &options);
-    if (!workbook)
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    lxw_worksheet *sheet = workbook_add_worksheet(workbook, nullptr);
-    if (!sheet) {
-        workbook_close(workbook);
-        return LXW_ERROR_MEMORY_MALLOC_FAILED;
-    }
-    SheetWriter writer(workbook, sheet);
-
-    const QList<int> shown = ShownColumns(widths);
-
-    for (int k = 0; k < shown.size(); ++k)
-        writer.writeHeading(k, rows.headings[shown[k]]);
-    for (int k = static_cast<int>(shown.size()); k < kBoldHeadingColumns; ++k)
-        writer.writeBoldBlank(k);
-
-    for (qsizetype row = 0; row < rows.count && writer.error() == LXW_NO_ERROR; ++row) {
-        for (int k = 0; k < shown.size(); ++k)
-            writer.writeCell(row + 1, k, rows.cell(row, shown[k]));
+    for (qsizetype row = 0; row < rows.count && !visitor.failed(); ++row) {
+        for (int k = 0; k < shownCount; ++k)
+            visitor.cell(kHeadingRow + 1 + row, k + 1, rows.cell(row, shown[k]));
     }
 
     // The totals row is put together first: a total whose column is the
     // first shown one takes the place of 合计.
-    QList<QString> totalsRow(std::max<qsizetype>(shown.size(), 1));
+    QList<QString> totalsRow(std::max<qsizetype>(shownCount, 1));
     totalsRow[0] = QStringLiteral("合计");
-    for (int k = 0; k < shown.size(); ++k) {
+    for (int k = 0; k < shownCount; ++k) {
         if (std::optional<QString> total = TotalUnderColumn(totals, shown[k]))
             totalsRow[k] = std::move(*total);
     }
     for (int k = 0; k < totalsRow.size(); ++k)
-        writer.writeCell(rows.count + 1, k, totalsRow[k]);
+        visitor.cell(kHeadingRow + 1 + rows.count, k + 1, totalsRow[k]);
+}
 
-    writer.fitColumns();
-    const lxw_error closed = workbook_close(workbook);
-    return writer.error() != LXW_NO_ERROR ? writer.error() : closed;
+// The first pass: how wide each column's widest text is.
+class ColumnFitter
+{
+public:
+    explicit ColumnFitter(qsizetype columns) : widths_(static_cast<size_t>(columns), 0) {}
+
+    void heading(int column, const QString &text) { fit(column, CellString(text)); }
+    void blankHeading(int) {}
+    void cell(qsizetype, int column, const QString &text) { fit(column, CellString(text)); }
+    bool failed() const { return false; }
+
+    // Widths in characters: one more than the widest text, at most 255.
+    std::vector<double> columnWidths() const
+    {
+        std::vector<double> widths;
+        for (const int width : widths_)
+            widths.push_back(std::min(kMaxColumnWidth, width + 1));
+        return widths;
+    }
+
+private:
+    void fit(int column, QStringView text)
+    {
+        int &width = widths_[static_cast<size_t>(column - 1)];
+        width = std::max(width, DisplayWidth(text));
+    }
+
+    std::vector<int> widths_;
+};
+
+// The second pass: each cell into the sheet, plain decimals as numbers
+// shown with their own decimals, other texts as strings.
+class CellWriter
+{
+public:
+    CellWriter(SheetXml &sheet, const ZipPackage &package) : sheet_(sheet), package_(package) {}
+
+    void heading(int column, const QString &text)
+    {
+        if (text.isEmpty())
+            blankHeading(column);
+        else
+            sheet_.stringCell(1, column, CellString(text), kHeadingStyle);
+    }
+
+    void blankHeading(int column) { sheet_.blankCell(1, column, kHeadingStyle); }
+
+    void cell(qsizetype row, int column, const QString &text)
+    {
+        if (text.isEmpty())
+            return;
+        // The text itself is the number's value: it reads back as exactly
+        // the double ReadSheetNumber() gives.
+        if (const std::optional<SheetNumber> number = ReadSheetNumber(text))
+            sheet_.numberCell(row, column, text, numberStyle(number->decimals));
+        else
+            sheet_.stringCell(row, column, CellString(text), kDefaultStyle);
+    }
+
+    bool failed() const { return package_.error().has_value(); }
+
+    // The decimals of each number format, in the order of their styles.
+    const std::vector<int> &formats() const { return formats_; }
+
+private:
+    int numberStyle(int decimals)
+    {
+        int &style = styles_[static_cast<size_t>(decimals)];
+        if (style == 0) {
+            style = kFirstNumberStyle + static_cast<int>(formats_.size());
+            formats_.push_back(decimals);
+        }
+        return style;
+    }
+
+    SheetXml &sheet_;
+    const ZipPackage &package_;
+    std::array<int, kMaxDecimals + 1> styles_{}; // by decimals; 0 while unused
+    std::vector<int> formats_;
+};
+
+// Writes the whole workbook into `file`; the reason when that failed.
+std::optional<QString> WriteWorkbook(QFile &file, const SheetRows &rows, const ColumnWidths &widths,
+                                     const Totals &totals)
+{
+    const QList<int> shown = ShownColumns(widths);
+    // The widths head the sheet, so a first pass finds them.
+    ColumnFitter fitter(std::max<qsizetype>(shown.size(), 1));
+    VisitCells(rows, shown, totals, fitter);
+
+    ZipPackage package(file, kDeflateLevel);
+    AddPackageParts(package, QDateTime::currentDateTimeUtc());
+    package.beginEntry(kSheetPart);
+    SheetXml sheet(
+        [&package](std::string_view xml) { package.write(QByteArrayView(xml.data(), xml.size())); });
+    sheet.begin(std::max(kBoldHeadingColumns, static_cast<int>(shown.size())), rows.count + 2,
+                fitter.columnWidths());
+    CellWriter writer(sheet, package);
+    VisitCells(rows, shown, totals, writer);
+    sheet.end();
+    AddStylesPart(package, writer.formats());
+    package.finish();
+    return package.error();
 }
 
 } // namespace
@@ -279,7 +258,7 @@ std::optional<SheetNumber> ReadSheetNumber(const QString &text)
     return SheetNumber{value, decimals};
 }
 
-int DisplayWidth(const QString &text)
+int DisplayWidth(QStringView text)
 {
     int width = 0;
     const qsizetype size = text.size();
@@ -310,13 +289,17 @@ std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &row
     SiblingFile file(path);
     if (std::optional<QString> cannotOpen = file.openError())
         return cannotOpen;
-    lxw_error error;
+    std::optional<QString> reason;
     {
-        ScopedCLocale c;
-        error = WriteWorkbook(file.path(), QFileInfo(file.path()).absolutePath(), rows, widths, totals);
+        QFile out(file.path());
+        // The package keeps its own buffer.
+        if (!out.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            reason = out.errorString();
+        else
+            reason = WriteWorkbook(out, rows, widths, totals);
     }
-    if (error != LXW_NO_ERROR)
-        return CannotWriteMessage(path, QString::fromUtf8(lxw_strerror(error)));
+    if (reason)
+        return CannotWriteMessage(path, *reason);
     return file.commit();
 }
 

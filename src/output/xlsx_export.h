@@ -3,6 +3,7 @@
 #include "output/quote.h"
 
 #include <QString>
+#include <QStringView>
 
 #include <array>
 #include <functional>
@@ -42,7 +43,7 @@ std::optional<SheetNumber> ReadSheetNumber(const QString &text);
 
 // Width of a text in sheet columns: East Asian wide and full-width
 // characters count two, others one.
-int DisplayWidth(const QString &text);
+int DisplayWidth(QStringView text);
 
 // The message for a list too long for one sheet.
 QString TooManyRowsMessage(qsizetype rows);
@@ -53,8 +54,8 @@ QString TooManyRowsMessage(qsizetype rows);
 // for a list of more than kMaxXlsxListRows rows, before anything is written.
 [[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const Quote &quote);
 
-// The same over rows held elsewhere: `cell(row, column)` is read once per
-// shown cell, row after row.
+// The same over rows held elsewhere: `cell(row, column)` is read twice per
+// shown cell, row after row, once to fit the columns and once to write.
 struct SheetRows
 {
     qsizetype count = 0;

@@ -81,8 +81,15 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile_data()
                                  << Save([quote](const QString &path) {
                                         return WriteTextExport(path, quote);
                                     });
-    QTest::newRow("workbook") << "quote.xlsx" << QByteArray("PK\x03\x04 an older workbook") << 4096
-                              << Save([quote](const QString &path) { return WriteXlsxExport(path, quote); });
+    const Save workbook = [quote](const QString &path) { return WriteXlsxExport(path, quote); };
+    const QByteArray oldWorkbook("PK\x03\x04 an older workbook");
+    QTest::newRow("workbook") << "quote.xlsx" << oldWorkbook << 4096 << workbook;
+    // The disk fills up at the very end, with the directory of its parts.
+    QTemporaryDir whole;
+    QVERIFY(!workbook(whole.filePath("whole.xlsx")));
+    QTest::newRow("workbook, full at its directory")
+        << "quote.xlsx" << oldWorkbook
+        << static_cast<int>(QFileInfo(whole.filePath("whole.xlsx")).size() - 10) << workbook;
     QTest::newRow("Config.dat") << "Config.dat" << QByteArray("[Setting]\r\nje=2\r\nblFileName=99\r\n") << 64
                                 << Save([widths](const QString &path) {
                                        return SaveWindowSettings(widths, true, {}, ProfileStore(path));

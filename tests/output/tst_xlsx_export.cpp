@@ -7,6 +7,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QtTest>
 
 #include <clocale>
@@ -51,12 +52,17 @@ private Q_SLOTS:
     void layout();
     void headingRangeIsBold();
     void stringsAndNumbers();
+    void textsAsStored_data();
+    void textsAsStored();
+    void oneNumberFormatPerDecimals();
+    void packageHoldsThePartsItNames();
     void sheetNumber_data();
     void sheetNumber();
     void sheetNumberAgreesWithReadingAndPrinting();
     void displayWidth_data();
     void displayWidth();
     void columnsFitTheirTexts();
+    void storedColumnWidths();
     void numbersIgnoreLocale();
     void replacesExistingFile();
     void writeFailures_data();
@@ -188,6 +194,130 @@ void XlsxExportTest::stringsAndNumbers()
     QVERIFY(book.sheetXml.contains("<t xml:space=\"preserve\"> 3 </t>"));
     QCOMPARE(book.cell("K2"), nullptr);
     QCOMPARE(book.cell("F3"), nullptr);
+}
+
+void XlsxExportTest::textsAsStored_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("stored"); // the cell's <t> element in the sheet
+    QTest::addColumn<QString>("read");      // the string a spreadsheet reads
+
+    QTest::newRow("markup") << "a<b & c>d\"'" << QByteArray("<t>a&lt;b &amp; c&gt;d\"'</t>")
+                            << "a<b & c>d\"'";
+    QTest::newRow("tab and line feed stay, other controls are named")
+        << "a\x01"
+           "b\tc\nd\re\x1f"
+           "f\x7f"
+        << QByteArray("<t>a_x0001_b\tc\nd_x000D_e_x001F_f\x7f</t>")
+        << "a\x01"
+           "b\tc\nd\re\x1f"
+           "f\x7f";
+    QTest::newRow("text looking like a named character")
+        << "_x0041_.jpg" << QByteArray("<t>_x005F_x0041_.jpg</t>") << "_x0041_.jpg";
+    QTest::newRow("two such texts sharing an underscore")
+        << "_x0041_x0042_" << QByteArray("<t>_x005F_x0041_x0042_</t>") << "_x0041_x0042_";
+    QTest::newRow("almost such texts")
+        << "_x00zz_ _x004_ _X0041_ _x0041" << QByteArray("<t>_x00zz_ _x004_ _X0041_ _x0041</t>")
+        << "_x00zz_ _x004_ _X0041_ _x0041";
+    QTest::newRow("two, three and four UTF-8 bytes")
+        << QString::fromUtf8("é店😀") << QByteArray("<t>é店😀</t>") << QString::fromUtf8("é店😀");
+    QTest::newRow("a lone half of a surrogate pair")
+        << QString(QChar(0xD83D)) + "x" + QChar(0xDE00) << QByteArray("<t>?x?</t>") << "?x?";
+    // No XML file may hold these two, so they are named.
+    QTest::newRow("noncharacters") << QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xFFFD)
+                                   << QByteArray("<t>_xFFFE__xFFFF_\xEF\xBF\xBD</t>")
+                                   << QString(QChar(0xFFFE)) + QChar(0xFFFF) + QChar(0xFFFD);
+    QTest::newRow("a NUL ends the text")
+        << QString("ab") + QChar(0) + "cd" << QByteArray("<t>ab</t>") << "ab";
+    QTest::newRow("blank first") << " x" << QByteArray("<t xml:space=\"preserve\"> x</t>") << " x";
+    QTest::newRow("tab last") << "x\t" << QByteArray("<t xml:space=\"preserve\">x\t</t>") << "x\t";
+    QTest::newRow("line feed last") << "x\n" << QByteArray("<t xml:space=\"preserve\">x\n</t>") << "x\n";
+    QTest::newRow("carriage return last is named") << "x\r" << QByteArray("<t>x_x000D_</t>") << "x\r";
+    QTest::newRow("blank before a NUL")
+        << QString("x ") + QChar(0) + "y" << QByteArray("<t xml:space=\"preserve\">x </t>") << "x ";
+    QTest::newRow("a cell's length, a pair kept whole")
+        << QString(32766, 'a') + QString::fromUtf8("😀") << "<t>" + QByteArray(32766, 'a') + "</t>"
+        << QString(32766, 'a');
+    QTest::newRow("a cell's length") << QString(32767, 'a') + "b"
+                                     << "<t>" + QByteArray(32767, 'a') + "</t>" << QString(32767, 'a');
+}
+
+void XlsxExportTest::textsAsStored()
+{
+    QFETCH(QString, text);
+    QFETCH(QByteArray, stored);
+    QFETCH(QString, read);
+
+    const Workbook book =
+        ExportAndRead({RowWith({{ColumnFileName, text}})}, WidthsShowing({ColumnFileName}), Totals{});
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QVERIFY2(book.sheetXml.contains("<c r=\"A2\" t=\"inlineStr\"><is>" + stored + "</is></c>"),
+             book.sheetXml.left(2000).constData());
+    QVERIFY(book.cell("A2"));
+    QCOMPARE(book.cell("A2")->value, read);
+}
+
+void XlsxExportTest::oneNumberFormatPerDecimals()
+{
+    // The formats are listed once each, in the order the sheet first uses
+    // them; the heading keeps the bold one.
+    const ResultRow first = RowWith({{0, "1"}, {1, "2.50"}, {2, "0.125"}});
+    const ResultRow second = RowWith({{0, "-3"}, {1, "7.25"}, {2, "0.00000000000000000000000000001"}});
+    ScopedDataHome home;
+    ExportTable fixture({first, second});
+    const QString path = home.file("formats.xlsx");
+    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsShowing({0, 1, 2}), Totals{})).value_or(QString()),
+             QString());
+    const QString styles = QString::fromUtf8(Unzip(path, "xl/styles.xml"));
+    QStringList codes;
+    QRegularExpressionMatchIterator formats =
+        QRegularExpression("<numFmt numFmtId=\"\\d+\" formatCode=\"([^\"]*)\"/>").globalMatch(styles);
+    while (formats.hasNext())
+        codes.append(formats.next().captured(1));
+    QCOMPARE(codes, (QStringList{"0", "0.00", "0.000", QString("0.") + QString(29, '0')}));
+
+    const Workbook book = ReadWorkbook(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(
+        book.describe().filter(QRegularExpression("^[A-C][23] ")),
+        (QStringList{"A2 n[0] 1", "B2 n[0.00] 2.50", "C2 n[0.000] 0.125", "A3 n[0] -3", "B3 n[0.00] 7.25",
+                     QString("C3 n[0.") + QString(29, '0') + "] 0.00000000000000000000000000001"}));
+}
+
+void XlsxExportTest::packageHoldsThePartsItNames()
+{
+    // A spreadsheet refuses a package whose content types or relationships
+    // name a part that is missing, or that holds a part of no known type.
+    ScopedDataHome home;
+    ExportTable fixture(TwoScannedRows());
+    const QString path = home.file("parts.xlsx");
+    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals)).value_or(QString()),
+             QString());
+    QProcess list;
+    list.start("unzip", {"-Z1", path});
+    QVERIFY(list.waitForFinished(30000) && list.exitCode() == 0);
+    QStringList parts = QString::fromUtf8(list.readAllStandardOutput()).split('\n', Qt::SkipEmptyParts);
+    parts.sort();
+
+    const QString types = QString::fromUtf8(Unzip(path, "[[]Content_Types].xml"));
+    QStringList named;
+    QRegularExpressionMatchIterator overrides =
+        QRegularExpression("PartName=\"/([^\"]+)\"").globalMatch(types);
+    while (overrides.hasNext())
+        named.append(overrides.next().captured(1));
+    for (const char *relationships : {"_rels/.rels", "xl/_rels/workbook.xml.rels"}) {
+        const QString folder = QString(relationships).section("_rels/", 0, 0);
+        QRegularExpressionMatchIterator targets =
+            QRegularExpression("Target=\"([^\"]+)\"")
+                .globalMatch(QString::fromUtf8(Unzip(path, relationships)));
+        while (targets.hasNext()) {
+            const QString part = folder + targets.next().captured(1);
+            QVERIFY2(parts.contains(part), qPrintable(part));
+        }
+    }
+    named += QStringList{"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels"};
+    named.sort();
+    QCOMPARE(parts, named);
 }
 
 void XlsxExportTest::sheetNumber_data()
@@ -342,10 +472,35 @@ void XlsxExportTest::columnsFitTheirTexts()
     }
 }
 
+void XlsxExportTest::storedColumnWidths()
+{
+    // A column is one character wider than its widest text, at most 255,
+    // stored as a spreadsheet stores widths: in characters of the default
+    // font's 7-pixel digit, with 5 pixels of margin, in 256ths.
+    const ResultRow row = RowWith({{ColumnNumber, "12345"},
+                                   {ColumnFolderName, QString(300, 'x')},
+                                   {ColumnFileName, "店店店"},
+                                   {ColumnWidth, ""},
+                                   {ColumnQuantity, "1"}});
+    const Workbook book = ExportAndRead(
+        {row}, WidthsShowing({ColumnNumber, ColumnFolderName, ColumnFileName, ColumnWidth, ColumnQuantity}),
+        Totals{"123456789012", "0", "0"});
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    // 12345 is wider than 序号; 300 characters are capped; 店店店 is as
+    // wide as 文件名; a heading is wider than no text; the total of 12
+    // digits is wider than 数量.
+    QVERIFY(book.cell("D1"));
+    QCOMPARE(book.columnWidths, (QMap<int, double>{{1, 6.7109375},
+                                                   {2, 255.7109375},
+                                                   {3, 7.7109375},
+                                                   {4, DisplayWidth(book.cell("D1")->value) + 1.7109375},
+                                                   {5, 13.7109375}}));
+}
+
 void XlsxExportTest::numbersIgnoreLocale()
 {
-    // Qt adopts the desktop's locale, and libxlsxwriter prints with the C
-    // library: a German desktop must not put "0,0155" into the sheet.
+    // Qt adopts the desktop's locale: a German desktop must not put
+    // "0,0155" or a width of "5,7" into the sheet.
     const QByteArray saved = std::setlocale(LC_ALL, nullptr);
     if (!std::setlocale(LC_ALL, "de_DE.UTF-8"))
         QSKIP("de_DE.UTF-8 locale is not installed");

@@ -32,17 +32,23 @@ struct CellStyle
     bool bold = false;
 };
 
-// Strings in a workbook name some characters as _xHHHH_.
+// Strings in a workbook name some characters as _xHHHH_; an escaped
+// underscore before text that looks like such a name keeps that text as it
+// is, as spreadsheets read it.
 QString Unescape(const QString &stored)
 {
-    static const QRegularExpression escape(QStringLiteral("_x([0-9A-Fa-f]{4})_"));
+    static const QRegularExpression escape(
+        QStringLiteral("_x005[Ff]_(x[0-9A-Fa-f]{4}_)|_x([0-9A-Fa-f]{4})_"));
     QString text;
     qsizetype from = 0;
     QRegularExpressionMatchIterator matches = escape.globalMatch(stored);
     while (matches.hasNext()) {
         const QRegularExpressionMatch match = matches.next();
         text += QStringView(stored).mid(from, match.capturedStart() - from);
-        text += QChar(static_cast<char16_t>(match.captured(1).toUShort(nullptr, 16)));
+        if (match.hasCaptured(1))
+            text += QLatin1Char('_') + match.captured(1);
+        else
+            text += QChar(static_cast<char16_t>(match.captured(2).toUShort(nullptr, 16)));
         from = match.capturedEnd();
     }
     text += QStringView(stored).mid(from);

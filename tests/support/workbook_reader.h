@@ -30,7 +30,8 @@ struct Workbook
     QStringList describe() const;
 };
 
-// A member of a zip file, by `unzip -p`; empty when there is none.
+// A member of a zip file, by `unzip -p` (which reads "[" in `member` as the
+// start of a wildcard: "[[]" stands for it); empty when there is none.
 QByteArray Unzip(const QString &zipPath, const QString &member);
 
 // Reads the first worksheet, its styles and its strings (shared or inline).
