@@ -322,6 +322,10 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
             <numerusform>%1 files scanned, total area %2 square metres, total amount %3 yuan</numerusform>
         </translation>
     </message>
+    <message>
+        <source>清单共有 %1 行，超过 Excel 工作表所能容纳的 %2 行，无法导出。</source>
+        <translation>The list has %1 rows, more than the %2 an Excel sheet holds. It cannot be exported.</translation>
+    </message>
 </context>
 <context>
     <name>RowTexts</name>

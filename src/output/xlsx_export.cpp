@@ -3,11 +3,11 @@
 #include "common/numbers.h"
 #include "common/sibling_file.h"
 #include "common/text_file.h"
-#include "results/result_columns.h"
-
+#include "output/quote_texts.h"
 #include "output/sheet_xml.h"
 #include "output/workbook_parts.h"
 #include "output/zip_package.h"
+#include "results/result_columns.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -79,9 +79,9 @@ void VisitCells(const SheetRows &rows, const QList<int> &shown, const Totals &to
     }
 
     // The totals row is put together first: a total whose column is the
-    // first shown one takes the place of 合计.
+    // first shown one takes the place of 合计 ("Total").
     QList<QString> totalsRow(std::max<qsizetype>(shownCount, 1));
-    totalsRow[0] = QStringLiteral("合计");
+    totalsRow[0] = TotalsLabel();
     for (int k = 0; k < shownCount; ++k) {
         if (std::optional<QString> total = TotalUnderColumn(totals, shown[k]))
             totalsRow[k] = std::move(*total);
@@ -275,7 +275,7 @@ int DisplayWidth(QStringView text)
 
 QString TooManyRowsMessage(qsizetype rows)
 {
-    return QStringLiteral("清单共有 %1 行，超过 Excel 工作表所能容纳的 %2 行，无法导出。")
+    return QuoteTexts::tr("清单共有 %1 行，超过 Excel 工作表所能容纳的 %2 行，无法导出。")
         .arg(rows)
         .arg(kMaxXlsxListRows);
 }

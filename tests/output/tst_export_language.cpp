@@ -2,10 +2,13 @@
 #include "export_fixture.h"
 #include "output/quote_pages.h"
 #include "output/text_export.h"
+#include "output/xlsx_export.h"
 #include "support/metatypes.h"
 #include "support/ui_language_scope.h"
+#include "support/workbook_reader.h"
 
 #include <QDateTime>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pixtally;
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void textExport();
     void printedPage_data();
     void printedPage();
+    void workbook_data();
+    void workbook();
 };
 
 void ExportLanguageTest::textExport_data()
@@ -101,6 +106,37 @@ void ExportLanguageTest::printedPage()
                           PrintJob::TimesLine(moment)}),
              texts);
     QCOMPARE(table.cell(1, 1), QStringLiteral("0.0155"));
+}
+
+void ExportLanguageTest::workbook_data()
+{
+    QTest::addColumn<UiLanguage>("language");
+    QTest::addColumn<QStringList>("cells");
+    QTest::newRow("English") << UiLanguage::English << QStringList{"A1 s No. bold", "B1 s Area (m²) bold",
+                                                                   "A2 n[0] 1",     "B2 n[0.0000] 0.0155",
+                                                                   "A3 s Total",    "B3 n[0.0000] 0.0155"};
+    QTest::newRow("Chinese after English")
+        << UiLanguage::Chinese
+        << QStringList{"A1 s 序号 bold",      "B1 s 面积(㎡) bold", "A2 n[0] 1",
+                       "B2 n[0.0000] 0.0155", "A3 s 合计",          "B3 n[0.0000] 0.0155"};
+}
+
+void ExportLanguageTest::workbook()
+{
+    QFETCH(UiLanguage, language);
+    QFETCH(QStringList, cells);
+    const ScopedUiLanguage speaking(language);
+    QVERIFY(speaking.loaded());
+
+    ExportTable fixture({TwoScannedRows()[0]});
+    const Quote quote = fixture.quote(WidthsShowing({ColumnNumber, ColumnArea}),
+                                      Totals{"1", "0.0155", "0.77"}, QStringLiteral("王记"));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("quote.xlsx"));
+    QCOMPARE(WriteXlsxExport(path, quote), std::nullopt);
+    const Workbook book = ReadWorkbook(path);
+    QVERIFY2(book.error.isEmpty(), qPrintable(book.error));
+    QCOMPARE(book.describe(), cells);
 }
 
 QTEST_GUILESS_MAIN(ExportLanguageTest)
