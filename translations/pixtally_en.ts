@@ -374,6 +374,25 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
     </message>
 </context>
 <context>
+    <name>ZipTexts</name>
+    <message>
+        <source>无法初始化压缩</source>
+        <translation>cannot start compressing</translation>
+    </message>
+    <message>
+        <source>压缩失败</source>
+        <translation>compressing failed</translation>
+    </message>
+    <message>
+        <source>压缩包中的一项超过 zip 文件所能记录的 %1 字节</source>
+        <translation>a part of the workbook is larger than the %1 bytes a zip file can record</translation>
+    </message>
+    <message>
+        <source>文件超过 zip 文件所能记录的 %1 字节</source>
+        <translation>the file is larger than the %1 bytes a zip file can record</translation>
+    </message>
+</context>
+<context>
     <name>pixtally::AboutDialog</name>
     <message>
         <source>关于</source>

@@ -1,11 +1,18 @@
 #include "output/zip_package.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <limits>
 
 namespace pixtally {
 
 namespace {
+
+class ZipTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(ZipTexts)
+};
 
 constexpr std::uint32_t kLocalHeaderSignature = 0x04034b50;
 constexpr std::uint32_t kCentralHeaderSignature = 0x02014b50;
@@ -41,7 +48,7 @@ ZipPackage::ZipPackage(QFile &file, int level, std::uint64_t sizeLimit)
 {
     // Raw deflate: the zip headers stand in for zlib's own.
     if (deflateInit2(&stream_, level, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        fail(QStringLiteral("无法初始化压缩"));
+        fail(ZipTexts::tr("无法初始化压缩"));
     else
         streamReady_ = true;
 }
@@ -75,7 +82,7 @@ void ZipPackage::write(QByteArrayView bytes)
         return;
     Entry &entry = entries_.back();
     entry.size += static_cast<std::uint64_t>(bytes.size());
-    if (!fits(entry.size, QStringLiteral("压缩包中的一项")))
+    if (!fits(entry.size, Part::Entry))
         return;
     const auto *data = reinterpret_cast<const Bytef *>(bytes.data());
     // crc32() and deflate() take at most 4 GiB at a time.
@@ -167,7 +174,7 @@ void ZipPackage::deflateInto(int flush)
         if (result == Z_STREAM_END)
             return;
         if (result != Z_OK && result != Z_BUF_ERROR) {
-            fail(QStringLiteral("压缩失败"));
+            fail(ZipTexts::tr("压缩失败"));
             return;
         }
         // Without Z_FINISH deflate is done once it took all the input and
@@ -188,7 +195,7 @@ void ZipPackage::flushOutput()
 
 void ZipPackage::writeFile(QByteArrayView bytes)
 {
-    if (error_ || !fits(written_ + static_cast<std::uint64_t>(bytes.size()), QStringLiteral("文件")))
+    if (error_ || !fits(written_ + static_cast<std::uint64_t>(bytes.size()), Part::File))
         return;
     if (file_.write(bytes.data(), bytes.size()) != bytes.size()) {
         fail(file_.errorString());
@@ -197,13 +204,15 @@ void ZipPackage::writeFile(QByteArrayView bytes)
     written_ += static_cast<std::uint64_t>(bytes.size());
 }
 
-bool ZipPackage::fits(std::uint64_t size, const QString &what)
+bool ZipPackage::fits(std::uint64_t size, Part part)
 {
     if (size <= sizeLimit_)
         return true;
     // The sizes in the headers would wrap around: a reader would take the
     // file for another, shorter one.
-    fail(QStringLiteral("%1超过 zip 文件所能记录的 %2 字节").arg(what).arg(sizeLimit_));
+    fail((part == Part::Entry ? ZipTexts::tr("压缩包中的一项超过 zip 文件所能记录的 %1 字节")
+                              : ZipTexts::tr("文件超过 zip 文件所能记录的 %1 字节"))
+             .arg(sizeLimit_));
     return false;
 }
 

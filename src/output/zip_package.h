@@ -61,7 +61,9 @@ private:
     void deflateInto(int flush);
     void flushOutput();
     void writeFile(QByteArrayView bytes);
-    bool fits(std::uint64_t size, const QString &what);
+    // Whether an entry or the whole file of `size` bytes can be recorded.
+    enum class Part { Entry, File };
+    bool fits(std::uint64_t size, Part part);
     QByteArray localHeader(const Entry &entry) const;
     void fail(const QString &reason);
 
