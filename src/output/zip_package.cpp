@@ -108,16 +108,7 @@ void ZipPackage::finish()
     for (const Entry &entry : entries_) {
         Put32(directory, kCentralHeaderSignature);
         Put16(directory, kVersion); // made by
-        Put16(directory, kVersion); // needed to extract
-        Put16(directory, 0);        // flags
-        Put16(directory, kDeflated);
-        Put16(directory, kDosTime);
-        Put16(directory, kDosDate);
-        Put32(directory, entry.crc);
-        Put32(directory, entry.compressedSize);
-        Put32(directory, entry.size);
-        Put16(directory, static_cast<std::uint32_t>(entry.name.size()));
-        Put16(directory, 0); // extra field
+        putEntryFields(directory, entry);
         Put16(directory, 0); // comment
         Put16(directory, 0); // disk
         Put16(directory, 0); // internal attributes
@@ -220,18 +211,23 @@ QByteArray ZipPackage::localHeader(const Entry &entry) const
 {
     QByteArray header;
     Put32(header, kLocalHeaderSignature);
-    Put16(header, kVersion);
-    Put16(header, 0); // flags
-    Put16(header, kDeflated);
-    Put16(header, kDosTime);
-    Put16(header, kDosDate);
-    Put32(header, entry.crc);
-    Put32(header, entry.compressedSize);
-    Put32(header, entry.size);
-    Put16(header, static_cast<std::uint32_t>(entry.name.size()));
-    Put16(header, 0); // extra field
+    putEntryFields(header, entry);
     header += entry.name;
     return header;
+}
+
+void ZipPackage::putEntryFields(QByteArray &bytes, const Entry &entry)
+{
+    Put16(bytes, kVersion); // needed to extract
+    Put16(bytes, 0);        // flags
+    Put16(bytes, kDeflated);
+    Put16(bytes, kDosTime);
+    Put16(bytes, kDosDate);
+    Put32(bytes, entry.crc);
+    Put32(bytes, entry.compressedSize);
+    Put32(bytes, entry.size);
+    Put16(bytes, static_cast<std::uint32_t>(entry.name.size()));
+    Put16(bytes, 0); // extra field
 }
 
 void ZipPackage::fail(const QString &reason)

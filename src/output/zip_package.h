@@ -65,6 +65,9 @@ private:
     enum class Part { Entry, File };
     bool fits(std::uint64_t size, Part part);
     QByteArray localHeader(const Entry &entry) const;
+    // The fields the local header and the directory record share, from the
+    // version needed to extract to the extra field's length.
+    static void putEntryFields(QByteArray &bytes, const Entry &entry);
     void fail(const QString &reason);
 
     QFile &file_;
