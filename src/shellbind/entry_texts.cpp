@@ -40,7 +40,20 @@ QString DoublePercent(QString text)
     return text.replace(QLatin1Char('%'), QStringLiteral("%%"));
 }
 
+// The Name key of a desktop-format file: the English caption, then the
+// Chinese one for its locale.
+QString CaptionKeys()
+{
+    return QStringLiteral("Name=%1\nName[%2]=%3")
+        .arg(KeyFileString(kEntryCaptionEnglish), kChineseCaptionLocale, KeyFileString(kEntryCaptionChinese));
+}
+
 } // namespace
+
+QString EntryCaption(UiLanguage language)
+{
+    return language == UiLanguage::English ? kEntryCaptionEnglish : kEntryCaptionChinese;
+}
 
 QString DesktopExecArgument(const QString &argument)
 {
@@ -76,21 +89,21 @@ QString OpenWithEntry(const QString &programPath)
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Application\n"
                           "Version=1.0\n"
-                          "Name=%1\n"
+                          "%1\n"
                           "Icon=folder-pictures\n"
                           "Exec=%2 %f\n"
                           "Terminal=false\n"
                           "NoDisplay=true\n"
                           "MimeType=inode/directory\n"
                           "%3\n")
-        .arg(kEntryCaption, DesktopExecArgument(programPath), kEntryMarker);
+        .arg(CaptionKeys(), DesktopExecArgument(programPath), kEntryMarker);
 }
 
 QString DolphinServiceMenu(const QString &programPath)
 {
     return QStringLiteral("[Desktop Entry]\n"
                           "Type=Service\n"
-                          "Name=%2\n"
+                          "%2\n"
                           "MimeType=inode/directory;\n"
                           "Actions=scanFolder;\n"
                           "X-KDE-ServiceTypes=KonqPopupMenu/Plugin\n"
@@ -98,10 +111,10 @@ QString DolphinServiceMenu(const QString &programPath)
                           "%1\n"
                           "\n"
                           "[Desktop Action scanFolder]\n"
-                          "Name=%2\n"
+                          "%2\n"
                           "Icon=folder-pictures\n"
                           "Exec=%3 %f\n")
-        .arg(kEntryMarker, kEntryCaption, DesktopExecArgument(programPath));
+        .arg(kEntryMarker, CaptionKeys(), DesktopExecArgument(programPath));
 }
 
 QString NemoAction(const QString &programPath)
@@ -109,14 +122,14 @@ QString NemoAction(const QString &programPath)
     if (programPath.contains(QLatin1Char('%')))
         return {};
     return QStringLiteral("[Nemo Action]\n"
-                          "Name=%1\n"
+                          "%1\n"
                           "Icon-Name=folder-pictures\n"
                           "Exec=%2 %U\n"
                           "Quote=double\n"
                           "Selection=s\n"
                           "Extensions=dir;\n"
                           "%3\n")
-        .arg(kEntryCaption, KeyFileString(ShellQuoted(programPath)), kEntryMarker);
+        .arg(CaptionKeys(), KeyFileString(ShellQuoted(programPath)), kEntryMarker);
 }
 
 QByteArray ThunarAction(const QString &programPath)
@@ -124,13 +137,15 @@ QByteArray ThunarAction(const QString &programPath)
     return QStringLiteral("<action>\n"
                           "\t<icon>folder-pictures</icon>\n"
                           "\t<name>%1</name>\n"
-                          "\t<unique-id>%2</unique-id>\n"
-                          "\t<command>%3 %f</command>\n"
+                          "\t<name xml:lang=\"%2\">%3</name>\n"
+                          "\t<unique-id>%4</unique-id>\n"
+                          "\t<command>%5 %f</command>\n"
                           "\t<description></description>\n"
                           "\t<patterns>*</patterns>\n"
                           "\t<directories/>\n"
                           "</action>")
-        .arg(XmlEscaped(kEntryCaption), kEntryId, XmlEscaped(DoublePercent(ShellQuoted(programPath))))
+        .arg(XmlEscaped(kEntryCaptionEnglish), kChineseCaptionLocale, XmlEscaped(kEntryCaptionChinese),
+             kEntryId, XmlEscaped(DoublePercent(ShellQuoted(programPath))))
         .toUtf8();
 }
 

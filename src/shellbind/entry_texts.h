@@ -1,13 +1,24 @@
 #pragma once
 
+#include "settings/ui_language.h"
+
 #include <QByteArray>
 #include <QString>
 
 namespace pixtally {
 
-// What the file managers show on a folder, and the name every file of ours
-// carries (file names, Thunar's action id).
-inline const QString kEntryCaption = QStringLiteral("用Velmor图片尺寸工具扫描...");
+// What the file managers show on a folder. The entries carry both: English
+// for a desktop in any language but Chinese, and the Chinese caption for
+// zh_CN (the locale suffix below, as desktop entries and Thunar's actions
+// write it). The settings dialog names the English caption.
+inline const QString kEntryCaptionEnglish = QStringLiteral("Scan with Pixtally...");
+inline const QString kEntryCaptionChinese = QStringLiteral("用Velmor图片尺寸工具扫描...");
+inline const QString kChineseCaptionLocale = QStringLiteral("zh_CN");
+
+// The caption in one language, for the entry that can carry only one.
+QString EntryCaption(UiLanguage language);
+
+// The name every file of ours carries (file names, Thunar's action id).
 inline const QString kEntryId = QStringLiteral("pixtally-scan-folder");
 // Written into every desktop-format file of ours, so that removing never
 // takes a file somebody else put under the same name.
@@ -41,8 +52,9 @@ QString DolphinServiceMenu(const QString &programPath);
 // folder's name holds; the program takes the URI for its path.
 QString NemoAction(const QString &programPath);
 
-// Thunar's custom action, one <action> element of uca.xml. Thunar runs the
-// command with /bin/sh and quotes the folder it puts for %f itself.
+// Thunar's custom action, one <action> element of uca.xml. Thunar shows the
+// <name> whose xml:lang matches the locale, else the one without. It runs
+// the command with /bin/sh and quotes the folder it puts for %f itself.
 QByteArray ThunarAction(const QString &programPath);
 
 } // namespace pixtally

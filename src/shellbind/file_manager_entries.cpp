@@ -19,6 +19,9 @@ namespace {
 
 const QString kDesktopFileName = kEntryId + QStringLiteral(".desktop");
 
+// Every language the Nautilus script may have been added in.
+constexpr UiLanguage kScriptLanguages[] = {UiLanguage::Chinese, UiLanguage::English};
+
 void Complain(const QString &what, const QString &path)
 {
     std::fprintf(stderr, "pixtally-shellbind: %s: %s\n", qPrintable(what), qPrintable(path));
@@ -233,9 +236,9 @@ QString EntryFolders::dolphinMenu() const
     return dataHome + QStringLiteral("/kio/servicemenus/") + kDesktopFileName;
 }
 
-QString EntryFolders::nautilusScript() const
+QString EntryFolders::nautilusScript(UiLanguage language) const
 {
-    return dataHome + QStringLiteral("/nautilus/scripts/") + kEntryCaption;
+    return dataHome + QStringLiteral("/nautilus/scripts/") + EntryCaption(language);
 }
 
 QString EntryFolders::nemoAction() const
@@ -253,7 +256,7 @@ QString EntryFolders::keptFolderOpener() const
     return dataHome + QStringLiteral("/applications/mimeapps.list");
 }
 
-bool AddEntries(const QString &programPath, const EntryFolders &folders)
+bool AddEntries(const QString &programPath, UiLanguage language, const EntryFolders &folders)
 {
     const std::optional<QString> openerBefore = QueryFolderOpener();
 
@@ -264,7 +267,15 @@ bool AddEntries(const QString &programPath, const EntryFolders &folders)
                             QFileDevice::ReadGroup | QFileDevice::ExeGroup | QFileDevice::ReadOther |
                             QFileDevice::ExeOther;
     ok = WriteEntryFile(folders.dolphinMenu(), DolphinServiceMenu(programPath), executable) && ok;
-    ok = AddNautilusScript(folders.nautilusScript(), programPath) && ok;
+    if (AddNautilusScript(folders.nautilusScript(language), programPath)) {
+        // Added before in the other language, it would show as a second entry.
+        for (const UiLanguage other : kScriptLanguages) {
+            if (other != language)
+                ok = RemoveNautilusScript(folders.nautilusScript(other)) && ok;
+        }
+    } else {
+        ok = false;
+    }
     const QString nemo = NemoAction(programPath);
     if (nemo.isEmpty()) {
         Complain(QStringLiteral("no Nemo action for a program path with a %"), programPath);
@@ -292,7 +303,8 @@ bool RemoveEntries(const EntryFolders &folders)
     bool ok = RemoveEntryFile(folders.openWithEntry());
     ok = ForgetFolderOpener(folders) && ok;
     ok = RemoveEntryFile(folders.dolphinMenu()) && ok;
-    ok = RemoveNautilusScript(folders.nautilusScript()) && ok;
+    for (const UiLanguage language : kScriptLanguages)
+        ok = RemoveNautilusScript(folders.nautilusScript(language)) && ok;
     ok = RemoveEntryFile(folders.nemoAction()) && ok;
     ok = RemoveThunarAction(folders) && ok;
     return ok;

@@ -1,3 +1,4 @@
+#include "settings/config_file.h"
 #include "shellbind/file_manager_entries.h"
 
 #include <QCoreApplication>
@@ -34,8 +35,14 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pixtally-shellbind: another run holds %s\n", qPrintable(lockPath));
         return 1;
     }
-    const bool ok =
-        add ? pixtally::AddEntries(QFileInfo(command.mid(addPrefix.size())).absoluteFilePath(), folders)
-            : pixtally::RemoveEntries(folders);
+    bool ok = false;
+    if (add) {
+        // The Nautilus script speaks the language the program speaks now.
+        const pixtally::UiLanguage language = pixtally::ChooseUiLanguage(pixtally::LoadSettings().language);
+        ok = pixtally::AddEntries(QFileInfo(command.mid(addPrefix.size())).absoluteFilePath(), language,
+                                  folders);
+    } else {
+        ok = pixtally::RemoveEntries(folders);
+    }
     return ok ? 0 : 1;
 }

@@ -11,7 +11,7 @@ cmake=$1
 build=$2
 version=$3
 
-for tool in desktop-file-validate appstreamcli xmllint update-mime-database groff preconv; do
+for tool in desktop-file-validate appstreamcli xmllint update-mime-database groff preconv iconv; do
   if ! command -v "$tool" >/dev/null; then
     echo "SKIP: $tool is not installed (scripts/setup installs it)"
     exit 77
@@ -132,29 +132,51 @@ else
   esac
 fi
 
-# Man page: formats without warnings and names every command and option
+# Man pages, the English one and its Chinese translation: each formats
+# without warnings for an 80-column terminal, as man lays it out (the full
+# layout, where a line that cannot be broken shows; a page in a zh_CN folder
+# gets groff's Chinese line breaking), and names every command and option
 # that pixtally-cli --help lists.
-man=$prefix/share/man/man1/pixtally-cli.1.gz
-if [ ! -f "$man" ]; then
-  fail "man page missing: $man"
-else
-  if ! gzip -dc "$man" >"$stage/pixtally-cli.1"; then
-    fail "the man page is not gzip data"
+check_man_page() {
+  local man=$1 name=$2 macros=$3
+  if [ ! -f "$man" ]; then
+    fail "man page missing: $man"
+    return
   fi
-  if ! out=$(preconv "$stage/pixtally-cli.1" | groff -man -Tutf8 -ww -z 2>&1) || [ -n "$out" ]; then
-    fail "groff: $out"
+  if ! gzip -dc "$man" >"$stage/$name.1"; then
+    fail "the man page $name is not gzip data"
+    return
+  fi
+  if ! iconv -f UTF-8 -t UTF-8 "$stage/$name.1" >/dev/null 2>&1; then
+    fail "the man page $name is not UTF-8"
+  fi
+  if ! out=$(preconv "$stage/$name.1" | groff ${macros:+"$macros"} -man -Tutf8 -ww -rLL=80n 2>&1 >/dev/null) || [ -n "$out" ]; then
+    fail "groff, man page $name: $out"
+  fi
+  # man itself, where installed, with its own choice of encoding and width.
+  if command -v man >/dev/null; then
+    out=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$man" 2>&1 >/dev/null)
+    [ -z "$out" ] || fail "man --warnings, man page $name: $out"
   fi
   # roff writes a hyphen in an option as \-
-  sed 's/\\-/-/g' "$stage/pixtally-cli.1" >"$stage/man.txt"
+  sed 's/\\-/-/g' "$stage/$name.1" >"$stage/$name.txt"
   while read -r command; do
     # Each command is an item of its own: .TP, then .BI with its arguments.
-    grep -A1 -x '\.TP' "$stage/man.txt" | grep -qE "^\.BI $command \"" ||
-      fail "the man page does not describe the command '$command'"
+    grep -A1 -x '\.TP' "$stage/$name.txt" | grep -qE "^\.BI $command \"" ||
+      fail "the man page $name does not describe the command '$command'"
   done < <(sed -n 's/^  \([a-z][a-z-]*\) .*/\1/p' "$stage/help.txt")
   while read -r option; do
-    grep -qF -- "$option" "$stage/man.txt" || fail "the man page does not describe $option"
+    grep -qF -- "$option" "$stage/$name.txt" || fail "the man page $name does not describe $option"
   done < <(grep -oE -- '--[a-z][a-z-]*' "$stage/help.txt" | sort -u)
-fi
+}
+check_man_page "$prefix/share/man/man1/pixtally-cli.1.gz" en ""
+check_man_page "$prefix/share/man/zh_CN/man1/pixtally-cli.1.gz" zh_CN -mzh
+# The translation keeps the English page's sections and items.
+for mark in SH TP; do
+  en_count=$(grep -c "^\.$mark" "$stage/en.txt" 2>/dev/null)
+  zh_count=$(grep -c "^\.$mark" "$stage/zh_CN.txt" 2>/dev/null)
+  [ "$en_count" = "$zh_count" ] || fail "the Chinese man page has $zh_count .$mark, the English one $en_count"
+done
 
 # The README the window opens from 帮助 when no home page is configured.
 [ -f "$prefix/share/doc/pixtally/README.md" ] || fail "share/doc/pixtally/README.md is missing"

@@ -82,14 +82,16 @@ int AnswerXdgMime()
     return 0;
 }
 
-const QString kCaption = QStringLiteral("用Velmor图片尺寸工具扫描...");
+// The captions, English the one without a locale, Chinese for zh_CN.
+const QString kEnglishCaption = QStringLiteral("Scan with Pixtally...");
+const QString kChineseCaption = QStringLiteral("用Velmor图片尺寸工具扫描...");
 // Nemo action and Thunar action as written for kProgramDir below.
 const QString kFolderName = QStringLiteral("My photos 'summer' \"2024\" $HOME");
 const QString kProgramDirName = QStringLiteral("Pix tally's \"apps\" $HOME");
 
 // A home of our own: HOME, the XDG folders and the system configuration
-// folder all lie in a temporary folder; the program and the folder to scan
-// lie beside it.
+// folder all lie in a temporary folder; the program, its data folder and the
+// folder to scan lie beside it. The locale is C unless a test sets another.
 class Home
 {
 public:
@@ -111,6 +113,19 @@ public:
     QString program() const { return programDir() + QStringLiteral("/pixtally"); }
     QString folder() const { return root_.filePath(kFolderName); }
     QString bin() const { return root_.filePath(QStringLiteral("bin")); }
+    QString dataFolder() const { return root_.filePath(QStringLiteral("data")); }
+
+    void setLocale(const QString &locale) { locale_ = locale; }
+
+    // The language chosen in the window's settings (PixtallyLanguage: 0
+    // follows the locale, 1 Chinese, 2 English), written into Config.dat as
+    // the window writes it: GB18030, CR LF, with a Chinese print title.
+    void chooseLanguage(int choice) const
+    {
+        write(dataFolder() + QStringLiteral("/Config.dat"),
+              "[Setting]\r\nPrintTitle=\xB1\xA8\xBC\xDB\xB5\xA5\r\nPixtallyLanguage=" +
+                  QByteArray::number(choice) + "\r\n");
+    }
 
     // `fakeXdgMime` puts the xdg-mime above first on the PATH.
     QProcessEnvironment environment(bool fakeXdgMime = false) const
@@ -120,6 +135,10 @@ public:
         env.insert(QStringLiteral("XDG_DATA_HOME"), dataHome());
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), configHome());
         env.insert(QStringLiteral("XDG_CONFIG_DIRS"), systemConfig());
+        env.insert(QStringLiteral("PIXTALLY_HOME"), dataFolder());
+        env.insert(QStringLiteral("LANG"), locale_);
+        for (const char *variable : {"LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            env.remove(QString::fromLatin1(variable));
         env.remove(QStringLiteral("XDG_CURRENT_DESKTOP"));
         env.remove(QStringLiteral("DESKTOP_SESSION"));
         if (fakeXdgMime)
@@ -210,6 +229,7 @@ public:
 
 private:
     QTemporaryDir root_;
+    QString locale_ = QStringLiteral("C.UTF-8");
 };
 
 QString OpenWithPath(const Home &h)
@@ -220,9 +240,9 @@ QString DolphinPath(const Home &h)
 {
     return h.dataHome() + QStringLiteral("/kio/servicemenus/pixtally-scan-folder.desktop");
 }
-QString NautilusPath(const Home &h)
+QString NautilusPath(const Home &h, const QString &caption = kChineseCaption)
 {
-    return h.dataHome() + QStringLiteral("/nautilus/scripts/") + kCaption;
+    return h.dataHome() + QStringLiteral("/nautilus/scripts/") + caption;
 }
 QString NemoPath(const Home &h)
 {
@@ -249,10 +269,12 @@ QString GShellQuote(const QString &text)
            QLatin1Char('\'');
 }
 
+// The text of the first element opened by exactly "<element>" (which may
+// hold attributes).
 QString XmlText(const QByteArray &xml, const QByteArray &element)
 {
     const qsizetype start = xml.indexOf("<" + element + ">");
-    const qsizetype end = xml.indexOf("</" + element + ">", start);
+    const qsizetype end = xml.indexOf("</" + element.split(' ').first() + ">", start);
     if (start < 0 || end < 0)
         return {};
     const QByteArray raw = xml.mid(start + element.size() + 2, end - start - element.size() - 2);
@@ -260,6 +282,34 @@ QString XmlText(const QByteArray &xml, const QByteArray &element)
         .replace(QStringLiteral("&lt;"), QStringLiteral("<"))
         .replace(QStringLiteral("&gt;"), QStringLiteral(">"))
         .replace(QStringLiteral("&amp;"), QStringLiteral("&"));
+}
+
+// The keys of each group of a desktop-format file, by group name.
+QMap<QString, QMap<QString, QString>> DesktopGroups(const QByteArray &text)
+{
+    QMap<QString, QMap<QString, QString>> groups;
+    QString group;
+    for (const QByteArray &line : text.split('\n')) {
+        if (line.startsWith('[') && line.endsWith(']'))
+            group = QString::fromUtf8(line.mid(1, line.size() - 2));
+        else if (const qsizetype equals = line.indexOf('='); equals > 0 && !line.startsWith('#'))
+            groups[group].insert(QString::fromUtf8(line.left(equals)),
+                                 QString::fromUtf8(line.mid(equals + 1)));
+    }
+    return groups;
+}
+
+// The caption of a language choice in Config.dat (1 Chinese, 2 English).
+QString CaptionOfChoice(int choice)
+{
+    return choice == 2 ? kEnglishCaption : kChineseCaption;
+}
+
+// What lies in Nautilus's scripts folder, broken links included.
+QStringList NautilusScripts(const Home &h)
+{
+    return QDir(h.dataHome() + QStringLiteral("/nautilus/scripts"))
+        .entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
 // Thunar's own uca.xml with two actions of the operator's, as Thunar writes it.
@@ -295,6 +345,12 @@ class ShellbindTest : public QObject
 
 private Q_SLOTS:
     void addWritesEveryEntry();
+    void entriesCarryBothCaptions_data();
+    void entriesCarryBothCaptions();
+    void nautilusScriptInProgramLanguage_data();
+    void nautilusScriptInProgramLanguage();
+    void scriptOfTheOtherLanguage_data();
+    void scriptOfTheOtherLanguage();
     void entryStartsProgramWithFolder_data();
     void entryStartsProgramWithFolder();
     void addTwiceRemoveTwice();
@@ -303,6 +359,7 @@ private Q_SLOTS:
     void thunarFileWithoutActionsListLeftAlone();
     void damagedThunarFilesKeptByteForByte_data();
     void damagedThunarFilesKeptByteForByte();
+    void filesOfOurNamesNotOursStay_data();
     void filesOfOurNamesNotOursStay();
     void folderOpenerUnchangedByXdgMime();
     void folderOpenerKeptWhereOursWouldTakeOver_data();
@@ -321,7 +378,6 @@ void ShellbindTest::addWritesEveryEntry()
     QCOMPARE(h.add(), 0);
 
     const QByteArray openWith = h.read(OpenWithPath(h));
-    QCOMPARE(LineStarting(openWith, "Name="), QStringLiteral("Name=") + kCaption);
     QCOMPARE(LineStarting(openWith, "MimeType="), QStringLiteral("MimeType=inode/directory"));
     QCOMPARE(LineStarting(openWith, "NoDisplay="), QStringLiteral("NoDisplay=true"));
     // Double quotes around the path, with " and $ escaped by a backslash
@@ -334,7 +390,6 @@ void ShellbindTest::addWritesEveryEntry()
     const QByteArray dolphin = h.read(DolphinPath(h));
     QCOMPARE(LineStarting(dolphin, "Type="), QStringLiteral("Type=Service"));
     QCOMPARE(LineStarting(dolphin, "MimeType="), QStringLiteral("MimeType=inode/directory;"));
-    QCOMPARE(LineStarting(dolphin, "Name="), QStringLiteral("Name=") + kCaption);
     QCOMPARE(LineStarting(dolphin, "Exec="), QStringLiteral("Exec=\"%1\" %f").arg(quotedProgram));
     // Dolphin ignores service menus of the operator's that are not executable.
     QVERIFY(QFileInfo(DolphinPath(h)).isExecutable());
@@ -343,7 +398,6 @@ void ShellbindTest::addWritesEveryEntry()
     QCOMPARE(QFileInfo(NautilusPath(h)).symLinkTarget(), h.program());
 
     const QByteArray nemo = h.read(NemoPath(h));
-    QCOMPARE(LineStarting(nemo, "Name="), QStringLiteral("Name=") + kCaption);
     QCOMPARE(LineStarting(nemo, "Selection="), QStringLiteral("Selection=s"));
     QCOMPARE(LineStarting(nemo, "Extensions="), QStringLiteral("Extensions=dir;"));
     QCOMPARE(LineStarting(nemo, "Quote="), QStringLiteral("Quote=double"));
@@ -353,7 +407,6 @@ void ShellbindTest::addWritesEveryEntry()
                  QStringLiteral(" %U"));
 
     const QByteArray thunar = h.read(ThunarPath(h));
-    QCOMPARE(XmlText(thunar, "name"), kCaption);
     QCOMPARE(XmlText(thunar, "command"), GShellQuote(h.program()) + QStringLiteral(" %f"));
     QVERIFY(thunar.contains("<directories/>"));
 
@@ -361,7 +414,7 @@ void ShellbindTest::addWritesEveryEntry()
     QCOMPARE(h.files().keys(),
              (QStringList{".config/Thunar/uca.xml", ".local/share/applications/pixtally-scan-folder.desktop",
                           ".local/share/kio/servicemenus/pixtally-scan-folder.desktop",
-                          ".local/share/nautilus/scripts/" + kCaption,
+                          ".local/share/nautilus/scripts/" + kChineseCaption,
                           ".local/share/nemo/actions/pixtally-scan-folder.nemo_action"}));
 
     const QString validate = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
@@ -378,6 +431,138 @@ void ShellbindTest::addWritesEveryEntry()
                      line.contains("the type is \"Service\""),
                  line.constData());
     }
+}
+
+void ShellbindTest::entriesCarryBothCaptions_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::addColumn<QStringList>("groups"); // the groups that name the entry
+    QTest::newRow("Open with") << "openWith" << QStringList{"Desktop Entry"};
+    QTest::newRow("Dolphin") << "dolphin" << QStringList{"Desktop Entry", "Desktop Action scanFolder"};
+    QTest::newRow("Nemo") << "nemo" << QStringList{"Nemo Action"};
+    QTest::newRow("Thunar") << "thunar" << QStringList();
+}
+
+// English without a locale, Chinese for zh_CN, whatever language the
+// program speaks when the entries are added.
+void ShellbindTest::entriesCarryBothCaptions()
+{
+    QFETCH(QString, entry);
+    QFETCH(QStringList, groups);
+    for (const int choice : {1, 2}) {
+        Home h;
+        h.chooseLanguage(choice);
+        QCOMPARE(h.add(), 0);
+        if (entry == QLatin1String("thunar")) {
+            const QByteArray thunar = h.read(ThunarPath(h));
+            QCOMPARE(XmlText(thunar, "name"), kEnglishCaption);
+            QCOMPARE(XmlText(thunar, "name xml:lang=\"zh_CN\""), kChineseCaption);
+            QCOMPARE(thunar.count("<name"), 2);
+            // As an XML reader finds them in our action.
+            const QString xmllint = QStandardPaths::findExecutable(QStringLiteral("xmllint"));
+            if (xmllint.isEmpty())
+                QSKIP("xmllint is not installed");
+            const QString action = QStringLiteral("/actions/action[unique-id='pixtally-scan-folder']");
+            QByteArray english;
+            QCOMPARE(h.run(xmllint,
+                           {QStringLiteral("--xpath"), "string(" + action + "/name[not(@xml:lang)])",
+                            ThunarPath(h)},
+                           false, &english),
+                     0);
+            QCOMPARE(QString::fromUtf8(english).trimmed(), kEnglishCaption);
+            QByteArray chinese;
+            QCOMPARE(h.run(xmllint,
+                           {QStringLiteral("--xpath"), "string(" + action + "/name[@xml:lang='zh_CN'])",
+                            ThunarPath(h)},
+                           false, &chinese),
+                     0);
+            QCOMPARE(QString::fromUtf8(chinese).trimmed(), kChineseCaption);
+            continue;
+        }
+        const QString path = entry == QLatin1String("openWith")  ? OpenWithPath(h)
+                             : entry == QLatin1String("dolphin") ? DolphinPath(h)
+                                                                 : NemoPath(h);
+        const QMap<QString, QMap<QString, QString>> found = DesktopGroups(h.read(path));
+        for (const QString &group : groups) {
+            QCOMPARE(found.value(group).value(QStringLiteral("Name")), kEnglishCaption);
+            QCOMPARE(found.value(group).value(QStringLiteral("Name[zh_CN]")), kChineseCaption);
+        }
+        // No other group or locale names the entry.
+        int names = 0;
+        for (const QMap<QString, QString> &keys : found) {
+            for (const QString &key : keys.keys())
+                names += key == QLatin1String("Name") || key.startsWith(QLatin1String("Name["));
+        }
+        QCOMPARE(names, 2 * groups.size());
+    }
+}
+
+void ShellbindTest::nautilusScriptInProgramLanguage_data()
+{
+    QTest::addColumn<int>("choice"); // PixtallyLanguage in Config.dat; -1: no Config.dat
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QString>("caption");
+    QTest::newRow("Chinese chosen, English locale") << 1 << "en_US.UTF-8" << kChineseCaption;
+    QTest::newRow("English chosen, C locale") << 2 << "C.UTF-8" << kEnglishCaption;
+    QTest::newRow("following an English locale") << 0 << "en_GB.UTF-8" << kEnglishCaption;
+    QTest::newRow("following a Chinese locale") << 0 << "zh_CN.UTF-8" << kChineseCaption;
+    QTest::newRow("no settings, German locale") << -1 << "de_DE.UTF-8" << kEnglishCaption;
+    QTest::newRow("no settings, C locale") << -1 << "C.UTF-8" << kChineseCaption;
+}
+
+// A script's caption is its file name: it takes the language the program
+// speaks when the entries are added.
+void ShellbindTest::nautilusScriptInProgramLanguage()
+{
+    QFETCH(int, choice);
+    QFETCH(QString, locale);
+    QFETCH(QString, caption);
+    Home h;
+    h.setLocale(locale);
+    if (choice >= 0)
+        h.chooseLanguage(choice);
+    QCOMPARE(h.add(), 0);
+    QCOMPARE(NautilusScripts(h), QStringList{caption});
+    QCOMPARE(QFileInfo(NautilusPath(h, caption)).symLinkTarget(), h.program());
+    QCOMPARE(h.remove(), 0);
+    QCOMPARE(NautilusScripts(h), QStringList());
+}
+
+void ShellbindTest::scriptOfTheOtherLanguage_data()
+{
+    QTest::addColumn<int>("addedIn"); // PixtallyLanguage when the entries were added
+    QTest::addColumn<int>("nowIn");
+    QTest::newRow("added in English, now Chinese") << 2 << 1;
+    QTest::newRow("added in Chinese, now English") << 1 << 2;
+}
+
+// The operator changed the language after adding the entries.
+void ShellbindTest::scriptOfTheOtherLanguage()
+{
+    QFETCH(int, addedIn);
+    QFETCH(int, nowIn);
+    Home h;
+    h.write(h.dataHome() + QStringLiteral("/nautilus/scripts/Resize"), "#!/bin/sh\n");
+    const QMap<QString, QByteArray> before = h.files();
+
+    // Removing takes the script added under the other caption.
+    h.chooseLanguage(addedIn);
+    QCOMPARE(h.add(), 0);
+    h.chooseLanguage(nowIn);
+    QCOMPARE(h.remove(), 0);
+    QCOMPARE(h.files(), before);
+
+    // Adding again leaves one script, under the new caption.
+    h.chooseLanguage(addedIn);
+    QCOMPARE(h.add(), 0);
+    h.chooseLanguage(nowIn);
+    QCOMPARE(h.add(), 0);
+    QStringList expected{QStringLiteral("Resize"), CaptionOfChoice(nowIn)};
+    expected.sort();
+    QCOMPARE(NautilusScripts(h), expected);
+    QCOMPARE(QFileInfo(NautilusPath(h, CaptionOfChoice(nowIn))).symLinkTarget(), h.program());
+    QCOMPARE(h.remove(), 0);
+    QCOMPARE(h.files(), before);
 }
 
 void ShellbindTest::entryStartsProgramWithFolder_data()
@@ -572,16 +757,26 @@ void ShellbindTest::damagedThunarFilesKeptByteForByte()
     QCOMPARE(h.read(ThunarPath(h)), removed);
 }
 
+void ShellbindTest::filesOfOurNamesNotOursStay_data()
+{
+    // The program speaks Chinese (C locale): the operator's script has the
+    // caption it adds under, or the one it removes when adding.
+    QTest::addColumn<QString>("scriptCaption");
+    QTest::newRow("script under the Chinese caption") << kChineseCaption;
+    QTest::newRow("script under the English caption") << kEnglishCaption;
+}
+
 void ShellbindTest::filesOfOurNamesNotOursStay()
 {
+    QFETCH(QString, scriptCaption);
     Home h;
     h.write(NemoPath(h), "[Nemo Action]\nName=Somebody else's\n");
-    h.write(NautilusPath(h), "#!/bin/sh\necho mine\n");
+    h.write(NautilusPath(h, scriptCaption), "#!/bin/sh\necho mine\n");
     const QMap<QString, QByteArray> before = h.files();
     QCOMPARE(h.add(), 1);
     QCOMPARE(h.files().value(NemoPath(h).mid(h.home().size() + 1)),
              before.value(NemoPath(h).mid(h.home().size() + 1)));
-    QCOMPARE(h.read(NautilusPath(h)), QByteArray("#!/bin/sh\necho mine\n"));
+    QCOMPARE(h.read(NautilusPath(h, scriptCaption)), QByteArray("#!/bin/sh\necho mine\n"));
     QVERIFY(QFile::exists(OpenWithPath(h)));
     QCOMPARE(h.remove(), 0);
     QCOMPARE(h.files(), before);
