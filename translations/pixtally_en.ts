@@ -17,7 +17,7 @@
     </message>
     <message>
         <source>数量</source>
-        <translation>Qty</translation>
+        <translation>Quantity</translation>
     </message>
     <message>
         <source>像素尺寸</source>

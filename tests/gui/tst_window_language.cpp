@@ -8,16 +8,136 @@
 #include "pricing/customer_store.h"
 #include "results/list_file.h"
 #include "support/test_support.h"
-#include "widget_texts.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
+#include <QAction>
+#include <QComboBox>
 #include <QDialog>
 #include <QFile>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QTabBar>
+#include <QTableView>
 #include <QTemporaryDir>
+#include <QTextEdit>
+#include <QTreeView>
+#include <QWidget>
 
 using namespace pixtally;
 
 namespace {
+
+class TextList
+{
+public:
+    void add(const QObject *object, const char *kind, const QString &text)
+    {
+        if (text.trimmed().isEmpty())
+            return;
+        const QString where = QString::fromLatin1(object->metaObject()->className()) + QLatin1Char('#') +
+                              object->objectName() + QLatin1Char(' ') + QLatin1String(kind);
+        texts_.append(where + QStringLiteral(": ") + text);
+    }
+    QStringList texts() const { return texts_; }
+
+private:
+    QStringList texts_;
+};
+
+void AddHeadings(TextList &list, const QAbstractItemView *view)
+{
+    const QAbstractItemModel *model = view->model();
+    if (!model)
+        return;
+    const auto *table = qobject_cast<const QTableView *>(view);
+    const auto *tree = qobject_cast<const QTreeView *>(view);
+    const QHeaderView *header = table ? table->horizontalHeader() : tree ? tree->header() : nullptr;
+    if (header && !header->isHidden()) {
+        for (int column = 0; column < model->columnCount(); ++column)
+            list.add(view, "heading", model->headerData(column, Qt::Horizontal).toString());
+    }
+    if (tree) {
+        // Only the top: below it are folders and volumes, whose names are
+        // the machine's.
+        for (int row = 0; row < model->rowCount(tree->rootIndex()); ++row)
+            list.add(view, "top item", model->index(row, 0, tree->rootIndex()).data().toString());
+    }
+}
+
+void AddWidget(TextList &list, QWidget *widget)
+{
+    if (widget->isWindow())
+        list.add(widget, "title", widget->windowTitle());
+    list.add(widget, "tool tip", widget->toolTip());
+    list.add(widget, "status tip", widget->statusTip());
+    list.add(widget, "what's this", widget->whatsThis());
+    if (auto *label = qobject_cast<QLabel *>(widget))
+        list.add(label, "text", label->text());
+    else if (auto *button = qobject_cast<QAbstractButton *>(widget))
+        list.add(button, "text", button->text());
+    else if (auto *group = qobject_cast<QGroupBox *>(widget))
+        list.add(group, "title", group->title());
+    else if (auto *edit = qobject_cast<QLineEdit *>(widget))
+        list.add(edit, "placeholder", edit->placeholderText());
+    else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget)) {
+        list.add(plain, "placeholder", plain->placeholderText());
+        if (plain->isReadOnly())
+            list.add(plain, "text", plain->toPlainText());
+    } else if (auto *rich = qobject_cast<QTextEdit *>(widget)) {
+        list.add(rich, "placeholder", rich->placeholderText());
+        if (rich->isReadOnly())
+            list.add(rich, "text", rich->toPlainText());
+    } else if (auto *combo = qobject_cast<QComboBox *>(widget)) {
+        for (int i = 0; i < combo->count(); ++i)
+            list.add(combo, "item", combo->itemText(i));
+        list.add(combo, "placeholder", combo->placeholderText());
+    } else if (auto *tabs = qobject_cast<QTabBar *>(widget)) {
+        for (int i = 0; i < tabs->count(); ++i) {
+            list.add(tabs, "tab", tabs->tabText(i));
+            list.add(tabs, "tab tool tip", tabs->tabToolTip(i));
+        }
+    } else if (auto *menu = qobject_cast<QMenu *>(widget))
+        list.add(menu, "menu title", menu->title());
+    else if (auto *spin = qobject_cast<QAbstractSpinBox *>(widget))
+        list.add(spin, "special value", spin->specialValueText());
+    if (auto *view = qobject_cast<QAbstractItemView *>(widget))
+        AddHeadings(list, view);
+}
+
+void AddAction(TextList &list, const QAction *action)
+{
+    list.add(action, "action", action->text());
+    // Qt makes the tool tip from the text when none is set.
+    if (action->toolTip() != QString(action->text()).remove(QLatin1Char('&')))
+        list.add(action, "action tool tip", action->toolTip());
+    list.add(action, "action status tip", action->statusTip());
+}
+
+// Every text a window shows the operator, one line each as "where: text":
+// its title, tool tips, labels, buttons, group titles, combo box items, tab
+// captions, placeholder texts, the text of read-only text boxes (the scan
+// log), the headings of item views and the top level of tree views, and
+// the texts of its actions and menus. What the operator typed or the list
+// holds (line edits, the list's cells, folders below the tree's top) is
+// data, not the window's words, and is left out. `where` names the widget
+// by its class and object name.
+QStringList ShownTexts(QWidget *window)
+{
+    TextList list;
+    AddWidget(list, window);
+    for (QWidget *widget : window->findChildren<QWidget *>())
+        AddWidget(list, widget);
+    for (const QAction *action : window->findChildren<QAction *>())
+        AddAction(list, action);
+    return list.texts();
+}
 
 // The texts of the modal dialog that `open` shows, read once it is up; the
 // dialog is then closed as Escape would.
@@ -27,7 +147,7 @@ QStringList TextsOfModal(const std::function<void()> &open)
     QTimer::singleShot(0, [&texts] {
         auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
         QVERIFY(dialog);
-        texts = test::ShownTexts(dialog);
+        texts = ShownTexts(dialog);
         dialog->done(QDialog::Rejected);
     });
     open();
@@ -91,7 +211,7 @@ QStringList WindowLanguageTest::everyText(bool withFileChooser)
         test::Window w;
         if (!w.scan(photos_.filePath("order"), false))
             return {};
-        texts << test::ShownTexts(w.window.get());
+        texts << ShownTexts(w.window.get());
         texts << TextsOfModal([&w] { w->actions().settings->trigger(); });
         // What the window says through its prompter: its questions (each
         // answered No), messages and the file choosers' titles, names and
@@ -106,15 +226,15 @@ QStringList WindowLanguageTest::everyText(bool withFileChooser)
         w->actions().print->trigger();
         if (!w->printPreview())
             return {};
-        texts << test::ShownTexts(w->printPreview());
+        texts << ShownTexts(w->printPreview());
         w->printPreview()->close();
     }
     {
         test::ScriptedPrompter prompter;
         CustomerDialog customers(prompter, CustomerStore());
-        texts << test::ShownTexts(&customers);
+        texts << ShownTexts(&customers);
         AboutDialog about;
-        texts << test::ShownTexts(&about);
+        texts << ShownTexts(&about);
     }
     DialogPrompter prompter(nullptr);
     texts << TextsOfModal([&prompter] { prompter.askYesNo(NoticeTitle(), ImportReplacesRowsQuestion()); });
@@ -123,11 +243,14 @@ QStringList WindowLanguageTest::everyText(bool withFileChooser)
         prompter.chooseRow(QStringLiteral("-"), {QStringLiteral("A")}, {{QStringLiteral("1")}},
                            QStringLiteral("-"));
     });
-    if (withFileChooser)
-        texts << TextsOfModal([&prompter] {
-            prompter.chooseSaveFile(QStringLiteral("-"), QDir::tempPath() + QStringLiteral("/x.vlf"),
+    if (withFileChooser) {
+        // In a folder of its own: the chooser lists files, which are data.
+        const QTemporaryDir empty;
+        texts << TextsOfModal([&prompter, &empty] {
+            prompter.chooseSaveFile(QStringLiteral("-"), empty.filePath(QStringLiteral("x.vlf")),
                                     ListFileSaveFilter(), true);
         });
+    }
     return texts;
 }
 
