@@ -18,12 +18,6 @@ QPointer<QTranslator> &EnglishTranslator()
     return translator;
 }
 
-UiLanguage &Current()
-{
-    static UiLanguage language = UiLanguage::Chinese;
-    return language;
-}
-
 } // namespace
 
 bool UseUiLanguage(UiLanguage language)
@@ -31,7 +25,6 @@ bool UseUiLanguage(UiLanguage language)
     QPointer<QTranslator> &translator = EnglishTranslator();
     if (language == UiLanguage::Chinese) {
         delete translator.data();
-        Current() = UiLanguage::Chinese;
         return true;
     }
     if (!translator) {
@@ -42,14 +35,7 @@ bool UseUiLanguage(UiLanguage language)
         }
         translator = loaded;
     }
-    QCoreApplication::installTranslator(translator);
-    Current() = UiLanguage::English;
-    return true;
-}
-
-UiLanguage CurrentUiLanguage()
-{
-    return Current();
+    return QCoreApplication::installTranslator(translator);
 }
 
 } // namespace pixtally

@@ -11,7 +11,4 @@ namespace pixtally {
 // Returns false when the English translation cannot be loaded.
 bool UseUiLanguage(UiLanguage language);
 
-// The language UseUiLanguage last chose; Chinese before any choice.
-UiLanguage CurrentUiLanguage();
-
 } // namespace pixtally
