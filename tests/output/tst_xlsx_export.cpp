@@ -18,6 +18,17 @@ using namespace pixtally::test;
 
 namespace {
 
+// The first group of every match of `pattern` in `text`, in order.
+QStringList Captures(const char *pattern, const QString &text)
+{
+    QStringList captured;
+    QRegularExpressionMatchIterator matches =
+        QRegularExpression(QString::fromLatin1(pattern)).globalMatch(text);
+    while (matches.hasNext())
+        captured.append(matches.next().captured(1));
+    return captured;
+}
+
 using Rows = QList<ResultRow>;
 
 const Totals kTwoRowTotals{"4", "0.1703", "8.51"};
@@ -269,11 +280,7 @@ void XlsxExportTest::oneNumberFormatPerDecimals()
     QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsShowing({0, 1, 2}), Totals{})).value_or(QString()),
              QString());
     const QString styles = QString::fromUtf8(Unzip(path, "xl/styles.xml"));
-    QStringList codes;
-    QRegularExpressionMatchIterator formats =
-        QRegularExpression("<numFmt numFmtId=\"\\d+\" formatCode=\"([^\"]*)\"/>").globalMatch(styles);
-    while (formats.hasNext())
-        codes.append(formats.next().captured(1));
+    const QStringList codes = Captures("<numFmt numFmtId=\"\\d+\" formatCode=\"([^\"]*)\"/>", styles);
     QCOMPARE(codes, (QStringList{"0", "0.00", "0.000", QString("0.") + QString(29, '0')}));
 
     const Workbook book = ReadWorkbook(path);
@@ -300,20 +307,12 @@ void XlsxExportTest::packageHoldsThePartsItNames()
     parts.sort();
 
     const QString types = QString::fromUtf8(Unzip(path, "[[]Content_Types].xml"));
-    QStringList named;
-    QRegularExpressionMatchIterator overrides =
-        QRegularExpression("PartName=\"/([^\"]+)\"").globalMatch(types);
-    while (overrides.hasNext())
-        named.append(overrides.next().captured(1));
+    QStringList named = Captures("PartName=\"/([^\"]+)\"", types);
     for (const char *relationships : {"_rels/.rels", "xl/_rels/workbook.xml.rels"}) {
         const QString folder = QString(relationships).section("_rels/", 0, 0);
-        QRegularExpressionMatchIterator targets =
-            QRegularExpression("Target=\"([^\"]+)\"")
-                .globalMatch(QString::fromUtf8(Unzip(path, relationships)));
-        while (targets.hasNext()) {
-            const QString part = folder + targets.next().captured(1);
-            QVERIFY2(parts.contains(part), qPrintable(part));
-        }
+        for (const QString &target :
+             Captures("Target=\"([^\"]+)\"", QString::fromUtf8(Unzip(path, relationships))))
+            QVERIFY2(parts.contains(folder + target), qPrintable(folder + target));
     }
     named += QStringList{"[Content_Types].xml", "_rels/.rels", "xl/_rels/workbook.xml.rels"};
     named.sort();
