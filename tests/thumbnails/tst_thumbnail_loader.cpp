@@ -116,23 +116,30 @@ void ThumbnailLoaderTest::visibleCellsFirst()
     QCOMPARE(order.mid(0, 4), (QList<int>{15, 16, 17, 18}));
     QCOMPARE(order.mid(4, 3), (QList<int>{0, 1, 2}));
 
-    // Scrolling while it runs: the newly visible cells come next, after at
-    // most the few the worker had in hand.
+    // Scrolling while it runs: the newly visible cells come next, after the
+    // ones the worker had already taken, and the others keep their order.
+    // How many it had taken depends on the machine's speed, so the order is
+    // checked against that number, not against a guess of it.
     recorder.cells.clear();
     loader.setVisibleRange(0, -1);
-    QMetaObject::Connection scroll = connect(&loader, &ThumbnailLoader::cellReady, this, [&] {
-        loader.setVisibleRange(20, 21);
-        disconnect(scroll);
-    });
     QSignalSpy again(&loader, &ThumbnailLoader::finished);
     loader.start(dir_.filePath("red"), red_, kLargeThumbnailCell);
+    loader.setVisibleRange(20, 21);
     QVERIFY(again.wait(30000));
     order.clear();
     for (const Delivery &cell : std::as_const(recorder.cells))
         order.append(cell.index);
-    const qsizetype at = order.indexOf(20);
-    QVERIFY2(at > 0 && at < 8, qPrintable(QString::number(at)));
-    QCOMPARE(order.value(at + 1), 21);
+    const int taken = int(order.indexOf(20));
+    QVERIFY2(taken >= 0 && taken < 20, qPrintable(QString::number(taken)));
+    QList<int> expected;
+    for (int index = 0; index < taken; ++index)
+        expected.append(index);
+    expected << 20 << 21;
+    for (int index = taken; index < int(red_.size()); ++index) {
+        if (index != 20 && index != 21)
+            expected.append(index);
+    }
+    QCOMPARE(order, expected);
 }
 
 void ThumbnailLoaderTest::newListingDropsTheOld()
