@@ -37,7 +37,7 @@ LanguageOption TakeLanguageOption(QByteArrayList &arguments)
 
 UiLanguage OutputLanguage(const LanguageOption &option)
 {
-    return option.language ? *option.language : ChooseUiLanguage(LoadSettings().language);
+    return option.language ? *option.language : ProgramUiLanguage();
 }
 
 } // namespace pixtally::cli

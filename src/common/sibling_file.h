@@ -7,8 +7,9 @@
 namespace pixtally {
 
 // A file written by name (the workbook, whose zip package goes back to
-// complete each entry's header; the printer's PDF), put in place of its target only once it is complete. It
-// is made empty beside the target under a hidden name, so the rename that
+// complete each entry's header; the printer's PDF), put in place of its
+// target only once it is complete. It is made empty beside the target under
+// a hidden name, so the rename that
 // puts it in place never crosses file systems; commit() syncs it to disk
 // and renames it over the target. Until then the target keeps its old
 // contents, and a sibling that is never committed is removed when the

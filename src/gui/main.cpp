@@ -16,8 +16,7 @@ int main(int argc, char *argv[])
     // Wayland shells match the window to the installed menu entry (and its icon) by this name.
     QGuiApplication::setDesktopFileName(QStringLiteral("org.pixtally.Pixtally"));
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pixtally/pixtally.svg")));
-    // The operator's choice in the settings, else the desktop's language.
-    pixtally::UseWindowLanguage(pixtally::ChooseUiLanguage(pixtally::LoadSettings().language));
+    pixtally::UseWindowLanguage(pixtally::ProgramUiLanguage());
 
     // From the bytes of the arguments: Qt reads them as UTF-8, which would
     // lose a GBK folder name.

@@ -148,6 +148,11 @@ std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileSt
     return store.writeTexts({{kLanguage, Number(int(choice))}});
 }
 
+UiLanguage ProgramUiLanguage(const ProfileStore &store)
+{
+    return ChooseUiLanguage(LoadSettings(store).language);
+}
+
 std::optional<QString> SaveUnitAndDecimals(const Settings &settings, const ProfileStore &store)
 {
     return store.writeTexts({

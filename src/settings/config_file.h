@@ -32,6 +32,10 @@ std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileS
 // Written when the operator chose the language for the next start.
 std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store = ProfileStore());
 
+// The language the programs speak from their start: the operator's choice
+// kept in Config.dat, else the locale's.
+UiLanguage ProgramUiLanguage(const ProfileStore &store = ProfileStore());
+
 // Written when a change of unit or decimals is undone or done again.
 std::optional<QString> SaveUnitAndDecimals(const Settings &settings,
                                            const ProfileStore &store = ProfileStore());

@@ -1,24 +1,23 @@
 #include "settings/live_settings.h"
 
-#include <utility>
+#include "common/text_file.h"
 
 namespace pixtally {
 
 namespace {
 
-// The system's reason in a write error, which ends with it in brackets
-// ("无法写入文件：path（reason）", "Cannot write path (reason)"), or the
-// whole message when it carries none.
-QString ReasonIn(const QString &error)
+// The system's reason in the write error of `path` (CannotWriteMessage in
+// whichever language it speaks), or the whole message when it is another.
+QString ReasonIn(const QString &error, const QString &path)
 {
-    for (const auto &[open, close] : {std::pair{u'（', u'）'}, std::pair{u'(', u')'}}) {
-        if (!error.endsWith(QChar(close)))
-            continue;
-        const qsizetype at = error.lastIndexOf(QChar(open));
-        if (at >= 0)
-            return error.mid(at + 1, error.size() - at - 2);
-    }
-    return error;
+    const QChar mark(0xFFFF); // in no message: a noncharacter
+    const QString around = CannotWriteMessage(path, mark);
+    const qsizetype at = around.indexOf(mark);
+    const QStringView before = QStringView(around).left(at);
+    const QStringView after = QStringView(around).mid(at + 1);
+    if (error.size() < before.size() + after.size() || !error.startsWith(before) || !error.endsWith(after))
+        return error;
+    return error.mid(before.size(), error.size() - before.size() - after.size());
 }
 
 } // namespace
@@ -101,7 +100,7 @@ void LiveSettings::noteWrite(const std::optional<QString> &error)
     if (!error || failureAnnounced_)
         return;
     failureAnnounced_ = true;
-    Q_EMIT saveFailed(SaveFailedMessage(store_.path(), ReasonIn(*error)));
+    Q_EMIT saveFailed(SaveFailedMessage(store_.path(), ReasonIn(*error, store_.path())));
 }
 
 } // namespace pixtally

@@ -35,14 +35,9 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "pixtally-shellbind: another run holds %s\n", qPrintable(lockPath));
         return 1;
     }
-    bool ok = false;
-    if (add) {
-        // The Nautilus script speaks the language the program speaks now.
-        const pixtally::UiLanguage language = pixtally::ChooseUiLanguage(pixtally::LoadSettings().language);
-        ok = pixtally::AddEntries(QFileInfo(command.mid(addPrefix.size())).absoluteFilePath(), language,
-                                  folders);
-    } else {
-        ok = pixtally::RemoveEntries(folders);
-    }
+    // The Nautilus script's caption is in the language the program speaks.
+    const bool ok = add ? pixtally::AddEntries(QFileInfo(command.mid(addPrefix.size())).absoluteFilePath(),
+                                               pixtally::ProgramUiLanguage(), folders)
+                        : pixtally::RemoveEntries(folders);
     return ok ? 0 : 1;
 }
