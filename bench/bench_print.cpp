@@ -37,7 +37,10 @@ public:
     void inform(const QString &, const QString &) override {}
     void showError(const QString &, const QString &) override {}
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &, const QString &, bool) override
+    {
+        return {};
+    }
     QString chooseOpenFile(const QString &, const QString &, const QString &, const QString &) override
     {
         return {};
@@ -168,9 +171,10 @@ int main(int argc, char *argv[])
     QElapsedTimer timer;
     timer.start();
     // As the window builds it: the quote copied off the table, then the pages.
-    const PrintJob job =
-        BuildPrintJob(QuoteOfTable(table, A4Widths(), QStringLiteral("50.00"), QStringLiteral("张三影楼"),
-                                   QStringLiteral("加急"), settings));
+    const PrintJob job = BuildPrintJob(QuoteOfTable(
+        table, A4Widths(),
+        JobFields{QStringLiteral("50.00"), QStringLiteral("张三影楼"), QStringLiteral("加急"), {}},
+        settings));
     const double buildMs = timer.nsecsElapsed() / 1e6;
 
     SilentPrompter prompter;

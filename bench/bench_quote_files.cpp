@@ -190,7 +190,7 @@ struct Job
     // The quote as the window builds it for each export: copied off the table.
     Quote quote() const
     {
-        return QuoteOfTable(table, widths, price, QStringLiteral("客户"), QString(), settings);
+        return QuoteOfTable(table, widths, JobFields{price, QStringLiteral("客户"), QString(), {}}, settings);
     }
     void text() const { Fail(WriteTextExport(file("导出内容.txt"), quote())); }
     void xlsx() const { Fail(WriteXlsxExport(file("导出内容.xlsx"), quote())); }

@@ -214,14 +214,6 @@
 <context>
     <name>ListFileTexts</name>
     <message>
-        <source>无法建立文件夹：%1</source>
-        <translation>Cannot create the folder %1</translation>
-    </message>
-    <message>
-        <source>无法在 %1 中建立清单文件：%2</source>
-        <translation>Cannot create the list file %2 in %1</translation>
-    </message>
-    <message>
         <source>无法打开清单文件：%1</source>
         <translation>Cannot open the list file %1</translation>
     </message>
@@ -270,12 +262,22 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
         <translation>Lists (*.vlf);;All files (*)</translation>
     </message>
     <message>
-        <source>无法建立恢复文件的文件夹：%1</source>
-        <translation>Cannot create the folder for the recovery file: %1</translation>
+        <source>清单已经保存成功，但客户名称和备注未能保存：
+%1</source>
+        <translation>The list was saved, but its customer and note could not be:
+%1</translation>
     </message>
     <message>
-        <source>无法建立恢复文件：%1</source>
-        <translation>Cannot create the recovery file in %1</translation>
+        <source>无法建立文件夹</source>
+        <translation>cannot create the folder</translation>
+    </message>
+    <message>
+        <source>无法建立清单文件</source>
+        <translation>cannot create the list file</translation>
+    </message>
+    <message>
+        <source>无法建立恢复文件</source>
+        <translation>cannot create the recovery file</translation>
     </message>
 </context>
 <context>
@@ -582,6 +584,10 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
             <numerusform>Pixtally did not close properly last time. Restore the list it had open (%n rows)?</numerusform>
         </translation>
     </message>
+    <message>
+        <source>无法写入恢复文件：%1（%2）。程序意外退出时，当前清单可能会丢失。</source>
+        <translation>Cannot write the recovery file %1 (%2). Should the program end unexpectedly, the current list may be lost.</translation>
+    </message>
 </context>
 <context>
     <name>pixtally::ListHistory</name>
@@ -603,10 +609,6 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
 </context>
 <context>
     <name>pixtally::MainWindow</name>
-    <message>
-        <source>Velmor图片尺寸统计工具 1.8</source>
-        <translation>Pixtally 1.8</translation>
-    </message>
     <message>
         <source>扫描图片文件夹     </source>
         <translation>Scan a folder     </translation>
@@ -739,6 +741,14 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
         <source>状态：就绪</source>
         <translation>Status: ready</translation>
     </message>
+    <message>
+        <source>Velmor图片尺寸统计工具 %1</source>
+        <translation>Pixtally %1</translation>
+    </message>
+    <message>
+        <source>恢复文件无法写入，程序意外退出时当前清单可能会丢失</source>
+        <translation>The recovery file cannot be written: the list may be lost if the program ends unexpectedly</translation>
+    </message>
 </context>
 <context>
     <name>pixtally::PrintPreviewFrame</name>
@@ -822,10 +832,6 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
         <translation>&lt;a href=&quot;#&quot;&gt;Choose a folder&lt;/a&gt;</translation>
     </message>
     <message>
-        <source>扫描子文件夹</source>
-        <translation>Include subfolders</translation>
-    </message>
-    <message>
         <source>清空</source>
         <translation>Clear</translation>
     </message>
@@ -840,6 +846,10 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
     <message>
         <source>开始扫描</source>
         <translation>Start Scan</translation>
+    </message>
+    <message>
+        <source>扫描子文件夹(&amp;S)</source>
+        <translation>Include &amp;subfolders</translation>
     </message>
 </context>
 <context>

@@ -22,7 +22,10 @@ public:
         std::fprintf(stderr, "%s\n", qPrintable(text));
     }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &, const QString &, bool) override
+    {
+        return {};
+    }
     QString chooseOpenFile(const QString &, const QString &, const QString &, const QString &) override
     {
         return {};

@@ -100,6 +100,8 @@ int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
         ReportLowResolutionRows(table, settings);
         ReportUnmeasuredImages("print", unmeasured);
         job.list = CopyListFile(table, settings.columnWidths, unitPrice, table.totals());
+        // The pictures were scanned just now.
+        job.scanTime = QDateTime::currentDateTime();
     } else {
         // A saved list with its customer and note as 导入清单 takes them.
         JobReading reading = ReadJob(path);

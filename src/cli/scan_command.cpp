@@ -55,8 +55,11 @@ int RunScan(const QByteArrayList &rawArguments)
     const QStringList unmeasured = ScanFolderIntoTable(
         parser.positionalArguments().first(), scanOptions.recursive(parser), unitPrice, settings, table);
 
+    // Printed as the time the pictures were scanned: the scan's end.
+    const QDateTime scanned = table.rowCount() > 0 ? QDateTime::currentDateTime() : QDateTime();
     const Quote quote =
-        QuoteOfTable(table, settings.columnWidths, unitPrice, customerText, parser.value(note), settings);
+        QuoteOfTable(table, settings.columnWidths,
+                     JobFields{unitPrice, customerText, parser.value(note), scanned}, settings);
     int status = 0;
     if (!pdf)
         status = WriteTableOutput("scan", outputFormat, parser.value(output), quote);

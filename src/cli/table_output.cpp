@@ -6,21 +6,23 @@
 #include "output/xlsx_export.h"
 #include "results/list_file.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 
 namespace pixtally::cli {
 
 namespace {
 
-std::optional<QString> WriteTsvFile(const QString &path, const Quote &quote)
+std::optional<FileError> WriteTsvFile(const QString &path, const Quote &quote)
 {
     std::FILE *file = std::fopen(EncodeFileName(path).constData(), "wb");
     if (!file)
-        return QStringLiteral("cannot write %1").arg(path);
+        return FileError{path, QString::fromLocal8Bit(std::strerror(errno))};
     PrintTsvTable(quote, file);
     const bool written = !std::ferror(file);
     if (std::fclose(file) != 0 || !written)
-        return QStringLiteral("cannot write %1").arg(path);
+        return FileError{path, QString::fromLocal8Bit(std::strerror(errno))};
     return std::nullopt;
 }
 
@@ -29,7 +31,7 @@ std::optional<QString> WriteTsvFile(const QString &path, const Quote &quote)
 int WriteTableOutput(const char *command, const QString &format, const QString &outputPath,
                      const Quote &quote)
 {
-    std::optional<QString> error;
+    std::optional<FileError> error;
     if (format == QLatin1String("tsv")) {
         if (outputPath.isEmpty())
             PrintTsvTable(quote);
@@ -43,12 +45,14 @@ int WriteTableOutput(const char *command, const QString &format, const QString &
             error = WriteTextExport(outputPath, quote);
         }
     } else if (format == QLatin1String("vlf")) {
+        // The list alone: its customer travels in the name the operator
+        // gives it, and its modification time is the scan's end.
         error = SaveListFile(outputPath, quote.job.list);
     } else {
         error = WriteXlsxExport(outputPath, quote);
     }
     if (error) {
-        std::fprintf(stderr, "pixtally-cli %s: %s\n", command, qPrintable(*error));
+        std::fprintf(stderr, "pixtally-cli %s: %s\n", command, qPrintable(error->message()));
         return 1;
     }
     return std::fflush(stdout) == 0 && !std::ferror(stdout) ? 0 : 1;

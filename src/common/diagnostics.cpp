@@ -8,5 +8,6 @@ Q_LOGGING_CATEGORY(lcFiles, "pixtally.files", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcScan, "pixtally.scan", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcThumbnails, "pixtally.thumbnails", QtCriticalMsg)
 Q_LOGGING_CATEGORY(lcPrinting, "pixtally.printing", QtCriticalMsg)
+Q_LOGGING_CATEGORY(lcSession, "pixtally.session", QtCriticalMsg)
 
 } // namespace pixtally

@@ -15,5 +15,8 @@ Q_DECLARE_LOGGING_CATEGORY(lcScan)
 Q_DECLARE_LOGGING_CATEGORY(lcThumbnails)
 // Print and PDF jobs: their page counts and why one failed.
 Q_DECLARE_LOGGING_CATEGORY(lcPrinting)
+// The window's ending: what could not be kept or saved while nobody was
+// there to be asked.
+Q_DECLARE_LOGGING_CATEGORY(lcSession)
 
 } // namespace pixtally

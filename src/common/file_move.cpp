@@ -16,28 +16,28 @@ namespace pixtally {
 
 namespace {
 
-std::optional<QString> CopyReplacing(const QString &from, const QString &to)
+std::optional<FileError> CopyReplacing(const QString &from, const QString &to)
 {
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
-        return CannotWriteMessage(to, source.errorString());
+        return FileError{to, source.errorString()};
     const QDateTime modified = QFileInfo(source).lastModified();
     QSaveFile target(to);
     if (!target.open(QIODevice::WriteOnly))
-        return CannotWriteMessage(to, target.errorString());
+        return FileError{to, target.errorString()};
     for (;;) {
         const QByteArray chunk = source.read(1 << 20);
         if (source.error() != QFileDevice::NoError || target.write(chunk) != chunk.size()) {
             const QString reason =
                 source.error() != QFileDevice::NoError ? source.errorString() : target.errorString();
             DiscardSaveFile(target);
-            return CannotWriteMessage(to, reason);
+            return FileError{to, reason};
         }
         if (chunk.isEmpty())
             break;
     }
     if (const std::optional<QString> reason = CommitSaveFile(target))
-        return CannotWriteMessage(to, *reason);
+        return FileError{to, *reason};
     // The time says when the file was last written, not when it moved.
     QFile copy(to);
     if (copy.open(QIODevice::ReadWrite))
@@ -47,7 +47,7 @@ std::optional<QString> CopyReplacing(const QString &from, const QString &to)
 
 } // namespace
 
-std::optional<QString> MoveFileReplacing(const QString &from, const QString &to)
+std::optional<FileError> MoveFileReplacing(const QString &from, const QString &to)
 {
     const QByteArray source = QFile::encodeName(from);
     const QByteArray target = QFile::encodeName(to);
@@ -55,8 +55,8 @@ std::optional<QString> MoveFileReplacing(const QString &from, const QString &to)
         return std::nullopt;
     const int error = errno;
     if (error != EXDEV)
-        return CannotWriteMessage(to, QString::fromLocal8Bit(std::strerror(error)));
-    if (std::optional<QString> error = CopyReplacing(from, to))
+        return FileError{to, QString::fromLocal8Bit(std::strerror(error))};
+    if (std::optional<FileError> error = CopyReplacing(from, to))
         return error;
     QFile::remove(from);
     return std::nullopt;

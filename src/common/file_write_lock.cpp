@@ -51,14 +51,14 @@ FileWriteLock::FileWriteLock(const QString &path) : lock_(LockBesideFile(path))
         return;
     switch (lock_.error()) {
     case QLockFile::LockFailedError:
-        error_ = CannotWriteMessage(path, FileLockTexts::tr("另一个窗口正在写入此文件，请稍后再试"));
+        error_ = FileError{path, FileLockTexts::tr("另一个窗口正在写入此文件，请稍后再试")};
         break;
     case QLockFile::PermissionError:
-        error_ = CannotWriteMessage(path, FileLockTexts::tr("无法创建锁文件 %1").arg(lockPath(path)));
+        error_ = FileError{path, FileLockTexts::tr("无法创建锁文件 %1").arg(lockPath(path))};
         break;
     case QLockFile::NoError:
     case QLockFile::UnknownError:
-        error_ = CannotWriteMessage(path, FileLockTexts::tr("无法锁定文件 %1").arg(lockPath(path)));
+        error_ = FileError{path, FileLockTexts::tr("无法锁定文件 %1").arg(lockPath(path))};
         break;
     }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QLockFile>
 #include <QString>
 
@@ -20,16 +22,16 @@ public:
     // back when the object goes. The folder of `path` must exist.
     explicit FileWriteLock(const QString &path);
 
-    // nullopt while the lock is held; otherwise the message naming `path`,
-    // as a failed write of it reads.
-    const std::optional<QString> &error() const { return error_; }
+    // nullopt while the lock is held; otherwise why `path` cannot be
+    // written now.
+    const std::optional<FileError> &error() const { return error_; }
 
     // The lock file of `path`.
     static QString lockPath(const QString &path);
 
 private:
     QLockFile lock_;
-    std::optional<QString> error_;
+    std::optional<FileError> error_;
 };
 
 } // namespace pixtally

@@ -38,16 +38,16 @@ void Gb18030SaveFile::flush()
     pending_.resize(0);
 }
 
-std::optional<QString> Gb18030SaveFile::commit()
+std::optional<FileError> Gb18030SaveFile::commit()
 {
     flush();
     if (!error_.isEmpty()) {
         if (file_.isOpen())
             DiscardSaveFile(file_);
-        return CannotWriteMessage(path_, error_);
+        return FileError{path_, error_};
     }
     if (const std::optional<QString> reason = CommitSaveFile(file_))
-        return CannotWriteMessage(path_, *reason);
+        return FileError{path_, *reason};
     return std::nullopt;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QSaveFile>
 #include <QString>
 #include <QStringView>
@@ -20,10 +22,10 @@ public:
 
     void write(QStringView text);
 
-    // Writes what is left, syncs and renames the file into place. Returns the
-    // message naming the path (and the system's reason) when anything failed;
-    // the old file is then untouched and no new one is left behind.
-    [[nodiscard]] std::optional<QString> commit();
+    // Writes what is left, syncs and renames the file into place. Returns why
+    // when anything failed; the old file is then untouched and no new one is
+    // left behind.
+    [[nodiscard]] std::optional<FileError> commit();
 
 private:
     void flush();

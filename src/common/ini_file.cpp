@@ -148,7 +148,7 @@ void IniFile::setValue(const QString &section, const QString &key, const QString
     lines_.append(keyLine);
 }
 
-std::optional<QString> IniFile::save(const QString &path) const
+std::optional<FileError> IniFile::save(const QString &path) const
 {
     return WriteTextLines(path, lines_);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -49,9 +51,9 @@ public:
     const QStringList &lines() const { return lines_; }
 
     // Writes the lines with CR LF in GB18030, replacing the file atomically.
-    // Returns the message naming the path when it could not be written; the
-    // old file is then untouched.
-    [[nodiscard]] std::optional<QString> save(const QString &path) const;
+    // Returns why when it could not be written; the old file is then
+    // untouched.
+    [[nodiscard]] std::optional<FileError> save(const QString &path) const;
 
 private:
     explicit IniFile(QStringList lines) : lines_(std::move(lines)) {}

@@ -41,11 +41,13 @@ public:
     // The file chooser for saving: `proposedName` is the file offered, its
     // folder the one the chooser opens in (a bare name leaves the folder to
     // the chooser), `filter` the file types ("清单文件 (*.vlf);;All files (*)").
+    // A typed name without an extension gains `defaultSuffix` ("vlf", no
+    // dot) when it is not empty, before anything is asked about it.
     // `confirmOverwrite` lets the chooser itself ask before an existing file
     // is chosen; callers that ask their own question turn it off. An empty
     // result means the operator cancelled.
     virtual QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
-                                   bool confirmOverwrite) = 0;
+                                   const QString &defaultSuffix, bool confirmOverwrite) = 0;
 
     // The file chooser for opening an existing file, opening in
     // `startFolder`; empty when cancelled. A typed name without an extension
@@ -58,6 +60,20 @@ public:
     // too). Returns the chosen row's index, -1 when cancelled.
     virtual int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
                           const QString &acceptText) = 0;
+
+    // Config.dat could not be written: told once (with inform()), whoever
+    // wrote it (the settings, a file chooser's folder, the print dialog's
+    // choices), as every later write fails for the same reason.
+    void tellSettingsNotSaved(const QString &message)
+    {
+        if (settingsNotSavedTold_)
+            return;
+        settingsNotSavedTold_ = true;
+        inform(NoticeTitle(), message);
+    }
+
+private:
+    bool settingsNotSavedTold_ = false;
 };
 
 } // namespace pixtally

@@ -67,14 +67,14 @@ SiblingFile::~SiblingFile()
         QFile::remove(path_);
 }
 
-std::optional<QString> SiblingFile::openError() const
+std::optional<FileError> SiblingFile::openError() const
 {
     if (!path_.isEmpty())
         return std::nullopt;
-    return CannotWriteMessage(target_, openReason_);
+    return FileError{target_, openReason_};
 }
 
-std::optional<QString> SiblingFile::commit()
+std::optional<FileError> SiblingFile::commit()
 {
     if (path_.isEmpty())
         return openError();
@@ -88,11 +88,11 @@ std::optional<QString> SiblingFile::commit()
     return std::nullopt;
 }
 
-std::optional<QString> SiblingFile::fail(const QString &reason)
+std::optional<FileError> SiblingFile::fail(const QString &reason)
 {
     QFile::remove(path_);
     path_.clear();
-    return CannotWriteMessage(target_, reason);
+    return FileError{target_, reason};
 }
 
 } // namespace pixtally

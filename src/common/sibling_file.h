@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QString>
 
 #include <optional>
@@ -26,16 +28,15 @@ public:
     // Where the library is to write; empty when no sibling could be made.
     const QString &path() const { return path_; }
 
-    // The message naming the target when no sibling could be made.
-    std::optional<QString> openError() const;
+    // Why, when no sibling could be made.
+    std::optional<FileError> openError() const;
 
     // Syncs the sibling and renames it over the target, which keeps its
-    // permissions. Returns the message naming the target when anything
-    // failed; the target is then untouched and the sibling removed.
-    [[nodiscard]] std::optional<QString> commit();
+    // permissions. Returns why when anything failed; the target is then untouched and the sibling removed.
+    [[nodiscard]] std::optional<FileError> commit();
 
 private:
-    std::optional<QString> fail(const QString &reason);
+    std::optional<FileError> fail(const QString &reason);
 
     QString target_;
     QString resolved_;

@@ -2,22 +2,12 @@
 
 #include "common/save_file_commit.h"
 
-#include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringDecoder>
 #include <QStringEncoder>
 
 namespace pixtally {
-
-namespace {
-
-class FileTexts
-{
-    Q_DECLARE_TR_FUNCTIONS(FileTexts)
-};
-
-} // namespace
 
 QByteArray EncodeGb18030(const QString &text)
 {
@@ -82,7 +72,7 @@ std::optional<QStringList> ReadTextLines(const QString &path, LoneCr loneCr)
     return SplitLines(*contents, loneCr);
 }
 
-std::optional<QString> WriteTextLines(const QString &path, const QStringList &lines)
+std::optional<FileError> WriteTextLines(const QString &path, const QStringList &lines)
 {
     QString contents;
     for (const QString &line : lines) {
@@ -92,24 +82,19 @@ std::optional<QString> WriteTextLines(const QString &path, const QStringList &li
     return WriteFileAtomically(path, EncodeGb18030(contents));
 }
 
-std::optional<QString> WriteFileAtomically(const QString &path, const QByteArray &bytes)
+std::optional<FileError> WriteFileAtomically(const QString &path, const QByteArray &bytes)
 {
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly))
-        return CannotWriteMessage(path, file.errorString());
+        return FileError{path, file.errorString()};
     if (file.write(bytes) != bytes.size()) {
         const QString reason = file.errorString();
         file.cancelWriting();
-        return CannotWriteMessage(path, reason);
+        return FileError{path, reason};
     }
     if (const std::optional<QString> reason = CommitSaveFile(file))
-        return CannotWriteMessage(path, *reason);
+        return FileError{path, *reason};
     return std::nullopt;
-}
-
-QString CannotWriteMessage(const QString &path, const QString &reason)
-{
-    return FileTexts::tr("无法写入文件：%1（%2）").arg(path, reason);
 }
 
 } // namespace pixtally

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -36,16 +38,12 @@ std::optional<QStringList> ReadTextLines(const QString &path, LoneCr loneCr = Lo
 
 // Writes lines, each ended by CR LF, in GB18030, replacing the file
 // atomically: a crash or a full disk never leaves half a file behind.
-// Returns the message naming the path when the file could not be written;
-// the old file is then untouched.
-[[nodiscard]] std::optional<QString> WriteTextLines(const QString &path, const QStringList &lines);
+// Returns why when the file could not be written; the old file is then
+// untouched.
+[[nodiscard]] std::optional<FileError> WriteTextLines(const QString &path, const QStringList &lines);
 
-// Replaces a file atomically with the given bytes; returns the message naming
-// the path when it could not be written.
-[[nodiscard]] std::optional<QString> WriteFileAtomically(const QString &path, const QByteArray &bytes);
-
-// What the operator is told when a file could not be written: the path and
-// the system's reason.
-QString CannotWriteMessage(const QString &path, const QString &reason);
+// Replaces a file atomically with the given bytes; returns why when it could
+// not be written.
+[[nodiscard]] std::optional<FileError> WriteFileAtomically(const QString &path, const QByteArray &bytes);
 
 } // namespace pixtally

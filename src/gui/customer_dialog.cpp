@@ -186,8 +186,9 @@ void CustomerDialog::exportBackup()
         say(CustomerMessage::NothingToExport);
         return;
     }
-    const QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::CustomerBackup, tr("导出"),
-                                              CustomerBackupDefaultName(), CustomerBackupFilter(), true);
+    const QString path =
+        ChooseSaveFileOfKind(prompter_, ChooserKind::CustomerBackup, tr("导出"), CustomerBackupDefaultName(),
+                             CustomerBackupFilter(), QStringLiteral("bak"), true);
     if (path.isEmpty())
         return;
     // The backup holds what is stored, so the list is stored first, under

@@ -56,17 +56,27 @@ void DialogPrompter::showError(const QString &title, const QString &text)
 }
 
 QString DialogPrompter::chooseSaveFile(const QString &title, const QString &proposedName,
-                                       const QString &filter, bool confirmOverwrite)
+                                       const QString &filter, const QString &defaultSuffix,
+                                       bool confirmOverwrite)
 {
-    QFileDialog::Options options;
-    if (!confirmOverwrite)
-        options |= QFileDialog::DontConfirmOverwrite;
-    QString offered = proposedName;
+    QString folder;
+    QString name = proposedName;
     if (proposedName.contains(QLatin1Char('/'))) {
         const QFileInfo proposed(proposedName);
-        offered = QDir(FolderTheDialogReaches(proposed.path())).filePath(proposed.fileName());
+        folder = FolderTheDialogReaches(proposed.path());
+        name = proposed.fileName();
     }
-    return QFileDialog::getSaveFileName(dialogParent(), title, offered, filter, nullptr, options);
+    QFileDialog dialog(dialogParent(), title, folder, filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::DontConfirmOverwrite, !confirmOverwrite);
+    // The dialog adds it before it asks about replacing a file, so the
+    // question is about the file that will be written.
+    dialog.setDefaultSuffix(defaultSuffix);
+    dialog.selectFile(name);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+        return {};
+    return dialog.selectedFiles().constFirst();
 }
 
 QString DialogPrompter::chooseOpenFile(const QString &title, const QString &startFolder,

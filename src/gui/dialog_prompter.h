@@ -17,7 +17,7 @@ public:
     void showError(const QString &title, const QString &text) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;
     QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
-                           bool confirmOverwrite) override;
+                           const QString &defaultSuffix, bool confirmOverwrite) override;
     QString chooseOpenFile(const QString &title, const QString &startFolder, const QString &filter,
                            const QString &defaultSuffix) override;
     int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,

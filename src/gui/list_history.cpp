@@ -16,9 +16,6 @@ namespace pixtally {
 
 namespace {
 
-// At least a hundred steps back; each keeps only what it changed.
-constexpr int kUndoLimit = 100;
-
 const QKeySequence kCtrlY(Qt::CTRL | Qt::Key_Y);
 const QKeySequence kCtrlShiftZ(Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
 
@@ -34,22 +31,32 @@ bool IsTextBox(const QWidget *widget)
 class ListHistory::Step : public QUndoCommand
 {
 public:
-    Step(ListHistory &history, const QString &name, std::unique_ptr<TableChange> change)
-        : QUndoCommand(name), history_(history), change_(std::move(change))
+    // What a step takes back and does again.
+    struct Record
+    {
+        std::unique_ptr<TableChange> change;
+        std::optional<std::pair<JobFields, JobFields>> fields; // before, after
+        bool scanTimeOnly = false;                             // of the fields, only the scan time
+        std::optional<std::pair<UnitAndDecimals, UnitAndDecimals>> unit;
+    };
+
+    Step(ListHistory &history, const QString &name, Record record)
+        : QUndoCommand(name), history_(history), record_(std::move(record))
     {
     }
 
-    std::optional<std::pair<JobBoxes, JobBoxes>> boxes;
-    std::optional<std::pair<UnitAndDecimals, UnitAndDecimals>> unit;
-
     void undo() override
     {
+        if (skipUndo_) {
+            skipUndo_ = false;
+            return;
+        }
         const Replaying replaying(history_);
-        change_->undo(history_.table_);
-        if (unit)
-            history_.applyUnitAndDecimals(unit->first);
-        if (boxes)
-            history_.showBoxes_(boxes->first);
+        record_.change->undo(history_.table_);
+        if (record_.unit)
+            history_.applyUnitAndDecimals(record_.unit->first);
+        if (record_.fields)
+            showFields(record_.fields->first);
     }
 
     void redo() override
@@ -60,12 +67,25 @@ public:
             return;
         }
         const Replaying replaying(history_);
-        change_->redo(history_.table_);
-        if (unit)
-            history_.applyUnitAndDecimals(unit->second);
-        if (boxes)
-            history_.showBoxes_(boxes->second);
+        record_.change->redo(history_.table_);
+        if (record_.unit)
+            history_.applyUnitAndDecimals(record_.unit->second);
+        if (record_.fields)
+            showFields(record_.fields->second);
     }
+
+    qint64 byteSize() const
+    {
+        qint64 bytes = qint64(sizeof(Step)) + record_.change->byteSize();
+        if (record_.fields)
+            bytes += 2 * (record_.fields->first.note.size() + record_.fields->first.customer.size() +
+                          record_.fields->second.note.size() + record_.fields->second.customer.size());
+        return bytes;
+    }
+
+    Record takeRecord() { return std::move(record_); }
+    // The next undo finds the table as it would leave it already.
+    void skipNextUndo() { skipUndo_ = true; }
 
 private:
     struct Replaying
@@ -75,17 +95,28 @@ private:
         ListHistory &history;
     };
 
+    void showFields(const JobFields &fields)
+    {
+        if (!record_.scanTimeOnly)
+            return history_.showFields_(fields);
+        JobFields shown = history_.readFields_();
+        shown.scanTime = fields.scanTime;
+        history_.showFields_(shown);
+    }
+
     ListHistory &history_;
-    std::unique_ptr<TableChange> change_;
+    Record record_;
     bool done_ = true;
+    bool skipUndo_ = false;
 };
 
-ListHistory::ListHistory(ResultTable &table, LiveSettings &settings, std::function<JobBoxes()> readBoxes,
-                         std::function<void(const JobBoxes &)> showBoxes, QWidget *window)
-    : QObject(window), table_(table), settings_(settings), readBoxes_(std::move(readBoxes)),
-      showBoxes_(std::move(showBoxes))
+ListHistory::ListHistory(ResultTable &table, LiveSettings &settings, std::function<JobFields()> readFields,
+                         std::function<void(const JobFields &)> showFields, QWidget *window)
+    : QObject(window), table_(table), settings_(settings), readFields_(std::move(readFields)),
+      showFields_(std::move(showFields))
 {
-    stack_.setUndoLimit(kUndoLimit);
+    // Each step keeps only what it changed.
+    stack_.setUndoLimit(kStepLimit);
 
     undoAction_ = new QAction(window);
     undoAction_->setObjectName(QStringLiteral("undoAction"));
@@ -152,7 +183,7 @@ void ListHistory::run(const QString &name, int keep, const std::function<void()>
     end();
 }
 
-void ListHistory::begin(const QString &name, int keep, const std::optional<JobBoxes> &boxesBefore)
+void ListHistory::begin(const QString &name, int keep, const std::optional<JobFields> &fieldsBefore)
 {
     if (depth_++ > 0) {
         keep_ |= keep;
@@ -161,7 +192,7 @@ void ListHistory::begin(const QString &name, int keep, const std::optional<JobBo
     name_ = name;
     keep_ = keep;
     change_ = std::make_unique<TableChange>();
-    boxesBefore_ = boxesBefore ? *boxesBefore : readBoxes_();
+    fieldsBefore_ = fieldsBefore ? *fieldsBefore : readFields_();
     unitBefore_ = unitAndDecimals();
     table_.setRecorder(change_.get());
     updateActions();
@@ -172,22 +203,69 @@ void ListHistory::end()
     if (depth_ == 0 || --depth_ > 0)
         return;
     table_.setRecorder(nullptr);
+    Step::Record record;
     const bool tableChanged = !change_->isEmpty();
-    auto step = std::make_unique<Step>(*this, name_, std::move(change_));
-    const JobBoxes boxesAfter = readBoxes_();
-    if ((keep_ & Boxes) && boxesAfter != boxesBefore_)
-        step->boxes.emplace(boxesBefore_, boxesAfter);
+    record.change = std::move(change_);
+    const JobFields fieldsAfter = readFields_();
+    if ((keep_ & Fields) && fieldsAfter != fieldsBefore_)
+        record.fields.emplace(fieldsBefore_, fieldsAfter);
+    else if ((keep_ & ScanTime) && fieldsAfter.scanTime != fieldsBefore_.scanTime) {
+        record.fields.emplace(fieldsBefore_, fieldsAfter);
+        record.scanTimeOnly = true;
+    }
     const UnitAndDecimals unitAfter = unitAndDecimals();
     if ((keep_ & UnitDecimals) && unitAfter != unitBefore_)
-        step->unit.emplace(unitBefore_, unitAfter);
-    if (tableChanged || step->boxes || step->unit)
-        stack_.push(step.release());
+        record.unit.emplace(unitBefore_, unitAfter);
+    if (tableChanged || record.fields || record.unit) {
+        stack_.push(new Step(*this, name_, std::move(record)));
+        dropOldestPastMemoryLimit();
+    }
     updateActions();
 }
 
-void ListHistory::endIfUnitOrDecimalsChanged()
+ListHistory::Step *ListHistory::stepAt(int index) const
 {
-    if (depth_ == 1 && unitAndDecimals() == unitBefore_) {
+    // Every command on the stack is one of ours.
+    return const_cast<Step *>(static_cast<const Step *>(stack_.command(index)));
+}
+
+qint64 ListHistory::byteSize() const
+{
+    qint64 bytes = 0;
+    for (int i = 0; i < stack_.count(); ++i)
+        bytes += stepAt(i)->byteSize();
+    return bytes;
+}
+
+void ListHistory::dropOldestPastMemoryLimit()
+{
+    const int count = stack_.count();
+    const int done = stack_.index();
+    qint64 bytes = byteSize();
+    int drop = 0;
+    // Only steps already done go, oldest first; the newest always stays.
+    while (bytes > memoryLimit_ && drop < done && drop < count - 1)
+        bytes -= stepAt(drop++)->byteSize();
+    if (drop == 0)
+        return;
+    // QUndoStack lets its oldest commands go only by its step limit, and
+    // that is set on an empty stack only: the steps that stay are taken out
+    // and pushed again, none of them touching the table.
+    std::vector<std::pair<QString, Step::Record>> staying;
+    for (int i = drop; i < count; ++i)
+        staying.emplace_back(stepAt(i)->text(), stepAt(i)->takeRecord());
+    stack_.clear();
+    for (auto &[name, record] : staying)
+        stack_.push(new Step(*this, name, std::move(record)));
+    for (int i = done; i < count; ++i) {
+        stepAt(stack_.index() - 1)->skipNextUndo();
+        stack_.undo();
+    }
+}
+
+void ListHistory::endIfRowsOrUnitChanged()
+{
+    if (depth_ == 1 && unitAndDecimals() == unitBefore_ && change_->isEmpty()) {
         depth_ = 0;
         table_.setRecorder(nullptr);
         change_.reset();

@@ -1,5 +1,6 @@
 #include "gui/main_window.h"
 
+#include "common/diagnostics.h"
 #include "common/file_names.h"
 #include "gui/about_dialog.h"
 #include "gui/calculator_page.h"
@@ -10,10 +11,12 @@
 #include "gui/customer_dialog.h"
 #include "gui/desktop_actions.h"
 #include "gui/dialog_prompter.h"
+#include "gui/focus_areas.h"
 #include "gui/job_keeper.h"
 #include "gui/list_history.h"
 #include "gui/preview_widget.h"
 #include "gui/print_preview_frame.h"
+#include "gui/quote_command_texts.h"
 #include "gui/quote_commands.h"
 #include "gui/result_list_view.h"
 #include "gui/scan_page.h"
@@ -67,11 +70,10 @@ QSize DefaultWindowSize(const QWidget *window)
 } // namespace
 
 MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> prompter, QWidget *parent)
-    : QWidget(parent), prompter_(std::move(prompter))
+    : QWidget(parent), prompter_(std::make_unique<WindowPrompter>(
+                           prompter ? std::move(prompter) : std::make_unique<DialogPrompter>(this)))
 {
-    if (!prompter_)
-        prompter_ = std::make_unique<DialogPrompter>(this);
-    setWindowTitle(tr("Velmor图片尺寸统计工具 1.8"));
+    setWindowTitle(tr("Velmor图片尺寸统计工具 %1").arg(QStringLiteral(PIXTALLY_VERSION)));
     setAcceptDrops(true);
 
     settings_ = new LiveSettings(ProfileStore(), this);
@@ -91,16 +93,8 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     tabHost_->setObjectName(QStringLiteral("tabHost"));
     scanPage_ = new ScanPage(*prompter_, tabHost_);
     history_ = new ListHistory(
-        *table_, *settings_,
-        [this] {
-            return JobBoxes{unitPriceBox_->text(), customerBox_->customerText(), noteBox_->text()};
-        },
-        [this](const JobBoxes &boxes) {
-            unitPriceBox_->setText(boxes.unitPrice);
-            customerBox_->setCustomerText(boxes.customer);
-            noteBox_->setText(boxes.note);
-        },
-        this);
+        *table_, *settings_, [this] { return jobFields(); },
+        [this](const JobFields &fields) { showJobFields(fields); }, this);
     connectScanSteps();
     // The tab captions keep their trailing blanks: they widen the tabs.
     tabHost_->addTab(scanPage_, tr("扫描图片文件夹     "),
@@ -112,9 +106,7 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 
     thumbnailPage_ = new ThumbnailPage(*table_, settings(), tabHost_);
     thumbnailPage_->setObjectName(QStringLiteral("thumbnailPage"));
-    connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
-            [this] { history_->begin(tr("添加图片"), ListHistory::TableOnly); });
-    connect(thumbnailPage_, &ThumbnailPage::imagesAdded, history_, &ListHistory::end);
+    connectThumbnailSteps();
     tabHost_->addTab(thumbnailPage_, tr("根据缩略图选择图片 "),
                      ThemeIcon("image-x-generic", QStyle::SP_FileDialogContentsView, this));
     connect(thumbnailPage_, &ThumbnailPage::showThumbnailsToggled, this,
@@ -189,8 +181,13 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
     placeWindow();
 
     keeper_ = new JobKeeper(
-        *prompter_, *table_, [this](bool withRows) { return currentJob(withRows); }, this);
+        *prompter_, *table_, [this] { return jobFields(); }, [this] { return list_->columnWidths(); }, this);
+    connect(keeper_, &JobKeeper::protectionLost, this, &MainWindow::onProtectionLost);
+    connect(keeper_, &JobKeeper::protectionRestored, protectionWarning_, &QWidget::hide);
     watchJobChanges();
+    focusAreas_ = new FocusAreas(this, {{toolbar, [this] { return noteBox_; }},
+                                        {tabHost_, [this] { return tabHost_->currentPage(); }},
+                                        {listPart, [this] { return list_; }}});
 
     // Once the window is up: first the lists of windows that died, then a
     // list file given at start is imported as 导入清单 imports it; anything
@@ -202,13 +199,14 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
         scanPage_->setFolderText(startupPath);
     QTimer::singleShot(0, this, [this, startupPath, scanAtStart] {
         keeper_->offerOrphans([this](JobState job) {
-            history_->run(tr("恢复清单"), ListHistory::Boxes, [this, &job] { showJob(std::move(job)); });
+            history_->run(tr("恢复清单"), ListHistory::Fields, [this, &job] { showJob(std::move(job)); });
         });
         if (scanAtStart)
             scanPage_->startScan();
         else if (!startupPath.isEmpty())
-            history_->run(tr("导入清单"), ListHistory::Boxes, [this, startupPath] {
-                if (std::optional<JobState> job = ImportListFile(*prompter_, shownList(), startupPath))
+            history_->run(tr("导入清单"), ListHistory::Fields, [this, startupPath] {
+                if (std::optional<JobState> job =
+                        ImportListFile(*prompter_, table_->rowCount() > 0, startupPath))
                     showJob(std::move(*job));
             });
     });
@@ -217,14 +215,14 @@ MainWindow::MainWindow(const QString &startupPath, std::unique_ptr<Prompter> pro
 // Every change of the job reaches the recovery file.
 void MainWindow::watchJobChanges()
 {
-    const auto changed = [this] { keeper_->noteChange(); };
+    const auto changed = [this] { keeper_->markChanged(); };
     connect(table_.get(), &QAbstractItemModel::dataChanged, keeper_, changed);
     connect(table_.get(), &QAbstractItemModel::rowsInserted, keeper_,
             [this](const QModelIndex &, int, int last) {
                 if (last == table_->rowCount() - 1)
-                    keeper_->noteRowsAppended();
+                    keeper_->markRowsAppended();
                 else
-                    keeper_->noteChange();
+                    keeper_->markChanged();
             });
     connect(table_.get(), &QAbstractItemModel::rowsRemoved, keeper_, changed);
     connect(table_.get(), &QAbstractItemModel::modelReset, keeper_, changed);
@@ -292,6 +290,11 @@ QString MainWindow::statusText() const
     return statusLabel_->text();
 }
 
+QString MainWindow::protectionWarning() const
+{
+    return protectionWarning_->isVisible() ? protectionWarning_->text() : QString();
+}
+
 PrintPreviewFrame *MainWindow::printPreview() const
 {
     return printPreview_.data();
@@ -348,16 +351,22 @@ void MainWindow::connectActions()
     });
     connect(a.importList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(tr("导入清单"), ListHistory::Boxes, [this] {
-            if (std::optional<JobState> job = ImportList(*prompter_, shownList()))
+        noteFocusBeforeLongStep();
+        history_->run(tr("导入清单"), ListHistory::Fields, [this] {
+            if (std::optional<JobState> job = ImportList(*prompter_, table_->rowCount() > 0)) {
                 showJob(std::move(*job));
+                focusListAfterLongStep();
+            }
         });
     });
-    connect(a.restoreLastList, &QAction::triggered, this, [this] {
+    connect(a.restoreKeptList, &QAction::triggered, this, [this] {
         list_->commitCellEdit();
-        history_->run(tr("恢复清单"), ListHistory::Boxes, [this] {
-            if (std::optional<JobState> job = RestoreKeptList(*prompter_, shownList()))
+        noteFocusBeforeLongStep();
+        history_->run(tr("恢复清单"), ListHistory::Fields, [this] {
+            if (std::optional<JobState> job = RestoreKeptList(*prompter_, table_->rowCount() > 0)) {
                 showJob(std::move(*job));
+                focusListAfterLongStep();
+            }
         });
     });
     connect(a.mergeSameSize, &QAction::triggered, this, [this] { toggleMergeOption(true); });
@@ -388,7 +397,10 @@ void MainWindow::clearTable()
 {
     previewPath_.clear();
     preview_->setImagePath(QString());
-    history_->run(tr("清空"), ListHistory::TableOnly, [this] { ClearTable(*table_); });
+    history_->run(tr("清空"), ListHistory::ScanTime, [this] {
+        ClearTable(*table_);
+        setScanTime(QDateTime());
+    });
 }
 
 void MainWindow::addBlankRow()
@@ -446,7 +458,7 @@ void MainWindow::connectSettings()
     FollowSettings(*settings_, *table_, *list_);
     connect(settings_, &LiveSettings::mergeOptionsChanged, this, &MainWindow::showMergeOptions);
     connect(settings_, &LiveSettings::saveFailed, this,
-            [this](const QString &message) { prompter_->inform(NoticeTitle(), message); });
+            [this](const QString &message) { prompter_->tellSettingsNotSaved(message); });
 }
 
 void MainWindow::toggleMergeOption(bool sameSize)
@@ -462,13 +474,30 @@ void MainWindow::turnPage(int step)
     tabHost_->setCurrentPage(tabHost_->pageAt((tabHost_->currentIndex() + step + count) % count));
 }
 
-JobState MainWindow::currentJob(bool withRows) const
+JobFields MainWindow::jobFields() const
 {
-    const ColumnWidths widths = list_->columnWidths();
-    const QString unitPrice = unitPriceBox_->text();
-    ListFile list = withRows ? CopyListFile(*table_, widths, unitPrice, table_->totals())
-                             : ListFile{unitPrice, table_->totals(), widths, {}};
-    return JobState{std::move(list), customerBox_->customerText(), noteBox_->text()};
+    return JobFields{unitPriceBox_->text(), customerBox_->customerText(), noteBox_->text(), scanTime_};
+}
+
+void MainWindow::showJobFields(const JobFields &fields)
+{
+    unitPriceBox_->setText(fields.unitPrice);
+    customerBox_->setCustomerText(fields.customer);
+    noteBox_->setText(fields.note);
+    setScanTime(fields.scanTime);
+}
+
+void MainWindow::setScanTime(const QDateTime &time)
+{
+    if (time == scanTime_)
+        return;
+    scanTime_ = time;
+    keeper_->markChanged();
+}
+
+JobState MainWindow::currentJob() const
+{
+    return keeper_->currentJob();
 }
 
 Quote MainWindow::currentQuote() const
@@ -476,16 +505,9 @@ Quote MainWindow::currentQuote() const
     return Quote{currentJob(), table_->columnHeadings(), PrintSettingsOf(settings_->values())};
 }
 
-ShownList MainWindow::shownList() const
-{
-    return ShownList{table_->rowCount() > 0, noteBox_->text()};
-}
-
 void MainWindow::showJob(JobState job)
 {
-    customerBox_->setCustomerText(job.customer);
-    noteBox_->setText(job.note);
-    unitPriceBox_->setText(job.list.unitPrice);
+    showJobFields(job.fields());
     list_->setColumnWidths(job.list.widths);
     ShowListFile(*table_, std::move(job.list));
 }
@@ -507,7 +529,7 @@ void MainWindow::showSettingsDialog()
         *settings_, [this] { return list_->columnWidths(); }, QCoreApplication::applicationFilePath(), this);
     dialog.setObjectName(QStringLiteral("settingsDialog"));
     dialog.exec();
-    history_->endIfUnitOrDecimalsChanged();
+    history_->endIfRowsOrUnitChanged();
 }
 
 // The quote on paper, through a preview that hides this window while it is
@@ -555,8 +577,9 @@ void MainWindow::priceRowsForCustomer(const QString &price, const QString &previ
 {
     list_->commitCellEdit();
     // The picked name is in the box by now; the step puts back what was there.
-    history_->begin(tr("选择客户"), ListHistory::Boxes,
-                    JobBoxes{unitPriceBox_->text(), previousText, noteBox_->text()});
+    JobFields before = jobFields();
+    before.customer = previousText;
+    history_->begin(tr("选择客户"), ListHistory::Fields, before);
     unitPriceBox_->setText(price);
     ApplyPriceToAllRows(*table_, unitPriceText(), settings().amountDecimals);
     history_->end();
@@ -564,17 +587,21 @@ void MainWindow::priceRowsForCustomer(const QString &price, const QString &previ
 
 // A scan is one step: every slice of rows it adds and the merge at its end
 // (also the merge alone when the operator declines to scan a folder again).
+// A scan that added rows ends at the list's new scan time.
 void MainWindow::connectScanSteps()
 {
     FolderScan &scan = scanPage_->folderScan();
     connect(&scan, &FolderScan::imagesMeasured, this,
             [this](const QList<ScannedImage> &images, const QString &priceText) {
                 beginScanStep();
+                scanStepAddedRows_ = scanStepAddedRows_ || !images.isEmpty();
                 AppendScannedImages(*table_, images, priceText, settings());
             });
     connect(&scan, &FolderScan::batchFinished, this, [this] {
         beginScanStep();
         FinishBatch(*table_, settings());
+        if (scanStepAddedRows_)
+            setScanTime(QDateTime::currentDateTime());
         scanStepOpen_ = false;
         history_->end();
     });
@@ -585,7 +612,21 @@ void MainWindow::beginScanStep()
     if (scanStepOpen_)
         return;
     scanStepOpen_ = true;
-    history_->begin(tr("扫描"), ListHistory::TableOnly);
+    scanStepAddedRows_ = false;
+    history_->begin(tr("扫描"), ListHistory::ScanTime);
+}
+
+// Pictures added from the thumbnails are one step, and their adding is the
+// list's new scan time.
+void MainWindow::connectThumbnailSteps()
+{
+    connect(thumbnailPage_, &ThumbnailPage::aboutToAddImages, this,
+            [this] { history_->begin(tr("添加图片"), ListHistory::ScanTime); });
+    connect(thumbnailPage_, &ThumbnailPage::imagesAdded, this, [this](int rows) {
+        if (rows > 0)
+            setScanTime(QDateTime::currentDateTime());
+        history_->end();
+    });
 }
 
 void MainWindow::setPreviewOn(bool on)
@@ -608,8 +649,35 @@ void MainWindow::onScanningChanged(bool scanning)
     list_->setCellEditingAllowed(!scanning);
     progressBar_->setVisible(scanning);
     progressBar_->setRange(0, 0);
-    if (!scanning)
+    if (scanning) {
+        noteFocusBeforeLongStep();
+    } else {
         progressLabel_->clear();
+        focusListAfterLongStep();
+    }
+}
+
+void MainWindow::noteFocusBeforeLongStep()
+{
+    focusBeforeLongStep_ = QApplication::focusWidget();
+}
+
+void MainWindow::focusListAfterLongStep()
+{
+    if (QApplication::focusWidget() != focusBeforeLongStep_ || table_->rowCount() == 0)
+        return;
+    list_->setFocus(Qt::OtherFocusReason);
+    list_->selectionModel()->setCurrentIndex(table_->index(0, 0), QItemSelectionModel::NoUpdate);
+}
+
+// The list is not safe from a crash: said once a spell, and shown beside
+// the status until a write succeeds again.
+void MainWindow::onProtectionLost(const QString &message)
+{
+    protectionWarning_->setText(tr("恢复文件无法写入，程序意外退出时当前清单可能会丢失"));
+    protectionWarning_->setToolTip(message);
+    protectionWarning_->show();
+    prompter_->showError(NoticeTitle(), message);
 }
 
 void MainWindow::onScanProgress(const ScanProgress &progress, int rowsAdded)
@@ -629,8 +697,8 @@ void MainWindow::closeEvent(QCloseEvent *event)
     // Closing asks nothing; the list is kept among the kept lists. When it
     // cannot be, the operator may stay and save it elsewhere; closing all
     // the same leaves the recovery file, which the next start offers.
-    if (const std::optional<QString> error = keeper_->keepAndRetire()) {
-        if (!prompter_->askYesNo(NoticeTitle(), LastListNotKeptQuestion(*error))) {
+    if (const std::optional<FileError> error = keeper_->keepAndRetire()) {
+        if (!prompter_->askYesNo(NoticeTitle(), LastListNotKeptQuestion(error->message()))) {
             windowSettingsSaved_ = false; // stored again when the window does close
             event->ignore();
             return;
@@ -644,6 +712,14 @@ void MainWindow::endSession()
     if (ending_)
         return;
     ending_ = true;
+    // Nobody is there to answer: whatever goes wrong from here on is said on
+    // standard error and in the session log, never in a dialog.
+    prompter_->endShowing();
+    // The list first, before anything that could go wrong or wait. When it
+    // cannot be kept, its recovery file stays for the next start to offer.
+    list_->commitCellEdit();
+    if (const std::optional<FileError> error = keeper_->keepAndRetire())
+        prompter_->showError(NoticeTitle(), error->message());
     // Innermost first: a question asked from within a dialog goes before it.
     QList<QDialog *> dialogs = findChildren<QDialog *>();
     std::reverse(dialogs.begin(), dialogs.end());
@@ -653,11 +729,7 @@ void MainWindow::endSession()
         else if (dialog->isVisible())
             dialog->done(QDialog::Rejected); // the settings dialog saves as it closes
     }
-    list_->commitCellEdit();
     saveWindowSettings();
-    // When the list cannot be kept, its recovery file stays for the next
-    // start to offer: nobody is there to answer a question.
-    (void)keeper_->keepAndRetire();
     // Every event loop ends, the dialogs' too, and none starts any more.
     QCoreApplication::exit(0);
 }

@@ -2,9 +2,11 @@
 
 #include "common/prompter.h"
 #include "gui/quote_commands.h"
+#include "gui/window_prompter.h"
 #include "results/result_table.h"
 #include "settings/live_settings.h"
 
+#include <QDateTime>
 #include <QPointer>
 #include <QWidget>
 
@@ -21,6 +23,7 @@ class QSplitter;
 namespace pixtally {
 
 class CustomerBox;
+class FocusAreas;
 class JobKeeper;
 class ListHistory;
 class CalculatorPage;
@@ -69,6 +72,11 @@ public:
     QString unitPriceText() const;
     CustomerBox *customerBox() const { return customerBox_; }
     QString statusText() const;
+    // The warning beside the status while the list is not safe from a crash.
+    QString protectionWarning() const;
+    // When the pictures of the list were measured (see JobFields).
+    QDateTime scanTime() const { return scanTime_; }
+    FocusAreas &focusAreas() const { return *focusAreas_; }
     QString previewPath() const { return previewPath_; }
     bool isPreviewOn() const;
     // The print preview while one is open.
@@ -102,8 +110,14 @@ private:
     void onListContextMenu(int row, const QPoint &globalPos);
     void priceRowsForCustomer(const QString &price, const QString &previousText);
     void connectScanSteps();
+    void connectThumbnailSteps();
     void watchJobChanges();
     void beginScanStep();
+    // After a scan or an import the list takes the focus, first row current,
+    // unless the operator put it elsewhere meanwhile.
+    void noteFocusBeforeLongStep();
+    void focusListAfterLongStep();
+    void onProtectionLost(const QString &message);
     void onScanningChanged(bool scanning);
     void onScanProgress(const ScanProgress &progress, int rowsAdded);
     void setPreviewOn(bool on);
@@ -112,16 +126,18 @@ private:
     QMenu *actionMenu(const QList<QAction *> &actions);
     void showMergeOptions();
     void connectSettings();
-    // The job as the window shows it: the rows, the column widths, the unit
-    // price, the totals, the customer and the note. Saving a list, the
-    // recovery file and the kept lists all write this one value. Without rows
-    // when `withRows` is false (the recovery file copies them a slice at a
-    // time).
-    JobState currentJob(bool withRows = true) const;
+    // What the window shows beside its rows: the unit price, customer and
+    // note boxes, and the scan time it keeps.
+    JobFields jobFields() const;
+    void showJobFields(const JobFields &fields);
+    void setScanTime(const QDateTime &time);
+    // The job as the window shows it: the rows, the column widths, the
+    // totals and the fields. Saving a list, the recovery file and the kept
+    // lists all write this one value.
+    JobState currentJob() const;
     // The job with the headings and print settings: what every copy of the
     // quote (exports, the printed page) is made from.
     Quote currentQuote() const;
-    ShownList shownList() const;
     // Puts a job into the window in place of everything the list held.
     void showJob(JobState job);
     // "添加新客户...": the customer dialog, then the customer box afresh.
@@ -132,12 +148,17 @@ private:
     LiveSettings *settings_ = nullptr;
     bool windowSettingsSaved_ = false;
     bool ending_ = false;
-    std::unique_ptr<Prompter> prompter_;
+    std::unique_ptr<WindowPrompter> prompter_;
+    QDateTime scanTime_;
+    FocusAreas *focusAreas_ = nullptr;
+    // The widget with the focus when a scan or import began.
+    QPointer<QWidget> focusBeforeLongStep_;
     std::unique_ptr<ResultTable> table_;
     WindowActions *actions_ = nullptr;
     ListHistory *history_ = nullptr;
     JobKeeper *keeper_ = nullptr;
     bool scanStepOpen_ = false;
+    bool scanStepAddedRows_ = false;
     QString previewPath_;
 
     QSplitter *splitter_ = nullptr;
@@ -154,6 +175,7 @@ private:
     QLabel *amountLabel_ = nullptr;
     QCheckBox *previewSwitch_ = nullptr;
     QLabel *statusLabel_ = nullptr;
+    QLabel *protectionWarning_ = nullptr;
     QLabel *progressLabel_ = nullptr;
     QProgressBar *progressBar_ = nullptr;
     QPointer<PrintPreviewFrame> printPreview_;

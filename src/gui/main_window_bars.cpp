@@ -157,7 +157,7 @@ QWidget *MainWindow::buildTotalsRow(QWidget *parent)
 
     MenuButton *saveButton =
         NewMenuButton(ThemeIcon("document-save", QStyle::SP_DialogSaveButton, this), tr("保存"),
-                      actionMenu({a.saveList, a.importList, a.restoreLastList}), "saveButton", bar);
+                      actionMenu({a.saveList, a.importList, a.restoreKeptList}), "saveButton", bar);
 
     row->addWidget(priceLabel);
     row->addWidget(unitPriceBox_);
@@ -198,8 +198,16 @@ QWidget *MainWindow::buildStatusRow()
     progressBar_->hide();
     progressLabel_ = new QLabel(bar);
     progressLabel_->setObjectName(QStringLiteral("progressLabel"));
+    // Shown while the list is not safe from a crash.
+    protectionWarning_ = new QLabel(bar);
+    protectionWarning_->setObjectName(QStringLiteral("protectionWarning"));
+    QPalette warningColours = protectionWarning_->palette();
+    warningColours.setColor(QPalette::WindowText, QColor(200, 0, 0));
+    protectionWarning_->setPalette(warningColours);
+    protectionWarning_->hide();
     row->addWidget(statusLabel_);
     row->addSpacing(12);
+    row->addWidget(protectionWarning_);
     row->addWidget(progressBar_);
     row->addWidget(progressLabel_);
     row->addStretch(1);

@@ -6,6 +6,7 @@
 #include "gui/print_page_view.h"
 #include "output/pdf_export.h"
 #include "settings/chooser_folders.h"
+#include "settings/live_settings.h"
 #include "settings/print_choices.h"
 
 #include <QCloseEvent>
@@ -194,7 +195,10 @@ void PrintPreviewFrame::open()
 void PrintPreviewFrame::print()
 {
     if (printDialog_(*printer_, job_.pageCount(), this)) {
-        SavePrintChoices(ChosenPrintChoices(*printer_));
+        // Not kept: the next dialog starts from the defaults again, and the
+        // operator hears why as of any setting not saved.
+        if (const std::optional<FileError> error = SavePrintChoices(ChosenPrintChoices(*printer_)))
+            prompter_.tellSettingsNotSaved(LiveSettings::SaveFailedMessage(*error));
         // Laid out again for the printer chosen, which may count other pages.
         const QPageRanges ranges =
             printer_->printRange() == QPrinter::PageRange ? printer_->pageRanges() : QPageRanges();
@@ -209,7 +213,7 @@ void PrintPreviewFrame::print()
 void PrintPreviewFrame::exportPdf()
 {
     QString path = ChooseSaveFileOfKind(prompter_, ChooserKind::Pdf, tr("导出PDF"), tr("导出内容.pdf"),
-                                        tr("PDF文件 (*.pdf)"), true);
+                                        tr("PDF文件 (*.pdf)"), QStringLiteral("pdf"), true);
     if (path.isEmpty())
         return;
     if (QFileInfo(path).suffix().compare(QLatin1String("pdf"), Qt::CaseInsensitive) != 0)

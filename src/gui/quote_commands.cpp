@@ -2,7 +2,7 @@
 
 #include "common/prompter.h"
 #include "gui/desktop_actions.h"
-#include "output/export_texts.h"
+#include "gui/quote_command_texts.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
 #include "results/job_side_file.h"
@@ -37,20 +37,21 @@ public:
 
 // The file an export goes to; empty when there is nothing to export or the
 // operator cancelled.
-QString ChooseExportFile(Prompter &prompter, const Quote &quote, ChooserKind kind, const QString &filter)
+QString ChooseExportFile(Prompter &prompter, const Quote &quote, ChooserKind kind, const QString &filter,
+                         const QString &suffix)
 {
     if (quote.rows().empty()) {
         prompter.inform(NoticeTitle(), NothingToExportMessage());
         return {};
     }
     return ChooseSaveFileOfKind(prompter, kind, ListCommandTexts::tr("导出"), ExportDefaultName(), filter,
-                                true);
+                                suffix, true);
 }
 
 // Whether the operator lets a new list take the place of the rows shown.
-bool MayReplaceRows(Prompter &prompter, const ShownList &shown)
+bool MayReplaceRows(Prompter &prompter, bool listHasRows)
 {
-    return !shown.hasRows || prompter.askYesNo(NoticeTitle(), ImportReplacesRowsQuestion());
+    return !listHasRows || prompter.askYesNo(NoticeTitle(), ImportReplacesRowsQuestion());
 }
 
 } // namespace
@@ -66,49 +67,47 @@ void SaveList(Prompter &prompter, const Quote &quote)
         return;
     const QString chosen = ChooseSaveFileOfKind(prompter, ChooserKind::List, ListCommandTexts::tr("保存清单"),
                                                 ProposedListFileName(customer, QDateTime::currentDateTime()),
-                                                ListFileSaveFilter(), false);
+                                                ListFileSaveFilter(), QStringLiteral("vlf"), false);
     if (chosen.isEmpty())
         return;
     const QString path = WithListFileExtension(chosen);
     if (QFileInfo::exists(path) &&
         !prompter.askYesNo(ListCommandTexts::tr("文件覆盖询问"), ReplaceExistingQuestion(path)))
         return;
-    if (const std::optional<QString> error = SaveListFile(path, quote.job.list)) {
-        prompter.showError(NoticeTitle(), *error);
+    if (const std::optional<FileError> error = SaveListFile(path, quote.job.list)) {
+        prompter.showError(NoticeTitle(), error->message());
+        return;
+    }
+    // The side file follows its list without a question of its own.
+    if (const std::optional<FileError> error = WriteJobSideFile(path, quote.job.texts())) {
+        prompter.inform(NoticeTitle(), ListSavedWithoutTextsMessage(error->message()));
         return;
     }
     prompter.inform(NoticeTitle(), ListSavedMessage());
 }
 
-std::optional<JobState> ImportList(Prompter &prompter, const ShownList &shown)
+std::optional<JobState> ImportList(Prompter &prompter, bool listHasRows)
 {
     const QString path = ChooseOpenFileOfKind(prompter, ChooserKind::List, ListCommandTexts::tr("导入清单"),
                                               ListFileOpenFilter(), QStringLiteral("vlf"));
     if (path.isEmpty())
         return std::nullopt;
-    return ImportListFile(prompter, shown, path);
+    return ImportListFile(prompter, listHasRows, path);
 }
 
-std::optional<JobState> ImportListFile(Prompter &prompter, const ShownList &shown, const QString &path)
+std::optional<JobState> ImportListFile(Prompter &prompter, bool listHasRows, const QString &path)
 {
-    if (!MayReplaceRows(prompter, shown))
+    if (!MayReplaceRows(prompter, listHasRows))
         return std::nullopt;
-    ListFileReading reading = ReadListFile(path);
-    if (!reading.list) {
+    JobReading reading = ReadJob(path);
+    if (!reading.job) {
         prompter.showError(NoticeTitle(), reading.error);
         return std::nullopt;
     }
-    // A list the program kept carries its customer and note beside it; any
-    // other list its customer in its name, and the note stays.
-    JobState job{std::move(*reading.list), CustomerFromListFileName(path), shown.note};
-    if (const std::optional<JobTexts> texts = ReadJobSideFile(path)) {
-        job.customer = texts->customer;
-        job.note = texts->note;
-    }
-    return job;
+    return std::move(reading.job);
 }
 
-std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &shown)
+std::optional<JobState> RestoreKeptList(Prompter &prompter, bool listHasRows)
 {
     const std::vector<KeptList> kept = ListKeptLists();
     if (kept.empty()) {
@@ -123,7 +122,7 @@ std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &sho
                                           {ListCommandTexts::tr("关闭时间"), ListCommandTexts::tr("客户名称"),
                                            ListCommandTexts::tr("文件数"), ListCommandTexts::tr("总金额")},
                                           rows, ListCommandTexts::tr("恢复"));
-    if (chosen < 0 || !MayReplaceRows(prompter, shown))
+    if (chosen < 0 || !MayReplaceRows(prompter, listHasRows))
         return std::nullopt;
     JobReading reading = ReadJob(kept[size_t(chosen)].path);
     if (!reading.job) {
@@ -135,11 +134,12 @@ std::optional<JobState> RestoreKeptList(Prompter &prompter, const ShownList &sho
 
 void ExportText(Prompter &prompter, const Quote &quote)
 {
-    const QString path = ChooseExportFile(prompter, quote, ChooserKind::TextExport, TextExportFilter());
+    const QString path =
+        ChooseExportFile(prompter, quote, ChooserKind::TextExport, TextExportFilter(), QStringLiteral("txt"));
     if (path.isEmpty())
         return;
-    if (const std::optional<QString> error = WriteTextExport(path, quote)) {
-        prompter.showError(NoticeTitle(), *error);
+    if (const std::optional<FileError> error = WriteTextExport(path, quote)) {
+        prompter.showError(NoticeTitle(), error->message());
         return;
     }
     if (prompter.askYesNo(NoticeTitle(), TextExportDoneQuestion()))
@@ -148,16 +148,17 @@ void ExportText(Prompter &prompter, const Quote &quote)
 
 void ExportExcel(Prompter &prompter, const Quote &quote)
 {
-    const QString path = ChooseExportFile(prompter, quote, ChooserKind::Workbook, XlsxExportFilter());
+    const QString path =
+        ChooseExportFile(prompter, quote, ChooserKind::Workbook, XlsxExportFilter(), QStringLiteral("xlsx"));
     if (path.isEmpty())
         return;
-    std::optional<QString> error;
+    std::optional<FileError> error;
     {
         const WaitCursor wait;
         error = WriteXlsxExport(path, quote);
     }
     if (error) {
-        prompter.showError(NoticeTitle(), XlsxExportFailedMessage() + QLatin1Char('\n') + *error);
+        prompter.showError(NoticeTitle(), XlsxExportFailedMessage() + QLatin1Char('\n') + error->message());
         return;
     }
     if (prompter.askYesNo(NoticeTitle(), XlsxExportDoneQuestion()))

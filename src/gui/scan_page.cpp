@@ -32,7 +32,7 @@ ScanPage::ScanPage(Prompter &prompter, QWidget *parent)
     chooseLink_->setCursor(Qt::PointingHandCursor);
     connect(chooseLink_, &QLabel::linkActivated, this, &ScanPage::chooseFolder);
 
-    recursiveBox_ = new QCheckBox(tr("扫描子文件夹"), this);
+    recursiveBox_ = new QCheckBox(tr("扫描子文件夹(&S)"), this);
     recursiveBox_->setObjectName(QStringLiteral("recursiveBox"));
 
     startButton_ = new FlatButton(this);

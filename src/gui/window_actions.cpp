@@ -60,7 +60,7 @@ WindowActions::WindowActions(QWidget *window)
       applyToAllRows(NewAction(window, tr("应用于所有行"))),
       saveList(NewAction(window, tr("保存清单"), Keys(QKeySequence::Save, Qt::CTRL | Qt::Key_S))),
       importList(NewAction(window, tr("导入清单"), Keys(QKeySequence::Open, Qt::CTRL | Qt::Key_O))),
-      restoreLastList(NewAction(window, tr("恢复上次清单"))),
+      restoreKeptList(NewAction(window, tr("恢复上次清单"))),
       blankRow(NewAction(window, tr("空行"), {}, ThemeIcon("list-add", QStyle::SP_FileIcon, window))),
       deleteRows(NewAction(window, tr("删除"), Keys(QKeySequence::Delete, Qt::Key_Delete),
                            ThemeIcon("edit-delete", QStyle::SP_TrashIcon, window))),
@@ -86,7 +86,7 @@ WindowActions::WindowActions(QWidget *window)
     listCommands_->setExclusionPolicy(QActionGroup::ExclusionPolicy::None);
     for (QAction *action :
          {settings, exportText, exportExcel, print, applyToSelectedRows, applyToAllRows, saveList, importList,
-          restoreLastList, blankRow, deleteRows, clearTable, startScan})
+          restoreKeptList, blankRow, deleteRows, clearTable, startScan})
         listCommands_->addAction(action);
     stopScan->setEnabled(false);
 }

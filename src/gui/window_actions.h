@@ -42,7 +42,7 @@ public:
     QAction *const applyToAllRows;
     QAction *const saveList;
     QAction *const importList;
-    QAction *const restoreLastList;
+    QAction *const restoreKeptList;
     QAction *const blankRow;
     QAction *const deleteRows;
     QAction *const clearTable;

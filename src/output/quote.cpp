@@ -15,11 +15,10 @@ Quote MakeQuote(JobState job, const Settings &settings)
     return Quote{std::move(job), DefaultColumnHeadings(settings.lengthUnit), PrintSettingsOf(settings)};
 }
 
-Quote QuoteOfTable(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
-                   const QString &customer, const QString &note, const Settings &settings)
+Quote QuoteOfTable(const ResultTable &table, const ColumnWidths &widths, const JobFields &fields,
+                   const Settings &settings)
 {
-    return Quote{JobState{CopyListFile(table, widths, unitPrice, table.totals()), customer, note},
-                 table.columnHeadings(), PrintSettingsOf(settings)};
+    return Quote{JobOfTable(table, widths, fields), table.columnHeadings(), PrintSettingsOf(settings)};
 }
 
 QList<int> Quote::shownColumns() const

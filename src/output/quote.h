@@ -50,10 +50,10 @@ struct Quote
 // print settings.
 Quote MakeQuote(JobState job, const Settings &settings);
 
-// The quote of what a table shows with these column widths: its rows (the
-// texts shared, not copied), its totals and its headings.
-Quote QuoteOfTable(const ResultTable &table, const ColumnWidths &widths, const QString &unitPrice,
-                   const QString &customer, const QString &note, const Settings &settings);
+// The quote of what a table shows with these column widths and fields: its
+// rows (the texts shared, not copied), its totals and its headings.
+Quote QuoteOfTable(const ResultTable &table, const ColumnWidths &widths, const JobFields &fields,
+                   const Settings &settings);
 
 // What a totals row holds under `column`: the file count under 数量, the
 // area under 面积, the amount under 金额; no total under other columns.

@@ -63,7 +63,7 @@ QByteArray BuildTextExport(const Quote &quote)
     return EncodeGb18030(collector.text);
 }
 
-std::optional<QString> WriteTextExport(const QString &path, const Quote &quote)
+std::optional<FileError> WriteTextExport(const QString &path, const Quote &quote)
 {
     Gb18030SaveFile file(path);
     WriteExportText(file, quote);

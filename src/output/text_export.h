@@ -24,6 +24,6 @@ QByteArray BuildTextExport(const Quote &quote);
 
 // Writes that text atomically; returns the message naming the path when the
 // file could not be written.
-[[nodiscard]] std::optional<QString> WriteTextExport(const QString &path, const Quote &quote);
+[[nodiscard]] std::optional<FileError> WriteTextExport(const QString &path, const Quote &quote);
 
 } // namespace pixtally

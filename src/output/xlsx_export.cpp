@@ -280,14 +280,14 @@ QString TooManyRowsMessage(qsizetype rows)
         .arg(kMaxXlsxListRows);
 }
 
-std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &rows, const ColumnWidths &widths,
-                                       const Totals &totals)
+std::optional<FileError> WriteXlsxExport(const QString &path, const SheetRows &rows,
+                                         const ColumnWidths &widths, const Totals &totals)
 {
     if (rows.count > kMaxXlsxListRows)
-        return TooManyRowsMessage(rows.count);
+        return FileError{path, TooManyRowsMessage(rows.count)};
 
     SiblingFile file(path);
-    if (std::optional<QString> cannotOpen = file.openError())
+    if (std::optional<FileError> cannotOpen = file.openError())
         return cannotOpen;
     std::optional<QString> reason;
     {
@@ -299,11 +299,11 @@ std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &row
             reason = WriteWorkbook(out, rows, widths, totals);
     }
     if (reason)
-        return CannotWriteMessage(path, *reason);
+        return FileError{path, *reason};
     return file.commit();
 }
 
-std::optional<QString> WriteXlsxExport(const QString &path, const Quote &quote)
+std::optional<FileError> WriteXlsxExport(const QString &path, const Quote &quote)
 {
     const std::vector<ResultRow> &list = quote.rows();
     SheetRows rows;

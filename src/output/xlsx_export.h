@@ -52,7 +52,7 @@ QString TooManyRowsMessage(qsizetype rows);
 // `path` only when complete, so a failure leaves any old file as it was.
 // Returns the message for the operator (naming the path) on failure, also
 // for a list of more than kMaxXlsxListRows rows, before anything is written.
-[[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const Quote &quote);
+[[nodiscard]] std::optional<FileError> WriteXlsxExport(const QString &path, const Quote &quote);
 
 // The same over rows held elsewhere: `cell(row, column)` is read twice per
 // shown cell, row after row, once to fit the columns and once to write.
@@ -62,7 +62,7 @@ struct SheetRows
     std::function<QString(qsizetype row, int column)> cell;
     ColumnHeadings headings;
 };
-[[nodiscard]] std::optional<QString> WriteXlsxExport(const QString &path, const SheetRows &rows,
-                                                     const ColumnWidths &widths, const Totals &totals);
+[[nodiscard]] std::optional<FileError> WriteXlsxExport(const QString &path, const SheetRows &rows,
+                                                       const ColumnWidths &widths, const Totals &totals);
 
 } // namespace pixtally

@@ -53,7 +53,7 @@ CustomerStoreResult CustomerFileEdit::store(const QList<Customer> &customers, Pr
             remembered_ = saved.bytes;
             return {Outcome::Written, {}, {}};
         case ConditionalSave::Outcome::Failed:
-            return {Outcome::Failed, {}, saved.error};
+            return {Outcome::Failed, {}, saved.error->message()};
         case ConditionalSave::Outcome::ChangedElsewhere:
             break;
         }
@@ -92,12 +92,13 @@ CustomerStoreResult CustomerFileEdit::storeWithoutAsking(const QList<Customer> &
         if (saved.outcome == ConditionalSave::Outcome::ChangedElsewhere)
             remembered_ = saved.bytes;
         else
-            result.error = saved.error;
+            result.error = saved.error->message();
         const SideBackup backup = store_.saveBeside(customers, now);
         if (backup.error) {
             result.outcome = Outcome::Failed;
-            result.error =
-                result.error.isEmpty() ? *backup.error : result.error + QLatin1Char('\n') + *backup.error;
+            result.error = result.error.isEmpty()
+                               ? backup.error->message()
+                               : result.error + QLatin1Char('\n') + backup.error->message();
         } else {
             result.outcome = Outcome::BackedUp;
             result.backupPath = backup.path;

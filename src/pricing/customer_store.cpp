@@ -108,7 +108,7 @@ std::optional<QByteArray> CustomerStore::readBytes() const
     return ReadFileBytes(path_);
 }
 
-std::optional<QString> CustomerStore::save(const QList<Customer> &customers) const
+std::optional<FileError> CustomerStore::save(const QList<Customer> &customers) const
 {
     return saveBytes(EncodeCustomers(customers));
 }
@@ -121,18 +121,16 @@ ConditionalSave CustomerStore::saveIfUnchanged(const QList<Customer> &customers,
         return {ConditionalSave::Outcome::Failed, {}, *lock.error()};
     const std::optional<QByteArray> current = readBytes();
     if (!current)
-        return {ConditionalSave::Outcome::Failed,
-                {},
-                CannotWriteMessage(path_, CustomerTexts::tr("原文件无法读取"))};
+        return {ConditionalSave::Outcome::Failed, {}, FileError{path_, CustomerTexts::tr("原文件无法读取")}};
     if (*current != expected && DecodeCustomers(*current) != customers)
         return {ConditionalSave::Outcome::ChangedElsewhere, *current, {}};
     QByteArray bytes = EncodeCustomers(customers);
-    if (const std::optional<QString> error = WriteFileAtomically(path_, bytes))
-        return {ConditionalSave::Outcome::Failed, {}, *error};
+    if (std::optional<FileError> error = WriteFileAtomically(path_, bytes))
+        return {ConditionalSave::Outcome::Failed, {}, std::move(error)};
     return {ConditionalSave::Outcome::Written, std::move(bytes), {}};
 }
 
-std::optional<QString> CustomerStore::saveBytes(const QByteArray &bytes) const
+std::optional<FileError> CustomerStore::saveBytes(const QByteArray &bytes) const
 {
     const FileWriteLock lock(path_);
     if (lock.error())
@@ -155,16 +153,16 @@ SideBackup CustomerStore::saveBeside(const QList<Customer> &customers, const QDa
         if (!reserved.open(QIODevice::WriteOnly | QIODevice::NewOnly)) {
             if (QFileInfo::exists(path))
                 continue;
-            return {{}, CannotWriteMessage(path, reserved.errorString())};
+            return {{}, FileError{path, reserved.errorString()}};
         }
         reserved.close();
-        if (std::optional<QString> error = WriteFileAtomically(path, EncodeCustomers(customers))) {
+        if (std::optional<FileError> error = WriteFileAtomically(path, EncodeCustomers(customers))) {
             QFile::remove(path);
             return {{}, std::move(error)};
         }
         return {path, std::nullopt};
     }
-    return {{}, CannotWriteMessage(stem + QStringLiteral(".bak"), CustomerTexts::tr("同名文件太多"))};
+    return {{}, FileError{stem + QStringLiteral(".bak"), CustomerTexts::tr("同名文件太多")}};
 }
 
 std::optional<QString> CustomerStore::findPrice(const QString &name) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_error.h"
 #include "pricing/customer.h"
 
 #include <QByteArray>
@@ -49,18 +50,18 @@ struct ConditionalSave
     enum class Outcome {
         Written,          // the file holds the list; `bytes` are what it holds
         ChangedElsewhere, // left alone; `bytes` are what another window put there
-        Failed,           // nothing written; `error` names the file
+        Failed,           // nothing written; `error` says why
     };
     Outcome outcome = Outcome::Failed;
     QByteArray bytes;
-    QString error;
+    std::optional<FileError> error;
 };
 
 // A list written beside the customer file (CustomerStore::saveBeside).
 struct SideBackup
 {
-    QString path;                 // where it went; empty when it could not be written
-    std::optional<QString> error; // the message naming the backup when it failed
+    QString path;                   // where it went; empty when it could not be written
+    std::optional<FileError> error; // why, when it could not be
 };
 
 // The customer file. Every write takes the lock that all windows using the
@@ -85,8 +86,8 @@ public:
     std::optional<QByteArray> readBytes() const;
 
     // Replaces the file atomically with the given list (also when empty).
-    // Returns the message naming the path when it could not be written.
-    [[nodiscard]] std::optional<QString> save(const QList<Customer> &customers) const;
+    // Returns why when it could not be written.
+    [[nodiscard]] std::optional<FileError> save(const QList<Customer> &customers) const;
 
     // save(), but only while the file holds `expected` (no file counts as
     // empty; nullopt, a file that could not be read, matches nothing) or
@@ -98,8 +99,8 @@ public:
                                                   const std::optional<QByteArray> &expected) const;
 
     // Replaces the file with the given bytes, whatever they hold (a backup
-    // being imported). Returns the message naming the path on failure.
-    [[nodiscard]] std::optional<QString> saveBytes(const QByteArray &bytes) const;
+    // being imported). Returns why on failure.
+    [[nodiscard]] std::optional<FileError> saveBytes(const QByteArray &bytes) const;
 
     // Writes the list beside the file, in its format, as a backup named with
     // the time: "CustomInfo[2026-12-13_214530].bak", or "…]-2.bak" and on

@@ -13,6 +13,7 @@ const QString kSection = QStringLiteral("Job");
 const QString kListSizeKey = QStringLiteral("listSize");
 const QString kCustomerKey = QStringLiteral("customer");
 const QString kNoteKey = QStringLiteral("note");
+const QString kScanTimeKey = QStringLiteral("scanTime");
 
 bool SurvivesGb18030(const QString &text)
 {
@@ -123,12 +124,14 @@ QString JobSideFilePath(const QString &listPath)
     return listPath + QLatin1String("info");
 }
 
-std::optional<QString> WriteJobSideFile(const QString &listPath, const JobTexts &texts)
+std::optional<FileError> WriteJobSideFile(const QString &listPath, const JobTexts &texts)
 {
     IniFile file;
     file.setValue(kSection, kListSizeKey, QString::number(QFileInfo(listPath).size()));
     file.setValue(kSection, kCustomerKey, Escaped(texts.customer));
     file.setValue(kSection, kNoteKey, Escaped(texts.note));
+    file.setValue(kSection, kScanTimeKey,
+                  texts.scanTime.isValid() ? texts.scanTime.toUTC().toString(Qt::ISODateWithMs) : QString());
     return file.save(JobSideFilePath(listPath));
 }
 
@@ -148,7 +151,10 @@ std::optional<JobTexts> ReadJobSideFile(const QString &listPath)
     const std::optional<QString> note = Unescaped(file->value(kSection, kNoteKey).value_or(QString()));
     if (!customer || !note)
         return std::nullopt;
-    return JobTexts{*customer, *note};
+    const std::optional<QString> scanTime = file->value(kSection, kScanTimeKey);
+    return JobTexts{*customer, *note,
+                    scanTime ? QDateTime::fromString(*scanTime, Qt::ISODate).toLocalTime()
+                             : list.lastModified()};
 }
 
 } // namespace pixtally

@@ -45,15 +45,15 @@ void ReleaseIfEmpty(const QString &path)
         QFile::remove(path);
 }
 
-std::optional<QString> ReserveFor(const QString &customer, const QDateTime &time, QString &path)
+std::optional<FileError> ReserveFor(const QString &customer, const QDateTime &time, QString &path)
 {
     const QString folder = KeptListsFolder();
     if (!QDir().mkpath(folder))
-        return ListFileTexts::tr("无法建立文件夹：%1").arg(folder);
+        return FileError{folder, ListFileTexts::tr("无法建立文件夹")};
     const QString base = KeptListBaseName(customer, time);
     std::optional<QString> reserved = ReserveKeptListPath(folder, base);
     if (!reserved)
-        return ListFileTexts::tr("无法在 %1 中建立清单文件：%2").arg(folder, base);
+        return FileError{QDir(folder).filePath(base), ListFileTexts::tr("无法建立清单文件")};
     path = *reserved;
     return std::nullopt;
 }
@@ -68,31 +68,48 @@ QString KeptListsFolder()
 KeptListWriting KeepJob(const JobState &job, const QDateTime &closeTime)
 {
     QString path;
-    if (std::optional<QString> error = ReserveFor(job.customer, closeTime, path))
+    if (std::optional<FileError> error = ReserveFor(job.customer, closeTime, path))
         return {QString(), error};
-    std::optional<QString> error = WriteJob(path, job);
-    ReleaseIfEmpty(path);
+    if (std::optional<FileError> error = SaveListFile(path, job.list)) {
+        ReleaseIfEmpty(path);
+        return {QString(), error};
+    }
+    // The list is kept; without its side file its customer is read from its
+    // name. One more try before the note and the scan time go.
+    std::optional<FileError> error = WriteJobSideFile(path, job.texts());
+    if (error)
+        error = WriteJobSideFile(path, job.texts());
     PruneKeptLists(QDateTime::currentDateTime());
-    return {QFileInfo::exists(path) ? path : QString(), error};
+    return {path, error};
 }
 
 KeptListWriting KeepRecoveryFile(RecoveryFile &recovery)
 {
     const QString from = recovery.path();
+    const QString fromSide = JobSideFilePath(from);
     const JobTexts texts = ReadJobTexts(from);
     QString path;
-    if (std::optional<QString> error = ReserveFor(texts.customer, recovery.lastWritten(), path))
+    if (std::optional<FileError> error = ReserveFor(texts.customer, recovery.lastWritten(), path))
         return {QString(), error};
-    // The list first: once it is in place the job is kept, with or without
-    // its side file (the customer is then read from the name).
-    if (std::optional<QString> error = MoveFileReplacing(from, path)) {
+    // The side file goes first, so that the list never arrives without it;
+    // should the list then not move, the side file goes back beside it.
+    const bool hasSide = QFileInfo::exists(fromSide);
+    bool sideMoved = hasSide && !MoveFileReplacing(fromSide, JobSideFilePath(path));
+    if (std::optional<FileError> error = MoveFileReplacing(from, path)) {
+        if (sideMoved)
+            (void)MoveFileReplacing(JobSideFilePath(path), fromSide);
         ReleaseIfEmpty(path);
         return {QString(), error};
     }
-    std::optional<QString> error;
-    if (QFileInfo::exists(JobSideFilePath(from)))
-        error = MoveFileReplacing(JobSideFilePath(from), JobSideFilePath(path));
-    recovery.remove();
+    // The list is kept. A side file that would not move is written afresh
+    // from what was read of it; only once it is kept does the original go.
+    std::optional<FileError> error;
+    if (hasSide && !sideMoved) {
+        error = WriteJobSideFile(path, texts);
+        sideMoved = !error;
+    }
+    if (!hasSide || sideMoved)
+        recovery.remove();
     PruneKeptLists(QDateTime::currentDateTime());
     return {path, error};
 }

@@ -23,12 +23,15 @@ class RecoveryFile;
 
 QString KeptListsFolder();
 
-// Where a kept list went; `error` says why it could not be kept, for the
-// operator. A list kept without its side file has a path and an error.
+// Where a kept list went; `error` says why it could not be kept. A list
+// kept without its side file has a path and an error: it is kept all the
+// same, its customer read from its name.
 struct KeptListWriting
 {
     QString path;
-    std::optional<QString> error;
+    std::optional<FileError> error;
+
+    bool kept() const { return !path.isEmpty(); }
 };
 
 // Keeps a closing window's job under the customer and the close time.
@@ -36,8 +39,10 @@ KeptListWriting KeepJob(const JobState &job, const QDateTime &closeTime);
 
 // Keeps a recovery file (an orphan, or a window's own once flushed) by
 // moving it and its side file into the kept lists, under its customer and
-// the time it was last written; the recovery file is removed. When the list
-// could not be moved, the recovery file is left as it was, still held.
+// the time it was last written; the recovery file is removed once both are
+// kept. When the list could not be moved, the recovery file is left as it
+// was, still held; when only its side file could not be kept, the list is
+// kept and the side file left where it was.
 KeptListWriting KeepRecoveryFile(RecoveryFile &recovery);
 
 // Removes kept lists older than 30 days before `now` that are not among the

@@ -171,15 +171,16 @@ ListFile DecodeListFile(const QByteArray &bytes)
     return list;
 }
 
-std::optional<QString> SaveListFile(const QString &path, const ResultTable &table, const ColumnWidths &widths,
-                                    const QString &unitPrice, const Totals &totals)
+std::optional<FileError> SaveListFile(const QString &path, const ResultTable &table,
+                                      const ColumnWidths &widths, const QString &unitPrice,
+                                      const Totals &totals)
 {
     Gb18030SaveFile file(path);
     WriteTableText(file, table, widths, unitPrice, totals);
     return file.commit();
 }
 
-std::optional<QString> SaveListFile(const QString &path, const ListFile &list)
+std::optional<FileError> SaveListFile(const QString &path, const ListFile &list)
 {
     Gb18030SaveFile file(path);
     WriteListFileText(file, list);
@@ -289,53 +290,6 @@ QString CustomerFromListFileName(const QString &path)
     const QString name = QFileInfo(path).fileName();
     const qsizetype bracket = name.indexOf(QLatin1Char('['));
     return bracket < 0 ? QString() : name.left(bracket);
-}
-
-QString NothingToSaveMessage()
-{
-    return ListFileTexts::tr("没有需要保存的数据！");
-}
-
-QString SaveWithoutCustomerQuestion()
-{
-    return ListFileTexts::tr("未设置客户名，是否以没有客户名保存当前清单？");
-}
-
-QString ReplaceExistingQuestion(const QString &path)
-{
-    return ListFileTexts::tr("%1 已经存在，要替换它吗？").arg(path);
-}
-
-QString ListSavedMessage()
-{
-    return ListFileTexts::tr("清单已经保存成功！如果要重新打开清单，请选择【导入清单】。");
-}
-
-QString ImportReplacesRowsQuestion()
-{
-    return ListFileTexts::tr("当前清单中已有数据，导入新清单将会清空已有的数据，是否继续导入?");
-}
-
-QString NoLastListMessage()
-{
-    return ListFileTexts::tr("没有可以恢复的上次清单！");
-}
-
-QString LastListNotKeptQuestion(const QString &error)
-{
-    return ListFileTexts::tr(
-               "%1\n\n当前清单未能保存为上次清单，仍然关闭吗？选择“否”可以先用【保存清单】另存当前清单。")
-        .arg(error);
-}
-
-QString ListFileSaveFilter()
-{
-    return ListFileTexts::tr("清单文件 (*.vlf);;All files (*)");
-}
-
-QString ListFileOpenFilter()
-{
-    return ListFileTexts::tr("清单文件(*.vlf);;所有文件 (*)");
 }
 
 } // namespace pixtally

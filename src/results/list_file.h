@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/file_error.h"
 #include "common/gb18030_lines.h"
 #include "results/result_columns.h"
 #include "results/result_table.h"
@@ -102,14 +103,13 @@ private:
 ListFile DecodeListFile(const QByteArray &bytes);
 
 // Writes the list file atomically: an existing file is replaced only once
-// the new one is complete. Returns the message for the operator when it
-// could not be written (it names the path), nothing when it was.
-[[nodiscard]] std::optional<QString> SaveListFile(const QString &path, const ResultTable &table,
-                                                  const ColumnWidths &widths, const QString &unitPrice,
-                                                  const Totals &totals);
+// the new one is complete. Returns why when it could not be written.
+[[nodiscard]] std::optional<FileError> SaveListFile(const QString &path, const ResultTable &table,
+                                                    const ColumnWidths &widths, const QString &unitPrice,
+                                                    const Totals &totals);
 
 // The same for a list copied off a table (the bytes EncodeListFile gives).
-[[nodiscard]] std::optional<QString> SaveListFile(const QString &path, const ListFile &list);
+[[nodiscard]] std::optional<FileError> SaveListFile(const QString &path, const ListFile &list);
 
 // What reading a list file gave: the contents, or the message naming the
 // path when the file could not be read.
@@ -171,18 +171,5 @@ QString LastListPath();
 // The customer name carried by a list file's name: the file name (without
 // folder) up to its first "["; empty when it has none.
 QString CustomerFromListFileName(const QString &path);
-
-// What the window says around saving and importing a list.
-QString NothingToSaveMessage();
-QString SaveWithoutCustomerQuestion();
-QString ReplaceExistingQuestion(const QString &path);
-QString ListSavedMessage();
-QString ImportReplacesRowsQuestion();
-QString NoLastListMessage();
-// Asked when the list could not be kept at closing; `error` says why.
-QString LastListNotKeptQuestion(const QString &error);
-// Filters of the save and open dialogs, in QFileDialog's form.
-QString ListFileSaveFilter();
-QString ListFileOpenFilter();
 
 } // namespace pixtally

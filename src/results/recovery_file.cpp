@@ -98,11 +98,11 @@ RecoveryFile::RecoveryFile(QString path, std::unique_ptr<QLockFile> lock)
 {
 }
 
-std::optional<QString> RecoveryFile::claim()
+std::optional<FileError> RecoveryFile::claim()
 {
     const QString folder = RecoveryFolder();
     if (!QDir().mkpath(folder))
-        return ListFileTexts::tr("无法建立恢复文件的文件夹：%1").arg(folder);
+        return FileError{folder, ListFileTexts::tr("无法建立文件夹")};
     // The lock is made with an exclusive create, so a name is ours alone
     // once it is locked; a name that somehow has a list already is left be.
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -119,7 +119,7 @@ std::optional<QString> RecoveryFile::claim()
         lock_ = std::move(lock);
         return std::nullopt;
     }
-    return ListFileTexts::tr("无法建立恢复文件：%1").arg(folder);
+    return FileError{folder, ListFileTexts::tr("无法建立恢复文件")};
 }
 
 std::vector<RecoveryFile> RecoveryFile::takeOrphans()
@@ -162,7 +162,7 @@ QDateTime RecoveryFile::lastWritten() const
     return QFileInfo(path_).lastModified();
 }
 
-std::optional<QString> RecoveryFile::write(const JobState &job) const
+std::optional<FileError> RecoveryFile::write(const JobState &job) const
 {
     return WriteJob(path_, job);
 }

@@ -49,9 +49,8 @@ public:
     // Claims a recovery file of its own for a window: makes the folder,
     // takes a lock under a name nobody holds (two windows, even started in
     // the same second, never share one) and keeps it. Nothing is written
-    // yet. Returns the message for the operator when the folder could not be
-    // made or no lock taken.
-    [[nodiscard]] std::optional<QString> claim();
+    // yet. Returns why when the folder could not be made or no lock taken.
+    [[nodiscard]] std::optional<FileError> claim();
 
     // The recovery files of this host whose owner is gone: their lock is
     // stale (its process died) or missing. Each one comes back locked by the
@@ -68,7 +67,7 @@ public:
 
     // Writes the job (list and side file, each atomically). Safe to call
     // from a worker thread while nobody changes this object.
-    [[nodiscard]] std::optional<QString> write(const JobState &job) const;
+    [[nodiscard]] std::optional<FileError> write(const JobState &job) const;
     // Rows of the list as written; nothing when it cannot be read.
     std::optional<qsizetype> rowCount() const;
     JobReading read() const;

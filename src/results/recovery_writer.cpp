@@ -23,7 +23,7 @@ RecoveryWriter::~RecoveryWriter()
     future_.waitForFinished();
 }
 
-void RecoveryWriter::noteChange()
+void RecoveryWriter::markChanged()
 {
     changed_ = true;
     if (!timer_.isActive())
@@ -47,10 +47,10 @@ void RecoveryWriter::startWrite()
     watcher_.setFuture(future_);
 }
 
-std::optional<QString> RecoveryWriter::finishWrite()
+std::optional<FileError> RecoveryWriter::finishWrite()
 {
     writing_ = false;
-    std::optional<QString> error = future_.result();
+    std::optional<FileError> error = future_.result();
     if (error)
         changed_ = true; // what that write held is not on disk
     return error;
@@ -61,7 +61,7 @@ void RecoveryWriter::onWriteFinished()
     // flush() may have taken this write in already, or started another.
     if (!writing_ || !future_.isFinished())
         return;
-    const std::optional<QString> error = finishWrite();
+    const std::optional<FileError> error = finishWrite();
     if (error)
         Q_EMIT writeFailed(*error);
     else
@@ -70,7 +70,7 @@ void RecoveryWriter::onWriteFinished()
         startWrite();
 }
 
-std::optional<QString> RecoveryWriter::flush()
+std::optional<FileError> RecoveryWriter::flush()
 {
     timer_.stop();
     if (writing_) {
@@ -81,7 +81,7 @@ std::optional<QString> RecoveryWriter::flush()
         return std::nullopt;
     changed_ = false;
     writeWhenDone_ = false;
-    std::optional<QString> error = WriteJob(path_, state_());
+    std::optional<FileError> error = WriteJob(path_, state_());
     changed_ = error.has_value();
     return error;
 }

@@ -16,7 +16,7 @@
 namespace pixtally {
 
 // Keeps a recovery file up to date with the list on screen. The owner calls
-// noteChange() on every change; within two seconds of any change the file
+// markChanged() on every change; within two seconds of any change the file
 // is written again. The first change starts a timer of a second and later
 // ones do not push it back, so a stream of changes cannot put the write off
 // for ever.
@@ -40,12 +40,12 @@ public:
     // (flush() first for that).
     ~RecoveryWriter() override;
 
-    void noteChange();
+    void markChanged();
 
     // Writes now what has changed since the last write, waiting for a write
     // under way first, and returns when the file is on disk: for closing,
-    // and for tests. Returns the message when it could not be written.
-    [[nodiscard]] std::optional<QString> flush();
+    // and for tests. Returns why when it could not be written.
+    [[nodiscard]] std::optional<FileError> flush();
 
     // A write is under way on the writer's thread.
     bool isWriting() const { return writing_; }
@@ -55,21 +55,21 @@ public:
 Q_SIGNALS:
     void written();
     // The file could not be written; the next change or flush() tries again.
-    void writeFailed(const QString &message);
+    void writeFailed(const FileError &error);
 
 private:
     void onTimeout();
     void startWrite();
     void onWriteFinished();
     // Takes in the result of the write under way.
-    std::optional<QString> finishWrite();
+    std::optional<FileError> finishWrite();
 
     const QString path_;
     const StateSource state_;
     QTimer timer_;
     QThreadPool pool_;
-    QFuture<std::optional<QString>> future_;
-    QFutureWatcher<std::optional<QString>> watcher_;
+    QFuture<std::optional<FileError>> future_;
+    QFutureWatcher<std::optional<FileError>> watcher_;
     bool writing_ = false;
     bool changed_ = false;       // a change not yet taken into a write
     bool writeWhenDone_ = false; // the timer ran out during a write

@@ -156,7 +156,7 @@ void ResultTable::setCell(int row, int column, const QString &text)
     if (recorder_) {
         if (stored == text)
             return;
-        recorder_->noteCell(row, column, stored);
+        recorder_->recordCell(row, column, stored);
     }
     stored = text;
     const QModelIndex changed = index(row, column);
@@ -185,7 +185,7 @@ void ResultTable::appendRows(std::vector<ResultRow> rows)
     const int first = rowCount();
     appendRowPointers(std::move(pointers));
     if (recorder_)
-        recorder_->noteAppended(first, static_cast<int>(rows.size()));
+        recorder_->recordAppended(first, static_cast<int>(rows.size()));
 }
 
 void ResultTable::appendRowPointers(RowPointers rows)
@@ -232,7 +232,7 @@ void ResultTable::deleteRows(QList<int> positions)
     std::vector<int> ascending(positions.cbegin(), positions.cend());
     RowPointers taken = takeRows(ascending);
     if (recorder_)
-        recorder_->noteRemoved(std::move(ascending), std::move(taken));
+        recorder_->recordRemoved(std::move(ascending), std::move(taken));
 }
 
 void ResultTable::deleteAllRows()
@@ -246,7 +246,7 @@ void ResultTable::deleteAllRows()
     if (recorder_) {
         std::vector<int> positions(taken.size());
         std::iota(positions.begin(), positions.end(), 0);
-        recorder_->noteRemoved(std::move(positions), std::move(taken));
+        recorder_->recordRemoved(std::move(positions), std::move(taken));
     }
 }
 
@@ -353,7 +353,7 @@ void ResultTable::rewriteRows(int first, int last,
             rewrite(position, row);
             for (int column = 0; column < kResultColumnCount; ++column) {
                 if (row[column] != before[column])
-                    recorder_->noteCell(position, column, before[column]);
+                    recorder_->recordCell(position, column, before[column]);
             }
         }
     } else {
@@ -391,7 +391,7 @@ void ResultTable::renumberRows()
         const QString wanted = QString::number(static_cast<int>(i) + 1);
         if (number != wanted) {
             if (recorder_)
-                recorder_->noteCell(static_cast<int>(i), ColumnNumber, number);
+                recorder_->recordCell(static_cast<int>(i), ColumnNumber, number);
             number = wanted;
         }
     }
@@ -450,15 +450,13 @@ void ResultTable::announceRows(int first, int last)
 void ResultTable::setTotals(const Totals &totals)
 {
     if (recorder_ && totals != totals_)
-        recorder_->noteTotals(totals_);
+        recorder_->recordTotals(totals_);
     totals_ = totals;
     Q_EMIT totalsChanged(totals_);
 }
 
 void ResultTable::setRowColour(int position, const QColor &colour)
 {
-    if (recorder_)
-        recorder_->noteMarks(rowColours_);
     rowColours_.insert(position, colour.rgb());
     if (position >= 0 && position < rowCount())
         Q_EMIT dataChanged(index(position, 0), index(position, kResultColumnCount - 1), {Qt::BackgroundRole});
@@ -478,8 +476,6 @@ QColor ResultTable::rowColour(int position) const
 void ResultTable::replaceRowColours(QHash<int, QRgb> colours)
 {
     const bool repaint = !rowColours_.isEmpty() || !colours.isEmpty();
-    if (recorder_ && colours != rowColours_)
-        recorder_->noteMarks(rowColours_);
     rowColours_ = std::move(colours);
     if (repaint && !rows_.empty())
         Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, kResultColumnCount - 1), {Qt::BackgroundRole});

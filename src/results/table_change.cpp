@@ -9,14 +9,36 @@ TableChange::~TableChange() = default;
 TableChange::TableChange(TableChange &&) noexcept = default;
 TableChange &TableChange::operator=(TableChange &&) noexcept = default;
 
-void TableChange::noteCell(int row, int column, QString oldText)
+namespace {
+
+// A text's share of memory: its characters and the string's own bookkeeping.
+qint64 TextBytes(const QString &text)
 {
+    return qint64(sizeof(QString)) + 32 + text.capacity() * qint64(sizeof(QChar));
+}
+
+} // namespace
+
+qint64 TableChange::RowsBytes(const std::vector<std::unique_ptr<ResultRow>> &rows)
+{
+    qint64 bytes = 0;
+    for (const auto &row : rows) {
+        bytes += qint64(sizeof(ResultRow));
+        for (const QString &cell : *row)
+            bytes += TextBytes(cell);
+    }
+    return bytes;
+}
+
+void TableChange::recordCell(int row, int column, QString oldText)
+{
+    bytes_ += qint64(sizeof(CellText)) + TextBytes(oldText);
     if (steps_.empty() || !std::holds_alternative<Cells>(steps_.back()))
         steps_.emplace_back(Cells{});
     std::get<Cells>(steps_.back()).texts.push_back(CellText{row, column, std::move(oldText)});
 }
 
-void TableChange::noteAppended(int first, int count)
+void TableChange::recordAppended(int first, int count)
 {
     // A scan appends its rows in many slices: one record for the lot.
     if (!steps_.empty()) {
@@ -28,19 +50,15 @@ void TableChange::noteAppended(int first, int count)
     steps_.emplace_back(Appended{first, count, {}});
 }
 
-void TableChange::noteRemoved(std::vector<int> positions, std::vector<std::unique_ptr<ResultRow>> rows)
+void TableChange::recordRemoved(std::vector<int> positions, std::vector<std::unique_ptr<ResultRow>> rows)
 {
+    bytes_ += RowsBytes(rows) + qint64(positions.size() * sizeof(int));
     steps_.emplace_back(Removed{std::move(positions), std::move(rows)});
 }
 
-void TableChange::noteTotals(const Totals &oldTotals)
+void TableChange::recordTotals(const Totals &oldTotals)
 {
     steps_.emplace_back(TotalsSwap{oldTotals});
-}
-
-void TableChange::noteMarks(QHash<int, QRgb> oldMarks)
-{
-    steps_.emplace_back(MarksSwap{std::move(oldMarks)});
 }
 
 void TableChange::swapCells(ResultTable &table, Cells &cells, bool backwards)
@@ -72,25 +90,21 @@ void TableChange::swapShown(ResultTable &table, TotalsSwap &totals)
     totals.totals = shown;
 }
 
-void TableChange::swapShown(ResultTable &table, MarksSwap &marks)
-{
-    QHash<int, QRgb> shown = table.rowColours_;
-    table.replaceRowColours(std::move(marks.marks));
-    marks.marks = std::move(shown);
-}
-
 void TableChange::undo(ResultTable &table)
 {
     for (auto step = steps_.rbegin(); step != steps_.rend(); ++step) {
         std::visit(
-            [&table](auto &s) {
+            [this, &table](auto &s) {
                 using S = std::decay_t<decltype(s)>;
                 if constexpr (std::is_same_v<S, Cells>) {
                     swapCells(table, s, true);
                 } else if constexpr (std::is_same_v<S, Appended>) {
-                    if (table.rowCount() == s.first + s.count)
+                    if (table.rowCount() == s.first + s.count) {
                         s.rows = table.takeLastRows(s.count);
+                        bytes_ += RowsBytes(s.rows);
+                    }
                 } else if constexpr (std::is_same_v<S, Removed>) {
+                    bytes_ -= RowsBytes(s.rows);
                     if (!s.positions.empty() &&
                         size_t(s.positions.back()) < size_t(table.rowCount()) + s.rows.size())
                         table.putRows(s.positions, std::move(s.rows));
@@ -101,29 +115,34 @@ void TableChange::undo(ResultTable &table)
             },
             *step);
     }
+    table.updateAlertMarks();
 }
 
 void TableChange::redo(ResultTable &table)
 {
     for (Step &step : steps_) {
         std::visit(
-            [&table](auto &s) {
+            [this, &table](auto &s) {
                 using S = std::decay_t<decltype(s)>;
                 if constexpr (std::is_same_v<S, Cells>) {
                     swapCells(table, s, false);
                 } else if constexpr (std::is_same_v<S, Appended>) {
+                    bytes_ -= RowsBytes(s.rows);
                     if (table.rowCount() == s.first)
                         table.appendRowPointers(std::move(s.rows));
                     s.rows.clear();
                 } else if constexpr (std::is_same_v<S, Removed>) {
-                    if (!s.positions.empty() && s.positions.back() < table.rowCount())
+                    if (!s.positions.empty() && s.positions.back() < table.rowCount()) {
                         s.rows = table.takeRows(s.positions);
+                        bytes_ += RowsBytes(s.rows);
+                    }
                 } else {
                     swapShown(table, s);
                 }
             },
             step);
     }
+    table.updateAlertMarks();
 }
 
 TableChangeRecording::TableChangeRecording(ResultTable &table, TableChange &change) : table_(table)

@@ -3,9 +3,6 @@
 #include "results/result_columns.h"
 #include "results/result_table.h"
 
-#include <QHash>
-#include <QRgb>
-
 #include <memory>
 #include <variant>
 #include <vector>
@@ -15,9 +12,10 @@ namespace pixtally {
 // What one operation did to the result table, recorded while it ran, so it
 // can be taken back and done again. It keeps only what changed: rows that
 // left the table are moved in here, not copied; a rewritten cell keeps its
-// old text only; totals and alert marks their old values. Undo and redo
-// replay the record against the table, which must be in the state the record
-// left it in (the window's undo stack sees to that).
+// old text only; the totals their old texts. Undo and redo replay the record
+// against the table, which must be in the state the record left it in (the
+// window's undo stack sees to that), then mark the rows for the alert
+// setting as it is now, not as it was when the change was made.
 class TableChange
 {
 public:
@@ -27,16 +25,18 @@ public:
     TableChange &operator=(TableChange &&) noexcept;
 
     bool isEmpty() const { return steps_.empty(); }
+    // About how much memory the record holds now: the texts and rows it
+    // keeps while they are out of the table.
+    qint64 byteSize() const { return bytes_; }
 
     void undo(ResultTable &table);
     void redo(ResultTable &table);
 
     // Called by the table while it records into this change.
-    void noteCell(int row, int column, QString oldText);
-    void noteAppended(int first, int count);
-    void noteRemoved(std::vector<int> positions, std::vector<std::unique_ptr<ResultRow>> rows);
-    void noteTotals(const Totals &oldTotals);
-    void noteMarks(QHash<int, QRgb> oldMarks);
+    void recordCell(int row, int column, QString oldText);
+    void recordAppended(int first, int count);
+    void recordRemoved(std::vector<int> positions, std::vector<std::unique_ptr<ResultRow>> rows);
+    void recordTotals(const Totals &oldTotals);
 
 private:
     // Each cell holds the text that is not in the table: the old one before
@@ -69,17 +69,14 @@ private:
     {
         Totals totals;
     };
-    struct MarksSwap
-    {
-        QHash<int, QRgb> marks;
-    };
-    using Step = std::variant<Cells, Appended, Removed, TotalsSwap, MarksSwap>;
+    using Step = std::variant<Cells, Appended, Removed, TotalsSwap>;
 
     static void swapCells(ResultTable &table, Cells &cells, bool backwards);
     static void swapShown(ResultTable &table, TotalsSwap &totals);
-    static void swapShown(ResultTable &table, MarksSwap &marks);
+    static qint64 RowsBytes(const std::vector<std::unique_ptr<ResultRow>> &rows);
 
     std::vector<Step> steps_;
+    qint64 bytes_ = 0;
 };
 
 // Records every change made to `table` into `change` for as long as it

@@ -2,6 +2,7 @@
 
 #include "common/file_names.h"
 #include "common/prompter.h"
+#include "settings/live_settings.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -37,6 +38,14 @@ bool IsUsableFolder(const QString &folder)
     return QDir::isAbsolutePath(folder) && IsFolder(EncodeFileName(folder));
 }
 
+// The folder could not be kept: Config.dat cannot be written, which the
+// operator hears of as of any other setting.
+void TellIfNotRemembered(Prompter &prompter, const std::optional<FileError> &error)
+{
+    if (error)
+        prompter.tellSettingsNotSaved(LiveSettings::SaveFailedMessage(*error));
+}
+
 } // namespace
 
 QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store)
@@ -53,28 +62,31 @@ QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store)
     return ReadableFileName(QDir::homePath());
 }
 
-void RememberChooserFolder(ChooserKind kind, const QString &chosenFile, const ProfileStore &store)
+std::optional<FileError> RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
+                                               const ProfileStore &store)
 {
     if (chosenFile.isEmpty())
-        return;
+        return std::nullopt;
     // The folder, not the file: a file being saved does not exist yet, and
     // only names that exist can be read back into the program's text.
-    RememberChosenFolder(kind, QFileInfo(chosenFile).absolutePath(), store);
+    return RememberChosenFolder(kind, QFileInfo(chosenFile).absolutePath(), store);
 }
 
-void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder, const ProfileStore &store)
+std::optional<FileError> RememberChosenFolder(ChooserKind kind, const QString &chosenFolder,
+                                              const ProfileStore &store)
 {
     if (chosenFolder.isEmpty())
-        return;
-    store.writeText(FolderKey(kind), ReadableFileName(QDir(chosenFolder).absolutePath()));
+        return std::nullopt;
+    return store.writeText(FolderKey(kind), ReadableFileName(QDir(chosenFolder).absolutePath()));
 }
 
 QString ChooseSaveFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
-                             const QString &proposedName, const QString &filter, bool confirmOverwrite)
+                             const QString &proposedName, const QString &filter, const QString &defaultSuffix,
+                             bool confirmOverwrite)
 {
     const QString path = prompter.chooseSaveFile(title, QDir(ChooserStartFolder(kind)).filePath(proposedName),
-                                                 filter, confirmOverwrite);
-    RememberChooserFolder(kind, path);
+                                                 filter, defaultSuffix, confirmOverwrite);
+    TellIfNotRemembered(prompter, RememberChooserFolder(kind, path));
     return path;
 }
 
@@ -82,14 +94,14 @@ QString ChooseOpenFileOfKind(Prompter &prompter, ChooserKind kind, const QString
                              const QString &filter, const QString &defaultSuffix)
 {
     const QString path = prompter.chooseOpenFile(title, ChooserStartFolder(kind), filter, defaultSuffix);
-    RememberChooserFolder(kind, path);
+    TellIfNotRemembered(prompter, RememberChooserFolder(kind, path));
     return path;
 }
 
 QString ChooseFolderOfKind(Prompter &prompter, ChooserKind kind, const QString &title)
 {
     const QString folder = prompter.chooseFolder(title, ChooserStartFolder(kind));
-    RememberChosenFolder(kind, folder);
+    TellIfNotRemembered(prompter, RememberChosenFolder(kind, folder));
     return folder;
 }
 

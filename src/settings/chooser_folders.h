@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <optional>
+
 namespace pixtally {
 
 class Prompter;
@@ -28,19 +30,22 @@ QString ChooserStartFolder(ChooserKind kind, const ProfileStore &store = Profile
 
 // Keeps the folder of `chosenFile` for the next chooser of `kind`. Called as
 // soon as the operator has chosen a file, whatever becomes of the file then;
-// an empty path (a cancelled chooser) keeps nothing. A failed write is
-// ignored: the next chooser then opens where it would have anyway.
-void RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
-                           const ProfileStore &store = ProfileStore());
+// an empty path (a cancelled chooser) keeps nothing. Returns why when
+// Config.dat could not be written.
+std::optional<FileError> RememberChooserFolder(ChooserKind kind, const QString &chosenFile,
+                                               const ProfileStore &store = ProfileStore());
 // The same for a folder chooser: `chosenFolder` itself is kept.
-void RememberChosenFolder(ChooserKind kind, const QString &chosenFolder,
-                          const ProfileStore &store = ProfileStore());
+std::optional<FileError> RememberChosenFolder(ChooserKind kind, const QString &chosenFolder,
+                                              const ProfileStore &store = ProfileStore());
 
 // The choosers of each kind: they open where their kind was chosen last,
-// and keep the folder of what the operator picks (nothing when cancelled).
-// A save chooser offers `proposedName` in that folder.
+// and keep the folder of what the operator picks (nothing when cancelled);
+// when that folder cannot be kept the operator is told as of any setting
+// not saved. A save chooser offers `proposedName` in that folder, and a name
+// typed without an extension gains `defaultSuffix` ("vlf", no dot).
 QString ChooseSaveFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
-                             const QString &proposedName, const QString &filter, bool confirmOverwrite);
+                             const QString &proposedName, const QString &filter, const QString &defaultSuffix,
+                             bool confirmOverwrite);
 QString ChooseOpenFileOfKind(Prompter &prompter, ChooserKind kind, const QString &title,
                              const QString &filter, const QString &defaultSuffix);
 QString ChooseFolderOfKind(Prompter &prompter, ChooserKind kind, const QString &title);

@@ -122,8 +122,8 @@ Settings LoadSettings(const ProfileStore &store)
     return s;
 }
 
-std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
-                                          const WindowPlacement &placement, const ProfileStore &store)
+std::optional<FileError> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
+                                            const WindowPlacement &placement, const ProfileStore &store)
 {
     ProfileStore::KeyValues values;
     AppendWidths(values, widths);
@@ -135,7 +135,7 @@ std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showT
     return store.writeTexts(values);
 }
 
-std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store)
+std::optional<FileError> SaveMergeOptions(const Settings &settings, const ProfileStore &store)
 {
     return store.writeTexts({
         {kMergeSameSize, Flag(settings.mergeSameSize)},
@@ -143,7 +143,7 @@ std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileS
     });
 }
 
-std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store)
+std::optional<FileError> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store)
 {
     return store.writeTexts({{kLanguage, Number(int(choice))}});
 }
@@ -153,7 +153,7 @@ UiLanguage ProgramUiLanguage(const ProfileStore &store)
     return ChooseUiLanguage(LoadSettings(store).language);
 }
 
-std::optional<QString> SaveUnitAndDecimals(const Settings &settings, const ProfileStore &store)
+std::optional<FileError> SaveUnitAndDecimals(const Settings &settings, const ProfileStore &store)
 {
     return store.writeTexts({
         {kLengthUnit, UnitSettingText(settings.lengthUnit)},
@@ -185,8 +185,8 @@ DialogSettingsShown ReadDialogSettings(const ProfileStore &store)
     return shown;
 }
 
-std::optional<QString> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
-                                          Settings &record, const ProfileStore &store)
+std::optional<FileError> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
+                                            Settings &record, const ProfileStore &store)
 {
     const QString storedFooter = LineBreaksToMarkers(shown.printFooter);
 

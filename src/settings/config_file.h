@@ -19,26 +19,27 @@ Settings LoadSettings(const ProfileStore &store = ProfileStore());
 
 // Written when the main window closes: the result list's widths as they are
 // at that moment, the thumbnail switch, then the window's placement (an empty
-// part of it is not written). Like every Save… here, returns the message
-// naming Config.dat when it could not be written (the old file is then kept
-// as it was).
-std::optional<QString> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
-                                          const WindowPlacement &placement,
-                                          const ProfileStore &store = ProfileStore());
+// part of it is not written). Like every Save… here, returns why when
+// Config.dat could not be written (the old file is then kept as it was).
+std::optional<FileError> SaveWindowSettings(const ColumnWidths &widths, bool showThumbnails,
+                                            const WindowPlacement &placement,
+                                            const ProfileStore &store = ProfileStore());
 
 // Written after a merge option changed.
-std::optional<QString> SaveMergeOptions(const Settings &settings, const ProfileStore &store = ProfileStore());
+std::optional<FileError> SaveMergeOptions(const Settings &settings,
+                                          const ProfileStore &store = ProfileStore());
 
 // Written when the operator chose the language for the next start.
-std::optional<QString> SaveLanguageChoice(LanguageChoice choice, const ProfileStore &store = ProfileStore());
+std::optional<FileError> SaveLanguageChoice(LanguageChoice choice,
+                                            const ProfileStore &store = ProfileStore());
 
 // The language the programs speak from their start: the operator's choice
 // kept in Config.dat, else the locale's.
 UiLanguage ProgramUiLanguage(const ProfileStore &store = ProfileStore());
 
 // Written when a change of unit or decimals is undone or done again.
-std::optional<QString> SaveUnitAndDecimals(const Settings &settings,
-                                           const ProfileStore &store = ProfileStore());
+std::optional<FileError> SaveUnitAndDecimals(const Settings &settings,
+                                             const ProfileStore &store = ProfileStore());
 
 // What the settings dialog shows and hands back on closing. Texts are those
 // of the boxes as the operator left them; the footer is the box's text with
@@ -76,7 +77,7 @@ DialogSettingsShown ReadDialogSettings(const ProfileStore &store = ProfileStore(
 // title, footer (stored form), row height and times switch; the unit and
 // decimals were set when chosen, and a text typed into their boxes counts
 // from the next start on.
-std::optional<QString> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
-                                          Settings &record, const ProfileStore &store = ProfileStore());
+std::optional<FileError> SaveDialogSettings(const DialogSettings &shown, const ColumnWidths &widths,
+                                            Settings &record, const ProfileStore &store = ProfileStore());
 
 } // namespace pixtally

@@ -1,26 +1,6 @@
 #include "settings/live_settings.h"
 
-#include "common/text_file.h"
-
 namespace pixtally {
-
-namespace {
-
-// The system's reason in the write error of `path` (CannotWriteMessage in
-// whichever language it speaks), or the whole message when it is another.
-QString ReasonIn(const QString &error, const QString &path)
-{
-    const QChar mark(0xFFFF); // in no message: a noncharacter
-    const QString around = CannotWriteMessage(path, mark);
-    const qsizetype at = around.indexOf(mark);
-    const QStringView before = QStringView(around).left(at);
-    const QStringView after = QStringView(around).mid(at + 1);
-    if (error.size() < before.size() + after.size() || !error.startsWith(before) || !error.endsWith(after))
-        return error;
-    return error.mid(before.size(), error.size() - before.size() - after.size());
-}
-
-} // namespace
 
 LiveSettings::LiveSettings(ProfileStore store, QObject *parent)
     : QObject(parent), store_(std::move(store)), values_(LoadSettings(store_))
@@ -39,6 +19,10 @@ UnitAndDecimals LiveSettings::unitAndDecimals() const
 
 void LiveSettings::chooseUnitAndDecimals(const UnitAndDecimals &values)
 {
+    // Chosen again as it is (a combo box announces that too): the rows are
+    // already computed so, and amounts typed by hand stay.
+    if (values == unitAndDecimals())
+        return;
     values_.lengthUnit = values.lengthUnit;
     values_.areaDecimals = values.areaDecimals;
     values_.amountDecimals = values.amountDecimals;
@@ -80,9 +64,6 @@ void LiveSettings::takeDialogSettings(const DialogSettings &shown, const ColumnW
     if (values_.markLowResolution != before.markLowResolution ||
         values_.lowResolutionThreshold != before.lowResolutionThreshold)
         Q_EMIT alertChanged();
-    if (values_.printTitle != before.printTitle || values_.printFooter != before.printFooter ||
-        values_.printRowHeight != before.printRowHeight || values_.printTimes != before.printTimes)
-        Q_EMIT printSettingsChanged();
 }
 
 void LiveSettings::saveWindow(const ColumnWidths &widths, const WindowPlacement &placement)
@@ -90,17 +71,17 @@ void LiveSettings::saveWindow(const ColumnWidths &widths, const WindowPlacement 
     noteWrite(SaveWindowSettings(widths, values_.showThumbnails, placement, store_));
 }
 
-QString LiveSettings::SaveFailedMessage(const QString &path, const QString &reason)
+QString LiveSettings::SaveFailedMessage(const FileError &error)
 {
-    return tr("无法保存设置：%1（%2）").arg(path, reason);
+    return tr("无法保存设置：%1（%2）").arg(error.path, error.reason);
 }
 
-void LiveSettings::noteWrite(const std::optional<QString> &error)
+void LiveSettings::noteWrite(const std::optional<FileError> &error)
 {
     if (!error || failureAnnounced_)
         return;
     failureAnnounced_ = true;
-    Q_EMIT saveFailed(SaveFailedMessage(store_.path(), ReasonIn(*error, store_.path())));
+    Q_EMIT saveFailed(SaveFailedMessage(*error));
 }
 
 } // namespace pixtally

@@ -37,8 +37,9 @@ public:
     void reload();
 
     UnitAndDecimals unitAndDecimals() const;
-    // The operator chose a unit or decimals: the rows follow. Written to
-    // Config.dat with the rest of the settings dialog.
+    // The operator chose a unit or decimals: the rows follow, unless they are
+    // what the rows already show. Written to Config.dat with the rest of the
+    // settings dialog.
     void chooseUnitAndDecimals(const UnitAndDecimals &values);
     // Undo or redo put the unit and decimals back with the rows as they
     // were: written at once, the rows left alone.
@@ -56,7 +57,8 @@ public:
     void chooseLanguage(LanguageChoice choice);
 
     // The settings dialog closed: every key it shows is written, with the
-    // list's column widths; the alert and print settings take effect.
+    // list's column widths; the alert and print settings take effect (the
+    // print settings are read when a quote is printed).
     void takeDialogSettings(const DialogSettings &shown, const ColumnWidths &widths);
 
     // The window closed: the list's widths, the thumbnail switch and its
@@ -65,7 +67,7 @@ public:
 
     // The message for a failed write of Config.dat: its path and the
     // system's reason.
-    static QString SaveFailedMessage(const QString &path, const QString &reason);
+    static QString SaveFailedMessage(const FileError &error);
 
 Q_SIGNALS:
     // `rowsFollow`: the rows are to be computed again in the new unit and
@@ -73,13 +75,12 @@ Q_SIGNALS:
     void unitOrDecimalsChanged(bool rowsFollow);
     void alertChanged();
     void columnShown(int column, int width);
-    void printSettingsChanged();
     void mergeOptionsChanged();
     // The first failed write of the session; later ones are not announced.
     void saveFailed(const QString &message);
 
 private:
-    void noteWrite(const std::optional<QString> &error);
+    void noteWrite(const std::optional<FileError> &error);
 
     ProfileStore store_;
     Settings values_;

@@ -27,7 +27,7 @@ std::optional<PrintChoices> LoadPrintChoices(const ProfileStore &store)
     return choices;
 }
 
-std::optional<QString> SavePrintChoices(const PrintChoices &choices, const ProfileStore &store)
+std::optional<FileError> SavePrintChoices(const PrintChoices &choices, const ProfileStore &store)
 {
     return store.writeTexts({
         {kPrinter, choices.printer},

@@ -23,9 +23,9 @@ struct PrintChoices
 
 // Nothing until a print dialog was confirmed once.
 std::optional<PrintChoices> LoadPrintChoices(const ProfileStore &store = ProfileStore());
-// Kept in Config.dat under keys of our own; returns the message naming the
-// file when it could not be written.
-std::optional<QString> SavePrintChoices(const PrintChoices &choices,
-                                        const ProfileStore &store = ProfileStore());
+// Kept in Config.dat under keys of our own; returns why when it could not
+// be written.
+std::optional<FileError> SavePrintChoices(const PrintChoices &choices,
+                                          const ProfileStore &store = ProfileStore());
 
 } // namespace pixtally

@@ -63,12 +63,12 @@ QString ProfileStore::readText(const QString &key, const QString &defaultValue) 
     return ReadProfileText(snapshot(), key, defaultValue);
 }
 
-std::optional<QString> ProfileStore::writeText(const QString &key, const QString &value) const
+std::optional<FileError> ProfileStore::writeText(const QString &key, const QString &value) const
 {
     return writeTexts({{key, value}});
 }
 
-std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
+std::optional<FileError> ProfileStore::writeTexts(const KeyValues &values) const
 {
     // Another window (here or on a workstation sharing the data folder)
     // writes its own keys the same way: reading and replacing under the lock
@@ -80,7 +80,7 @@ std::optional<QString> ProfileStore::writeTexts(const KeyValues &values) const
     // A file that is there but cannot be read is left alone: writing over it
     // would lose every key it holds.
     if (!loaded && QFileInfo::exists(path_))
-        return CannotWriteMessage(path_, FileTexts::tr("原文件无法读取"));
+        return FileError{path_, FileTexts::tr("原文件无法读取")};
     IniFile file = loaded.value_or(IniFile());
     for (const auto &[key, value] : values)
         file.setValue(SettingSection(), key, value);

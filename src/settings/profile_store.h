@@ -27,8 +27,7 @@ QString ReadProfileText(const IniFile &file, const QString &key, const QString &
 // reads as empty. Writes re-read the file under a lock shared with every
 // other window using the data folder and change only their own keys. A
 // write that fails (also when the lock cannot be had) leaves the old file
-// as it was and returns the message naming the path; the windows that save
-// options ignore it, as they have nothing to tell the operator about it.
+// as it was and returns why; the window tells the operator once a session.
 class ProfileStore
 {
 public:
@@ -46,11 +45,11 @@ public:
     // Creates the file and the section when missing, replaces the key's
     // value where it stands, else adds the key to the section. Other keys,
     // sections and comments are kept; the file is replaced atomically.
-    std::optional<QString> writeText(const QString &key, const QString &value) const;
+    std::optional<FileError> writeText(const QString &key, const QString &value) const;
 
     // Several keys in one read-modify-write, in the order given.
     using KeyValues = QList<std::pair<QString, QString>>;
-    std::optional<QString> writeTexts(const KeyValues &values) const;
+    std::optional<FileError> writeTexts(const KeyValues &values) const;
 
 private:
     QString path_;

@@ -142,7 +142,7 @@ void ExportCliTest::customerAndNote()
     QFETCH(QString, customerLine);
     QFETCH(QString, noteLine);
     if (sideFile)
-        QCOMPARE(WriteJobSideFile(list_, JobTexts{QStringLiteral("李四"), QStringLiteral("加急")}),
+        QCOMPARE(WriteJobSideFile(list_, JobTexts{QStringLiteral("李四"), QStringLiteral("加急"), {}}),
                  std::nullopt);
     const QString pdf = dir_.filePath("quote.pdf");
     QCOMPARE(RunCli(QStringList{"export", list_, "--format", "pdf", "--output", pdf} + options).exitCode, 0);

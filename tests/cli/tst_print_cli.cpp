@@ -133,7 +133,7 @@ void PrintCliTest::init()
 // the customer and note as given.
 void PrintCliTest::printsTheExportedPages()
 {
-    QVERIFY(WriteJobSideFile(list_, JobTexts{QStringLiteral("李四"), QStringLiteral("加急")}) ==
+    QVERIFY(WriteJobSideFile(list_, JobTexts{QStringLiteral("李四"), QStringLiteral("加急"), {}}) ==
             std::nullopt);
     const QString exported = dir_.filePath("export.pdf");
     QCOMPARE(

@@ -105,8 +105,8 @@ void ScanPdfTest::quote()
 
     ScopedDataHome home;
     if (!config.isEmpty())
-        QCOMPARE(pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config)
-                     .value_or(QString()),
+        QCOMPARE(ErrorMessage(
+                     pixtally::WriteTextLines(home.file("Config.dat"), QStringList{"[Setting]"} + config)),
                  QString());
     const QString pdf = dir_.filePath(QStringLiteral("报价 %1.pdf").arg(QTest::currentDataTag()));
     const Run run = RunCli(QStringList{"scan", "-r", folder_, "--output", pdf} + options);

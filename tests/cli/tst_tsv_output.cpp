@@ -13,7 +13,7 @@ namespace {
 // What PrintTsvTable writes for a quote of one row.
 QByteArray TsvOfRow(const ResultRow &row, const Totals &totals)
 {
-    Quote quote = MakeQuote(JobState{ListFile{QString(), totals, {}, {row}}, {}, {}}, Settings());
+    Quote quote = MakeQuote(JobState{ListFile{QString(), totals, {}, {row}}, {}, {}, {}}, Settings());
     std::FILE *file = std::tmpfile();
     if (!file)
         return {};

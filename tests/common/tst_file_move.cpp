@@ -76,7 +76,7 @@ void FileMoveTest::move()
     if (targetExists)
         WriteBytes(to, "old list");
 
-    QCOMPARE(MoveFileReplacing(from, to).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(MoveFileReplacing(from, to)), QString());
     QVERIFY(!QFileInfo::exists(from));
     QCOMPARE(FileBytes(to), bytes);
     QCOMPARE(QFileInfo(to).lastModified(), kWritten);
@@ -102,9 +102,9 @@ void FileMoveTest::failure()
     ScopedDataHome home;
     WriteOld(home.file("from.vlf"), "the list");
     WriteBytes(home.file("to.vlf"), "old list");
-    const std::optional<QString> error = MoveFileReplacing(home.file(from), home.file(to));
+    const std::optional<FileError> error = MoveFileReplacing(home.file(from), home.file(to));
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(home.file(to)), qPrintable(*error));
+    QVERIFY2(error->message().contains(home.file(to)), qPrintable(error->message()));
     QCOMPARE(FileBytes(home.file("from.vlf")), QByteArray("the list"));
     QCOMPARE(FileBytes(home.file("to.vlf")), QByteArray("old list"));
 }

@@ -55,7 +55,7 @@ void FileWriteLockTest::folderIsMadeOrToldWithThePath()
     const QString path = home.file("blocked/Config.dat");
     const FileWriteLock lock(path);
     QVERIFY(lock.error().has_value());
-    QVERIFY2(lock.error()->contains(path), qPrintable(*lock.error()));
+    QVERIFY2(lock.error()->message().contains(path), qPrintable(lock.error()->message()));
 }
 
 QTEST_GUILESS_MAIN(FileWriteLockTest)

@@ -44,7 +44,7 @@ void Gb18030SaveFileTest::piecesMakeTheWholeText()
         file.write(piece);
         whole += piece;
     }
-    QCOMPARE(file.commit().value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(file.commit()), QString());
 
     QFile written(path);
     QVERIFY(written.open(QIODevice::ReadOnly));
@@ -58,9 +58,9 @@ void Gb18030SaveFileTest::failureNamesPathAndKeepsOldFile()
     const QString missing = home.file("missing/out.txt");
     Gb18030SaveFile inMissingFolder(missing);
     inMissingFolder.write(u"text");
-    const std::optional<QString> error = inMissingFolder.commit();
+    const std::optional<FileError> error = inMissingFolder.commit();
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(missing), qPrintable(*error));
+    QVERIFY2(error->message().contains(missing), qPrintable(error->message()));
 
     // A folder in the way of the file: nothing is replaced, nothing is left.
     QVERIFY(QDir(home.path()).mkdir("taken"));

@@ -4,6 +4,7 @@
 #include <QtTest>
 
 using namespace pixtally;
+using pixtally::test::ErrorMessage;
 
 class TextFileTest : public QObject
 {
@@ -71,7 +72,7 @@ void TextFileTest::writeUsesCrLfAndReplacesFile()
     test::ScopedDataHome home;
     const QString path = home.file("out.txt");
     test::WriteBytes(path, QByteArray(1000, 'x'));
-    QCOMPARE(WriteTextLines(path, {QStringLiteral("元"), QString()}).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteTextLines(path, {QStringLiteral("元"), QString()})), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("\xD4\xAA\r\n\r\n"));

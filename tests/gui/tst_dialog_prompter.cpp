@@ -1,15 +1,19 @@
 #include "gui/dialog_prompter.h"
 #include "gui/window_language.h"
 #include "support/native_names.h"
+#include "support/test_support.h"
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QtTest>
 
 using namespace pixtally;
+using pixtally::test::WriteBytes;
 
 // The real message boxes: Chinese standard buttons, Yes as the default.
 class DialogPrompterTest : public QObject
@@ -25,6 +29,8 @@ private Q_SLOTS:
     void boxesSitOverTheWindowInUse();
     void fileChoosersOpenInTheFolderGiven_data();
     void fileChoosersOpenInTheFolderGiven();
+    void typedNameGainsTheSuffix_data();
+    void typedNameGainsTheSuffix();
 };
 
 namespace {
@@ -156,13 +162,53 @@ void DialogPrompterTest::fileChoosersOpenInTheFolderGiven()
     });
     const QString chosen =
         save ? prompter.chooseSaveFile(QStringLiteral("导出PDF"), folder + QStringLiteral("/导出内容.pdf"),
-                                       QStringLiteral("PDF文件 (*.pdf)"), true)
+                                       QStringLiteral("PDF文件 (*.pdf)"), QStringLiteral("pdf"), true)
              : prompter.chooseOpenFile(QStringLiteral("导入"), folder, QStringLiteral("*.bak (*.bak)"),
                                        QStringLiteral("bak"));
     QCOMPARE(chosen, QString());
     QCOMPARE(opened, gbk ? tree.root : folder);
     if (save)
         QCOMPARE(offered, QStringLiteral("导出内容.pdf"));
+}
+
+void DialogPrompterTest::typedNameGainsTheSuffix_data()
+{
+    QTest::addColumn<bool>("save"); // else open
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("save") << true << "xlsx";
+    QTest::newRow("open") << false << "vlf";
+}
+
+// A name typed without an extension is the file of the chooser's kind: the
+// one written, or the one opened when it exists under that name.
+void DialogPrompterTest::typedNameGainsTheSuffix()
+{
+    QFETCH(bool, save);
+    QFETCH(QString, suffix);
+    QTemporaryDir folder;
+    WriteBytes(folder.filePath("job1." + suffix), "existing");
+    QWidget parent;
+    DialogPrompter prompter(&parent);
+    QTimer::singleShot(0, [] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->clear();
+        QTest::keyClicks(name, QStringLiteral("job1"));
+        QTest::keyClick(name, Qt::Key_Return);
+        // Saving over an existing file asks first; Yes.
+        QTimer::singleShot(0, [] {
+            if (auto *question = qobject_cast<QMessageBox *>(QApplication::activeModalWidget()))
+                question->button(QMessageBox::Yes)->click();
+        });
+    });
+    const QString chosen =
+        save ? prompter.chooseSaveFile(QStringLiteral("导出"), folder.filePath(QStringLiteral("导出内容")),
+                                       QStringLiteral("Excel文件 (*.xlsx)"), suffix, false)
+             : prompter.chooseOpenFile(QStringLiteral("导入清单"), folder.path(),
+                                       QStringLiteral("清单文件(*.vlf);;所有文件 (*)"), suffix);
+    QCOMPARE(chosen, folder.filePath("job1." + suffix));
 }
 
 QTEST_MAIN(DialogPrompterTest)

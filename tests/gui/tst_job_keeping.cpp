@@ -14,7 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -56,6 +58,8 @@ private Q_SLOTS:
     void closingWhenTheListCannotBeKept_data();
     void closingWhenTheListCannotBeKept();
     void recoveryFileFollowsTheList();
+    void recoveryFailureToldOncePerSpell();
+    void writeTakesRowsAndTotalsOfOneMoment();
     void killedProgramIsOfferedAtStart_data();
     void killedProgramIsOfferedAtStart();
     void endSignalsKeepTheList_data();
@@ -293,6 +297,100 @@ void JobKeepingTest::recoveryFileFollowsTheList()
     QTRY_COMPARE_WITH_TIMEOUT(ReadListFile(recovery).list->rows.size(), size_t(0), 5000);
 }
 
+// A recovery file that cannot be written is told once a spell of failures,
+// with a warning beside the status for as long as it lasts; every change
+// tries again, and a write that succeeds ends the spell.
+void JobKeepingTest::recoveryFailureToldOncePerSpell()
+{
+    QLoggingCategory::setFilterRules(QStringLiteral("pixtally.session=true"));
+    const auto filterRules = qScopeGuard([] { QLoggingCategory::setFilterRules(QString()); });
+    static int failedWrites = 0;
+    failedWrites = 0;
+    static QtMessageHandler previous = nullptr;
+    previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+            if (text.startsWith(QStringLiteral("recovery file not written")))
+                ++failedWrites;
+            else if (previous)
+                previous(type, context, text);
+        });
+    const auto handler = qScopeGuard([] { qInstallMessageHandler(previous); });
+
+    Window w;
+    fill(w);
+    const QString recovery = w->keeper().recoveryPath();
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo::exists(recovery), 5000);
+    auto *warning = w.child<QLabel>("protectionWarning");
+    QVERIFY(warning && warning->isHidden());
+    // A folder where the recovery file goes: every write fails.
+    QVERIFY(QFile::remove(recovery));
+    QVERIFY(QDir().mkdir(recovery));
+    auto *note = w.child<QLineEdit>("noteBox");
+    note->setText(QStringLiteral("a"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.prompter->shown.size(), 1, 5000);
+    const QString told = w.prompter->shown.first();
+    QVERIFY2(told.startsWith(QStringLiteral("error:提示|无法写入恢复文件：%1（").arg(recovery)) &&
+                 told.endsWith(QStringLiteral("）。程序意外退出时，当前清单可能会丢失。")),
+             qPrintable(told));
+    QVERIFY(warning->isVisible());
+    QVERIFY(!w->keeper().isProtected());
+
+    // Still failing: tried again at the next change, and nothing more is said.
+    const int failedSoFar = failedWrites;
+    note->setText(QStringLiteral("ab"));
+    QTRY_VERIFY_WITH_TIMEOUT(failedWrites > failedSoFar, 5000);
+    QCOMPARE(w.prompter->shown.size(), 1);
+
+    // Writable again: the next change is written and the warning goes.
+    QVERIFY(QDir().rmdir(recovery));
+    note->setText(QStringLiteral("abc"));
+    QTRY_VERIFY_WITH_TIMEOUT(ReadJobSideFile(recovery).value_or(JobTexts()).note == QStringLiteral("abc"),
+                             5000);
+    QTRY_VERIFY(w->keeper().isProtected());
+    QVERIFY(warning->isHidden());
+
+    // A new spell is told again.
+    QVERIFY(QFile::remove(recovery));
+    QVERIFY(QDir().mkdir(recovery));
+    note->setText(QStringLiteral("abcd"));
+    QTRY_COMPARE_WITH_TIMEOUT(w.prompter->shown.size(), 2, 5000);
+    QVERIFY(warning->isVisible());
+    QVERIFY(QDir().rmdir(recovery));
+}
+
+// A write while the rows are copied again after a change takes rows and
+// totals of one moment: the last complete copy with the totals taken with
+// it, never the new totals with the old rows.
+void JobKeepingTest::writeTakesRowsAndTotalsOfOneMoment()
+{
+    Window w;
+    // More rows than one slice of the copy takes.
+    const QList<ResultRow> pair = ScannedRows(QStringLiteral("IMG_0002.JPG"));
+    std::vector<ResultRow> rows;
+    for (int i = 0; i < 9000; ++i) {
+        ResultRow row = pair[i % 2];
+        row[ColumnFileName] = QStringLiteral("IMG_%1.JPG").arg(i);
+        rows.push_back(row);
+    }
+    w->table().appendRows(std::move(rows));
+    w->table().updateTotals();
+    JobKeeper &keeper = w->keeper();
+    QTRY_VERIFY(keeper.hasCompleteCopy());
+    const Totals before = w->table().totals();
+
+    w->resultList()->selectRow(0);
+    w->actions().deleteRows->trigger();
+    QVERIFY(w->table().totals() != before);
+    // The new copy has not begun its first slice yet.
+    const JobState job = keeper.jobToWrite();
+    QCOMPARE(job.list.rows.size(), size_t(9000));
+    QCOMPARE(job.list.totals, before);
+    // Once copied, the rows and totals after the delete go together.
+    const QString recovery = keeper.recoveryPath();
+    QTRY_VERIFY_WITH_TIMEOUT(ReadListFile(recovery).list.value_or(ListFile()).rows.size() == 8999, 10000);
+    QCOMPARE(ReadListFile(recovery).list->totals, w->table().totals());
+}
+
 QString JobKeepingTest::saveList(const QString &path)
 {
     Window saver;
@@ -350,13 +448,13 @@ void JobKeepingTest::killedProgramIsOfferedAtStart()
     QTRY_COMPARE(w.prompter->shown,
                  QStringList{QStringLiteral("提示|程序上次未正常退出，是否恢复当时的清单（共2行）？")});
     QTRY_COMPARE(KeptListFiles().size(), 1);
-    QVERIFY2(KeptListFiles().first().startsWith(QStringLiteral("客户甲[")),
+    QVERIFY2(KeptListFiles().first().startsWith(QStringLiteral("王先生[")),
              qPrintable(KeptListFiles().first()));
     QVERIFY(!RecoveryLists().contains(orphan.first())); // it moved to the kept lists
     if (answer) {
         QCOMPARE(w->table().rowCount(), 2);
         QCOMPARE(w->table().cell(1, ColumnFileName), QStringLiteral("IMG_0002.JPG"));
-        QCOMPARE(w->customerBox()->customerText(), QStringLiteral("客户甲"));
+        QCOMPARE(w->customerBox()->customerText(), QStringLiteral(" 王先生 "));
         QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销恢复清单"));
     } else {
         QCOMPARE(w->table().rowCount(), 0);
@@ -387,7 +485,7 @@ void JobKeepingTest::endSignalsKeepTheList()
     QCOMPARE(RecoveryLists(), QStringList());
     const QStringList kept = KeptListFiles();
     QCOMPARE(kept.size(), 1);
-    QVERIFY(kept.first().startsWith(QStringLiteral("客户乙[")));
+    QVERIFY(kept.first().startsWith(QStringLiteral("王先生[")));
     QCOMPARE(ReadListFile(KeptListsFolder() + '/' + kept.first()).list->rows.size(), size_t(2));
 }
 
@@ -445,8 +543,9 @@ void JobKeepingTest::startupArgument()
         QTRY_COMPARE(w->table().rowCount(), 2);
         QCOMPARE(w->table().cell(1, ColumnFileName), QStringLiteral("IMG_0002.JPG"));
         QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("50.00"));
-        // The customer comes from the file name, as 导入清单 takes it.
-        QCOMPARE(w->customerBox()->customerText(), CustomerFromListFileName(path));
+        // The customer comes from the side file 保存清单 wrote, as 导入清单
+        // takes it.
+        QCOMPARE(w->customerBox()->customerText(), QStringLiteral(" 王先生 "));
         QCOMPARE(w.prompter->shown, QStringList());
         QCOMPARE(w->scanPage()->logText(), QString()); // nothing was scanned
     } else {

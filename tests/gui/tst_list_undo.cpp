@@ -25,8 +25,8 @@ using namespace pixtally::test;
 namespace {
 
 // Everything a step may change, as one text: the list as 保存清单 writes
-// it (cells, order, unit price, totals), the alert marks, the boxes and the
-// unit and decimals.
+// it (cells, order, unit price, totals), the alert marks, the boxes, the
+// scan time and the unit and decimals.
 QByteArray WindowSnapshot(Window &w)
 {
     ResultTable &table = w->table();
@@ -40,7 +40,20 @@ QByteArray WindowSnapshot(Window &w)
            "|marks " + marks + "|customer " + w->customerBox()->customerText().toUtf8() + "|note " +
            w.child<QLineEdit>("noteBox")->text().toUtf8() + "|unit " + QByteArray::number(int(s.lengthUnit)) +
            ' ' + QByteArray::number(s.areaDecimals) + ' ' + QByteArray::number(s.amountDecimals) +
-           "|heading " + table.columnHeading(ColumnWidth).toUtf8();
+           "|heading " + table.columnHeading(ColumnWidth).toUtf8() + "|scanned " +
+           w->scanTime().toString(Qt::ISODateWithMs).toUtf8();
+}
+
+// Types `text` into a cell as the operator does.
+void EditCell(Window &w, int row, int column, const QString &text)
+{
+    ResultListView *list = w->resultList();
+    list->edit(w->table().index(row, column));
+    auto *editor = list->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTRY_VERIFY(!list->isEditingCell());
 }
 
 // A key as the operator presses it: into the window in front, at its focus.
@@ -124,6 +137,10 @@ private Q_SLOTS:
     void menuOffersUndoOnEmptySpaceAndDisablesWhenNothingLeft();
     void scanBlocksUndo();
     void savingKeepsTheHistory();
+    void settingsChosenAgain_data();
+    void settingsChosenAgain();
+    void marksFollowTheAlertSettingAfterUndo();
+    void oldestStepsGoPastTheMemoryLimit();
 
 private:
     std::unique_ptr<ScopedDataHome> home_;
@@ -162,13 +179,7 @@ void ListUndoTest::everyStepUndoneAndRedone_data()
         QTest::mouseClick(w.child<QWidget>("clearButton"), Qt::LeftButton);
     });
     QTest::newRow("cell edit") << QStringLiteral("修改") << nothing << Operation([](Window &w, Folders &) {
-        ResultListView *list = w->resultList();
-        list->edit(w->table().index(2, ColumnQuantity));
-        auto *editor = list->viewport()->findChild<QLineEdit *>();
-        QVERIFY(editor);
-        editor->setText("5");
-        QTest::keyClick(editor, Qt::Key_Return);
-        QTRY_VERIFY(!list->isEditingCell());
+        EditCell(w, 2, ColumnQuantity, "5");
     });
     QTest::newRow("price selected rows")
         << QStringLiteral("应用单价") << typePrice << Operation([](Window &w, Folders &) {
@@ -334,6 +345,128 @@ void ListUndoTest::savingKeepsTheHistory()
     QVERIFY(QFileInfo::exists(f.dir.filePath("saved.vlf")));
     QVERIFY(w->history().undoAction()->isEnabled());
     QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销扫描"));
+}
+
+void ListUndoTest::settingsChosenAgain_data()
+{
+    QTest::addColumn<std::function<void(QDialog &)>>("choose");
+    QTest::addColumn<bool>("recomputed");
+    QTest::newRow("the same unit and decimals again") << std::function<void(QDialog &)>([](QDialog &dialog) {
+        ChooseUnit(dialog, "unitBox", 0);
+        ChooseUnit(dialog, "areaDecimalsBox", 4);
+        ChooseUnit(dialog, "amountDecimalsBox", 2);
+    }) << false;
+    QTest::newRow("another unit and back") << std::function<void(QDialog &)>([](QDialog &dialog) {
+        ChooseUnit(dialog, "unitBox", 1);
+        ChooseUnit(dialog, "unitBox", 0);
+    }) << true;
+}
+
+// Choosing in 设置 what the rows already show recomputes nothing, so an
+// amount typed by hand stays; a visit that did recompute them is one step
+// that gives the typed amount back.
+void ListUndoTest::settingsChosenAgain()
+{
+    QFETCH(std::function<void(QDialog &)>, choose);
+    QFETCH(bool, recomputed);
+    Folders f;
+    Window w;
+    QVERIFY(w.scan(f.first, false));
+    EditCell(w, 0, ColumnAmount, "123.45");
+    const QByteArray typed = WindowSnapshot(w);
+    const int depth = w->history().stack().count();
+
+    WithSettingsDialog(w, choose);
+    QCOMPARE(w->table().cell(0, ColumnAmount) == QStringLiteral("123.45"), !recomputed);
+    QCOMPARE(w->history().stack().count(), depth + (recomputed ? 1 : 0));
+    if (recomputed) {
+        QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销更改设置"));
+        w->history().undoAction()->trigger();
+    }
+    QCOMPARE(WindowSnapshot(w), typed);
+}
+
+// Undo and redo mark the rows for the alert setting as it is now, not as it
+// was when the step was taken.
+void ListUndoTest::marksFollowTheAlertSettingAfterUndo()
+{
+    Folders f;
+    Window w;
+    const auto alert = [&w](bool on, const QString &threshold) {
+        WithSettingsDialog(w, [on, threshold](QDialog &dialog) {
+            auto *box = dialog.findChild<QCheckBox *>(QStringLiteral("alertBox"));
+            QVERIFY(box);
+            box->setChecked(on);
+            auto *pixels = dialog.findChild<QLineEdit *>(QStringLiteral("alertThreshold"));
+            QVERIFY(pixels);
+            pixels->setText(threshold);
+        });
+    };
+    const auto marked = [&w] {
+        QList<int> rows;
+        for (int row = 0; row < w->table().rowCount(); ++row) {
+            if (w->table().rowColour(row).isValid())
+                rows << row;
+        }
+        return rows;
+    };
+    QVERIFY(w.scan(f.first, false));
+    alert(true, "100");
+    QCOMPARE(marked(), QList<int>{2}); // the 72 ppi picture
+    w->resultList()->selectRow(0);
+    QTest::mouseClick(w.child<QWidget>("deleteButton"), Qt::LeftButton);
+    QCOMPARE(marked(), QList<int>{1});
+    alert(true, "50");
+    QCOMPARE(marked(), QList<int>());
+    w->history().undoAction()->trigger();
+    QCOMPARE(w->table().rowCount(), 4);
+    QCOMPARE(marked(), QList<int>());
+    alert(true, "400");
+    w->history().redoAction()->trigger();
+    QCOMPARE(marked(), (QList<int>{0, 1, 2}));
+}
+
+// Past the memory limit the oldest steps go (the newest always stays), and
+// what stays is taken back and done again as before.
+void ListUndoTest::oldestStepsGoPastTheMemoryLimit()
+{
+    Folders f;
+    Window w;
+    ListHistory &history = w->history();
+    QVERIFY(w.scan(f.first, false));
+    const qint64 scanned = history.byteSize();
+    // A delete holds its row; a cell edit only the old text.
+    w->resultList()->selectRow(0);
+    QTest::mouseClick(w.child<QWidget>("deleteButton"), Qt::LeftButton);
+    const QByteArray deleted = WindowSnapshot(w);
+    const qint64 withDelete = history.byteSize();
+    EditCell(w, 0, ColumnFileName, QStringLiteral("a.png"));
+    const qint64 edit = history.byteSize() - withDelete;
+    const qint64 deleteSize = withDelete - scanned;
+    QVERIFY2(deleteSize > 4 * edit, qPrintable(QStringLiteral("%1 %2").arg(deleteSize).arg(edit)));
+
+    // Room for the scan and two edits, not for the delete besides.
+    history.setMemoryLimit(scanned + 2 * edit + deleteSize / 2);
+    EditCell(w, 1, ColumnFileName, QStringLiteral("b.png"));
+    const QByteArray twoEdits = WindowSnapshot(w);
+    QCOMPARE(history.stack().count(), 2);
+    QVERIFY(history.byteSize() <= scanned + 2 * edit + deleteSize / 2);
+    history.undoAction()->trigger();
+    history.undoAction()->trigger();
+    QCOMPARE(WindowSnapshot(w), deleted);
+    QVERIFY(!history.undoAction()->isEnabled());
+    history.redoAction()->trigger();
+    history.redoAction()->trigger();
+    QCOMPARE(WindowSnapshot(w), twoEdits);
+
+    // A step larger than the limit on its own stays all the same.
+    history.setMemoryLimit(1);
+    w->resultList()->selectRow(0);
+    QTest::mouseClick(w.child<QWidget>("deleteButton"), Qt::LeftButton);
+    QCOMPARE(history.stack().count(), 1);
+    QCOMPARE(history.undoAction()->text(), QStringLiteral("撤销删除"));
+    history.undoAction()->trigger();
+    QCOMPARE(WindowSnapshot(w), twoEdits);
 }
 
 QTEST_MAIN(ListUndoTest)

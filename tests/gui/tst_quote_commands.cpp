@@ -3,6 +3,8 @@
 #include "gui/result_list_view.h"
 #include "main_window_fixture.h"
 #include "pricing/customer_store.h"
+#include "results/job_side_file.h"
+#include "results/list_file.h"
 #include "results/result_table.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
@@ -44,6 +46,10 @@ private Q_SLOTS:
     void saveRefusals();
     void saveAddsTheExtension_data();
     void saveAddsTheExtension();
+    void importWithoutSideFile();
+    void saveWithoutSideFileSaysSo();
+    void choosersAddTheExtension_data();
+    void choosersAddTheExtension();
     void unreadableImportChangesNothing();
     void declinedImportChangesNothing();
     void textExportNamesTheCustomer();
@@ -98,6 +104,9 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
     w->actions().applyToAllRows->trigger();
     w->resultList()->setColumnWidthOf(ColumnPixelSize, 0);
     w->customerBox()->setCustomerText("  A-Photo ");
+    w.child<QLineEdit>("noteBox")->setText("加急");
+    const QDateTime scanned = w->scanTime();
+    QVERIFY(scanned.isValid());
     QList<ResultRow> before;
     for (int row = 0; row < 3; ++row)
         before << w->table().row(row);
@@ -115,9 +124,11 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
                 .startsWith("保存清单|" + user_->documents() + "/A-Photo["));
 
     w->actions().clearTable->trigger();
+    QVERIFY(!w->scanTime().isValid());
     w.child<QLineEdit>("unitPriceBox")->setText("1");
     w->resultList()->setColumnWidthOf(ColumnPixelSize, 90);
     w->customerBox()->setCustomerText("someone else");
+    w.child<QLineEdit>("noteBox")->setText("another job's note");
 
     w.prompter->fileAnswers.enqueue(path);
     w.choose("saveButton", "导入清单");
@@ -129,7 +140,83 @@ void QuoteCommandsTest::saveClearImportGivesTheSameList()
     QCOMPARE(w->resultList()->columnWidths(), widths);
     QVERIFY(w->resultList()->isColumnHidden(ColumnPixelSize));
     QCOMPARE(w.child<QLineEdit>("unitPriceBox")->text(), QStringLiteral("35.5"));
-    QCOMPARE(w->customerBox()->customerText(), QStringLiteral("A-Photo"));
+    // The side file saved with the list brings back what the boxes held.
+    QCOMPARE(w->customerBox()->customerText(), QStringLiteral("  A-Photo "));
+    QCOMPARE(w.child<QLineEdit>("noteBox")->text(), QStringLiteral("加急"));
+    QCOMPARE(w->scanTime(), scanned);
+}
+
+// A list without a side file (saved elsewhere, or by an older version)
+// brings the customer its name carries and no note: the note of the job on
+// screen belongs to another customer. Its scan time is the file's.
+void QuoteCommandsTest::importWithoutSideFile()
+{
+    Window w;
+    scanThree(w);
+    ResultTable other{Settings()};
+    other.appendRow(QStringLiteral("1"));
+    const QString path = out_.filePath("王记[2026-12-13_101500].vlf");
+    QVERIFY(!SaveListFile(path, other, DefaultColumnWidths(), QStringLiteral("33"), Totals{"1", "0", "0"}));
+    w.child<QLineEdit>("noteBox")->setText("another job's note");
+    w.prompter->fileAnswers.enqueue(path);
+    w.prompter->yesNoAnswers.enqueue(true);
+    w.choose("saveButton", "导入清单");
+    QCOMPARE(w->table().rowCount(), 1);
+    QCOMPARE(w->customerBox()->customerText(), QStringLiteral("王记"));
+    QCOMPARE(w.child<QLineEdit>("noteBox")->text(), QString());
+    QCOMPARE(w->scanTime(), QFileInfo(path).lastModified());
+}
+
+// A side file that cannot be written leaves the list saved, and the
+// message says what was not.
+void QuoteCommandsTest::saveWithoutSideFileSaysSo()
+{
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    const QString path = out_.filePath("A.vlf");
+    QVERIFY(QDir().mkpath(JobSideFilePath(path)));
+    w.prompter->fileAnswers.enqueue(path);
+    w.choose("saveButton", "保存清单");
+    QCOMPARE(ReadListFile(path).list->rows.size(), size_t(3));
+    const QString told = w.prompter->shown.last();
+    QVERIFY2(told.startsWith("提示|清单已经保存成功，但客户名称和备注未能保存：\n") &&
+                 told.contains(JobSideFilePath(path)),
+             qPrintable(told));
+}
+
+// Every save chooser adds its kind's extension to a name typed without one,
+// before anything is asked about the file.
+void QuoteCommandsTest::choosersAddTheExtension_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("suffix");
+    QTest::newRow("list") << "saveButton"
+                          << "保存清单"
+                          << "vlf";
+    QTest::newRow("text") << "exportButton"
+                          << "导出数据为txt文件"
+                          << "txt";
+    QTest::newRow("workbook") << "exportButton"
+                              << "导出数据为Excel文件"
+                              << "xlsx";
+}
+
+void QuoteCommandsTest::choosersAddTheExtension()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, item);
+    QFETCH(QString, suffix);
+    Window w;
+    scanThree(w);
+    w->customerBox()->setCustomerText("A");
+    w.prompter->fileAnswers.enqueue(out_.filePath("job1"));
+    w.prompter->yesNoAnswers.enqueue(false); // do not open an export
+    w.choose(button.toLatin1().constData(), item);
+    QCOMPARE(w.prompter->lastDefaultSuffix, suffix);
+    QVERIFY(QFileInfo(out_.filePath("job1." + suffix)).size() > 0);
+    QVERIFY(!QFile::exists(out_.filePath("job1")));
 }
 
 void QuoteCommandsTest::saveRefusals_data()

@@ -2,6 +2,7 @@
 #include "gui/controls/tab_host.h"
 #include "gui/customer_box.h"
 #include "gui/print_preview_frame.h"
+#include "gui/quote_command_texts.h"
 #include "gui/result_list_view.h"
 #include "main_window_fixture.h"
 #include "results/list_file.h"
@@ -14,6 +15,7 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QSplitter>
+#include <QTemporaryDir>
 
 #include <functional>
 
@@ -70,6 +72,9 @@ private Q_SLOTS:
     void labelsTakeTheKeyboardToTheirFields_data();
     void labelsTakeTheKeyboardToTheirFields();
     void tabRunsAsTheEyeReads();
+    void f6MovesBetweenTheAreas();
+    void listTakesTheKeyboardAfterAScan_data();
+    void listTakesTheKeyboardAfterAScan();
     void windowKeysBeatATextBoxThatClaimsThem();
     void buttonTooltipsNameTheirKeys();
     void windowPlacementSurvivesRestart();
@@ -327,6 +332,77 @@ void WindowKeysTest::tabRunsAsTheEyeReads()
         const int at = visited.indexOf(name);
         QVERIFY2(at > previous, qPrintable(visited.join(QLatin1Char(' '))));
         previous = at;
+    }
+}
+
+// F6 and Shift+F6 go round the toolbar's fields, the page and the list,
+// each time back to where the area last had the keyboard; Alt+S reaches
+// 扫描子文件夹 like the other labelled fields.
+void WindowKeysTest::f6MovesBetweenTheAreas()
+{
+    Window w;
+    QWidget *window = w.window.get();
+    QWidget *page = w->scanPage();
+    const auto focusIn = [](QWidget *area) {
+        QWidget *focus = QApplication::focusWidget();
+        return focus && (focus == area || area->isAncestorOf(focus));
+    };
+    w.child<QWidget>("noteBox")->setFocus();
+    Press(window, Qt::Key_F6);
+    QVERIFY(focusIn(page));
+    Press(window, Qt::Key_F6);
+    QVERIFY(w->resultList()->hasFocus());
+    Press(window, Qt::Key_F6);
+    QVERIFY(w.child<QWidget>("noteBox")->hasFocus());
+    Press(window, Qt::SHIFT | Qt::Key_F6);
+    QVERIFY(w->resultList()->hasFocus());
+
+    // Back where the page last had the keyboard.
+    w.child<QWidget>("recursiveBox")->setFocus();
+    w->resultList()->setFocus();
+    Press(window, Qt::SHIFT | Qt::Key_F6);
+    QVERIFY(w.child<QWidget>("recursiveBox")->hasFocus());
+
+    auto *recursive = w.child<QCheckBox>("recursiveBox");
+    QCOMPARE(recursive->text(), QStringLiteral("扫描子文件夹(&S)"));
+    const bool checked = recursive->isChecked();
+    w->resultList()->setFocus();
+    Press(window, Qt::ALT | Qt::Key_S);
+    QTRY_COMPARE(recursive->isChecked(), !checked);
+}
+
+void WindowKeysTest::listTakesTheKeyboardAfterAScan_data()
+{
+    QTest::addColumn<bool>("movedMeanwhile");
+    QTest::newRow("focus left on the scan page") << false;
+    QTest::newRow("operator moved it meanwhile") << true;
+}
+
+// When a scan ends, the list has the keyboard with its first row current,
+// unless the operator put the keyboard elsewhere while it ran.
+void WindowKeysTest::listTakesTheKeyboardAfterAScan()
+{
+    QFETCH(bool, movedMeanwhile);
+    QTemporaryDir photos;
+    for (int i = 0; i < 3; ++i)
+        MakePng(photos.filePath(QStringLiteral("%1.png").arg(i)), 600, 400, 300);
+    Window w;
+    QApplication::setActiveWindow(w.window.get());
+    QVERIFY(QTest::qWaitForWindowActive(w.window.get()));
+    auto *folder = w.child<QLineEdit>("folderBox");
+    folder->setText(photos.path());
+    folder->setFocus();
+    Press(w.window.get(), Qt::Key_F5);
+    QVERIFY(w->scanPage()->isScanning());
+    if (movedMeanwhile)
+        w.child<QWidget>("noteBox")->setFocus();
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scanPage()->isScanning(), 20000);
+    QCOMPARE(w->table().rowCount(), 3);
+    if (movedMeanwhile) {
+        QVERIFY(w.child<QWidget>("noteBox")->hasFocus());
+    } else {
+        QVERIFY(w->resultList()->hasFocus());
+        QCOMPARE(w->resultList()->currentIndex().row(), 0);
     }
 }
 

@@ -3,6 +3,7 @@
 #include "gui/customer_dialog.h"
 #include "gui/dialog_prompter.h"
 #include "gui/print_preview_frame.h"
+#include "gui/quote_command_texts.h"
 #include "gui/window_language.h"
 #include "main_window_fixture.h"
 #include "pricing/customer_store.h"
@@ -219,7 +220,7 @@ QStringList WindowLanguageTest::everyText(bool withFileChooser)
         w.prompter->yesNoAnswers.enqueue(false);
         w.scan(photos_.filePath("order"), false);
         for (QAction *action : {w->actions().saveList, w->actions().importList, w->actions().exportText,
-                                w->actions().exportExcel, w->actions().restoreLastList})
+                                w->actions().exportExcel, w->actions().restoreKeptList})
             action->trigger();
         for (const QString &shown : std::as_const(w.prompter->shown))
             texts << QStringLiteral("prompter: ") + shown;
@@ -248,7 +249,7 @@ QStringList WindowLanguageTest::everyText(bool withFileChooser)
         const QTemporaryDir empty;
         texts << TextsOfModal([&prompter, &empty] {
             prompter.chooseSaveFile(QStringLiteral("-"), empty.filePath(QStringLiteral("x.vlf")),
-                                    ListFileSaveFilter(), true);
+                                    ListFileSaveFilter(), QStringLiteral("vlf"), true);
         });
     }
     return texts;

@@ -12,7 +12,7 @@ ExportTable::ExportTable(const QList<ResultRow> &rows) : table(settings)
 Quote QuoteOf(const ResultTable &table, const Settings &settings, const ColumnWidths &widths,
               const Totals &totals, const QString &customer, const QString &note)
 {
-    Quote quote = QuoteOfTable(table, widths, QString(), customer, note, settings);
+    Quote quote = QuoteOfTable(table, widths, JobFields{QString(), customer, note, {}}, settings);
     quote.job.list.totals = totals;
     return quote;
 }

@@ -23,8 +23,8 @@ using namespace pixtally::test;
 
 namespace {
 
-// One of the program's saves, writing `path`; the message when it failed.
-using Save = std::function<std::optional<QString>(const QString &path)>;
+// One of the program's saves, writing `path`; why, when it failed.
+using Save = std::function<std::optional<FileError>(const QString &path)>;
 
 // A list of 400 rows: every file it makes is far larger than the limit.
 QList<ResultRow> LongList()
@@ -102,11 +102,11 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile_data()
                                            return CustomerStore(path).save(customers);
                                        });
     QTest::newRow("PDF") << "quote.pdf" << QByteArray("%PDF-1.4 an older quote\n%%EOF\n") << 8192
-                         << Save([quote](const QString &path) -> std::optional<QString> {
+                         << Save([quote](const QString &path) -> std::optional<FileError> {
                                 const PdfExportResult result = ExportQuotePdf(quote, path);
                                 if (result.ok)
                                     return std::nullopt;
-                                return result.error;
+                                return FileError{path, result.error};
                             });
 }
 
@@ -120,8 +120,8 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile()
     QTemporaryDir dir;
     const QString path = WriteBytes(dir.filePath(name), old);
     const ChildResult child = RunWithFileSizeLimit(rlim_t(limit), [&] {
-        const std::optional<QString> error = save(path);
-        return error ? ("error:" + error->toUtf8()) : QByteArray("saved");
+        const std::optional<FileError> error = save(path);
+        return error ? ("error:" + error->message().toUtf8()) : QByteArray("saved");
     });
     QVERIFY(child.finished);
     const QString said = QString::fromUtf8(child.output);
@@ -131,7 +131,7 @@ void FullDiskSavesTest::saveFailsAndKeepsTheOldFile()
     QCOMPARE(FileBytes(path), old);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 
-    QCOMPARE(save(path).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(save(path)), QString());
     QVERIFY(FileBytes(path).size() > limit);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{name});
 }

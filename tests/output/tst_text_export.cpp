@@ -108,8 +108,7 @@ void TextExportTest::writeReplacesFile()
     ExportTable fixture(TwoScannedRows());
     ScopedDataHome home;
     const QString path = WriteBytes(home.file("导出内容.txt"), QByteArray(5000, 'x'));
-    QCOMPARE(WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, "A")).value_or(QString()),
-             QString());
+    QCOMPARE(ErrorMessage(WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, "A"))), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), BuildTextExport(fixture.quote(WidthsHiding({}), Totals{}, "A")));
@@ -121,9 +120,10 @@ void TextExportTest::writeIntoMissingFolder()
     ExportTable fixture(TwoScannedRows());
     ScopedDataHome home;
     const QString path = home.file("missing/导出内容.txt");
-    const std::optional<QString> error = WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, ""));
+    const std::optional<FileError> error =
+        WriteTextExport(path, fixture.quote(WidthsHiding({}), Totals{}, ""));
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(path), qPrintable(*error));
+    QVERIFY2(error->message().contains(path), qPrintable(error->message()));
     QVERIFY(!QFile::exists(path));
 }
 

@@ -41,7 +41,7 @@ Workbook ExportAndRead(const Rows &rows, const ColumnWidths &widths, const Total
     const QString path = home.file("导出内容.xlsx");
     if (const auto error = WriteXlsxExport(path, fixture.quote(widths, totals))) {
         Workbook failed;
-        failed.error = *error;
+        failed.error = error->message();
         return failed;
     }
     return ReadWorkbook(path);
@@ -277,7 +277,7 @@ void XlsxExportTest::oneNumberFormatPerDecimals()
     ScopedDataHome home;
     ExportTable fixture({first, second});
     const QString path = home.file("formats.xlsx");
-    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsShowing({0, 1, 2}), Totals{})).value_or(QString()),
+    QCOMPARE(ErrorMessage(WriteXlsxExport(path, fixture.quote(WidthsShowing({0, 1, 2}), Totals{}))),
              QString());
     const QString styles = QString::fromUtf8(Unzip(path, "xl/styles.xml"));
     const QStringList codes = Captures("<numFmt numFmtId=\"\\d+\" formatCode=\"([^\"]*)\"/>", styles);
@@ -298,8 +298,7 @@ void XlsxExportTest::packageHoldsThePartsItNames()
     ScopedDataHome home;
     ExportTable fixture(TwoScannedRows());
     const QString path = home.file("parts.xlsx");
-    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals)).value_or(QString()),
-             QString());
+    QCOMPARE(ErrorMessage(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals))), QString());
     QProcess list;
     list.start("unzip", {"-Z1", path});
     QVERIFY(list.waitForFinished(30000) && list.exitCode() == 0);
@@ -521,8 +520,7 @@ void XlsxExportTest::replacesExistingFile()
     const QString path = WriteBytes(home.file("导出内容.xlsx"), "not a workbook");
     QVERIFY(QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
 
-    QCOMPARE(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals)).value_or(QString()),
-             QString());
+    QCOMPARE(ErrorMessage(WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals))), QString());
     QCOMPARE(FilesIn(home.path()), QStringList{"导出内容.xlsx"});
     // Owner, group and others; the user bits depend on who runs the test.
     QCOMPARE(QFile::permissions(path) & 0x7077, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup);
@@ -547,10 +545,10 @@ void XlsxExportTest::writeFailures()
     QVERIFY(QDir(home.path()).mkdir("导出内容.xlsx"));
     const QString path = home.file(name);
 
-    const std::optional<QString> error =
+    const std::optional<FileError> error =
         WriteXlsxExport(path, fixture.quote(WidthsHiding({}), kTwoRowTotals));
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(path), qPrintable(*error));
+    QVERIFY2(error->message().contains(path), qPrintable(error->message()));
     QVERIFY(!QFileInfo(path).isFile());
     QCOMPARE(FilesIn(home.path()), QStringList());
 }
@@ -566,9 +564,10 @@ void XlsxExportTest::tooManyRowsWritesNothing()
         ++reads;
         return QStringLiteral("1");
     };
-    const std::optional<QString> error = WriteXlsxExport(path, rows, WidthsShowing({ColumnNumber}), Totals{});
+    const std::optional<FileError> error =
+        WriteXlsxExport(path, rows, WidthsShowing({ColumnNumber}), Totals{});
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(QString::number(kMaxXlsxListRows + 1)), qPrintable(*error));
+    QVERIFY2(error->message().contains(QString::number(kMaxXlsxListRows + 1)), qPrintable(error->message()));
     QCOMPARE(reads, 0);
     QCOMPARE(FilesIn(home.path()), QStringList());
 }
@@ -583,8 +582,7 @@ void XlsxExportTest::fullSheet()
     rows.count = kMaxXlsxListRows;
     rows.cell = [](qsizetype row, int) { return QString::number(row + 1); };
     rows.headings[ColumnNumber] = QStringLiteral("序号");
-    QCOMPARE(WriteXlsxExport(path, rows, WidthsShowing({ColumnNumber}), Totals{}).value_or(QString()),
-             QString());
+    QCOMPARE(ErrorMessage(WriteXlsxExport(path, rows, WidthsShowing({ColumnNumber}), Totals{})), QString());
 
     const QByteArray xml = Unzip(path, "xl/worksheets/sheet1.xml");
     const QByteArray tail = xml.right(400);

@@ -120,14 +120,14 @@ void CustomerStoreTest::saveWritesOneCrLfPerLine()
     ScopedDataHome home;
     CustomerStore store;
     WriteBytes(store.path(), "abc\r\r\n30.00\r\r\r\n\xCD\xF5\xBC\xC7\n12\r\n");
-    QCOMPARE(store.save(store.load()).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(store.save(store.load())), QString());
     QCOMPARE(ReadBytes(store.path()), QByteArray("abc\r\n30.00\r\n\xCD\xF5\xBC\xC7\r\n12\r\n"));
 
     // Characters GBK lacks survive, and an empty list empties the file.
     const Customers beyond{{"𠀀😀", "1"}};
-    QCOMPARE(store.save(beyond).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(store.save(beyond)), QString());
     QCOMPARE(store.load(), beyond);
-    QCOMPARE(store.save({}).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(store.save({})), QString());
     QCOMPARE(ReadBytes(store.path()), QByteArray());
 }
 
@@ -208,9 +208,9 @@ void CustomerStoreTest::saveFailureNamesPath()
     ScopedDataHome home;
     WriteBytes(home.file("blocked"), "a file where the folder should be");
     const CustomerStore store(home.file("blocked/CustomInfo.dat"));
-    const std::optional<QString> error = store.save(kThree);
+    const std::optional<FileError> error = store.save(kThree);
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(store.path()), qPrintable(*error));
+    QVERIFY2(error->message().contains(store.path()), qPrintable(error->message()));
 }
 
 void CustomerStoreTest::findPrice_data()
@@ -230,7 +230,7 @@ void CustomerStoreTest::findPrice()
     QFETCH(std::optional<QString>, price);
     ScopedDataHome home;
     CustomerStore store;
-    QCOMPARE(store.save(kThree + Customers{{"abc", "99"}, {"", "9"}}).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(store.save(kThree + Customers{{"abc", "99"}, {"", "9"}})), QString());
     QCOMPARE(store.findPrice(name), price);
 }
 
@@ -392,7 +392,7 @@ void CustomerStoreTest::unreadableFileIsNeverWrittenOver()
     QCOMPARE(store.readBytes(), std::nullopt);
     const ConditionalSave saved = store.saveIfUnchanged(kThree, std::nullopt);
     QCOMPARE(saved.outcome, ConditionalSave::Outcome::Failed);
-    QVERIFY2(saved.error.contains(store.path()), qPrintable(saved.error));
+    QVERIFY2(saved.error->message().contains(store.path()), qPrintable(saved.error->message()));
     QVERIFY(QFileInfo(store.path()).isDir());
 }
 
@@ -433,7 +433,7 @@ void CustomerStoreTest::lockHeldByAnotherWindow()
         QCOMPARE(child.output, QByteArray());
     } else {
         QCOMPARE(saved.outcome, ConditionalSave::Outcome::Failed);
-        QVERIFY2(saved.error.contains(store.path()), qPrintable(saved.error));
+        QVERIFY2(saved.error->message().contains(store.path()), qPrintable(saved.error->message()));
         QCOMPARE(ReadBytes(store.path()), before);
     }
 }
@@ -458,8 +458,8 @@ void CustomerStoreTest::backupBesideIsNamedWithTheTime()
     const SideBackup nowhere = CustomerStore(home.file("missing/CustomInfo.dat")).saveBeside(kThree, now);
     QVERIFY(nowhere.path.isEmpty());
     QVERIFY(nowhere.error.has_value());
-    QVERIFY2(nowhere.error->contains(home.file("missing/CustomInfo[2026-12-13_214530].bak")),
-             qPrintable(*nowhere.error));
+    QVERIFY2(nowhere.error->message().contains(home.file("missing/CustomInfo[2026-12-13_214530].bak")),
+             qPrintable(nowhere.error->message()));
 }
 
 QTEST_GUILESS_MAIN(CustomerStoreTest)

@@ -45,6 +45,8 @@ private Q_SLOTS:
     void sideFileNotBelieved();
     void missingList();
     void listReplacedWithoutSideFile();
+    void scanTimeKept_data();
+    void scanTimeKept();
 };
 
 void JobStateTest::writtenAsSaveListWrites_data()
@@ -85,10 +87,11 @@ void JobStateTest::writtenAsSaveListWrites()
     QDir().mkdir(home.file("job"));
     const QString saved = home.file("saved/" + kListName);
     const QString path = home.file("job/" + kListName);
-    QCOMPARE(SaveListFile(saved, table, widths, "50.00", totals).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(SaveListFile(saved, table, widths, "50.00", totals)), QString());
 
-    const JobState job{CopyListFile(table, widths, "50.00", totals), customer, note};
-    QCOMPARE(WriteJob(path, job).value_or(QString()), QString());
+    const JobState job{CopyListFile(table, widths, "50.00", totals), customer, note,
+                       QDateTime(QDate(2026, 12, 14), QTime(19, 52, 31, 250))};
+    QCOMPARE(ErrorMessage(WriteJob(path, job)), QString());
 
     // The list is byte for byte what 保存清单 writes, so 导入清单 opens it
     // as it opens any list; the texts are in the side file, nowhere else.
@@ -138,15 +141,15 @@ void JobStateTest::textsRoundTrip()
 
     ScopedDataHome home;
     const QString path = home.file(kListName);
-    QCOMPARE(WriteJob(path, JobState{SampleJob(QString()).list, customer, note}).value_or(QString()),
+    QCOMPARE(ErrorMessage(WriteJob(path, JobState{SampleJob(QString()).list, customer, note, {}})),
              QString());
-    QCOMPARE(ReadJobTexts(path), (JobTexts{customer, note}));
+    QCOMPARE(ReadJobTexts(path), (JobTexts{customer, note, {}}));
 
-    // One text a line, whatever it holds: four lines, each ended by CR LF.
+    // One text a line, whatever it holds: five lines, each ended by CR LF.
     const QByteArray bytes = FileBytes(JobSideFilePath(path));
-    QCOMPARE(bytes.count("\r\n"), 4);
-    QCOMPARE(bytes.count('\n'), 4);
-    QCOMPARE(bytes.count('\r'), 4);
+    QCOMPARE(bytes.count("\r\n"), 5);
+    QCOMPARE(bytes.count('\n'), 5);
+    QCOMPARE(bytes.count('\r'), 5);
     QVERIFY(bytes.endsWith("\r\n"));
 }
 
@@ -154,10 +157,10 @@ void JobStateTest::sideFileBytes()
 {
     ScopedDataHome home;
     const QString path = home.file(kListName);
-    QCOMPARE(WriteJob(path, SampleJob("王记\n二楼", "😀 ")).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteJob(path, SampleJob("王记\n二楼", "😀 "))), QString());
     const QByteArray expected = "[Job]\r\nlistSize=" + QByteArray::number(QFileInfo(path).size()) +
                                 "\r\ncustomer=" + EncodeGb18030("王记\\n二楼") + "\r\nnote=\"" +
-                                EncodeGb18030("😀 ") + "\"\r\n";
+                                EncodeGb18030("😀 ") + "\"\r\nscanTime=\r\n";
     QCOMPARE(FileBytes(JobSideFilePath(path)), expected);
     // GBK bytes for what GBK holds.
     QVERIFY(expected.contains("\xCD\xF5\xBC\xC7"));
@@ -191,7 +194,7 @@ void JobStateTest::sideFileNotBelieved()
 
     ScopedDataHome home;
     const QString path = home.file(kListName);
-    QCOMPARE(WriteJob(path, SampleJob("别的客户", "备注")).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteJob(path, SampleJob("别的客户", "备注"))), QString());
     QFile::remove(JobSideFilePath(path));
     if (!side.isNull())
         WriteBytes(JobSideFilePath(path), side.replace("%SIZE%", QByteArray::number(QFileInfo(path).size())));
@@ -209,7 +212,7 @@ void JobStateTest::missingList()
     ScopedDataHome home;
     // A side file without its list is no job.
     const QString path = home.file(kListName);
-    QCOMPARE(WriteJob(path, SampleJob("王记")).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteJob(path, SampleJob("王记"))), QString());
     QFile::remove(path);
     const JobReading reading = ReadJob(path);
     QVERIFY(!reading.job.has_value());
@@ -222,9 +225,62 @@ void JobStateTest::listReplacedWithoutSideFile()
     // it left is another list's.
     ScopedDataHome home;
     const QString path = home.file(kListName);
-    QCOMPARE(WriteJob(path, SampleJob("旧客户", "旧备注", 5)).value_or(QString()), QString());
-    QCOMPARE(SaveListFile(path, SampleJob(QString(), QString(), 2).list).value_or(QString()), QString());
-    QCOMPARE(ReadJobTexts(path), (JobTexts{"王记", QString()}));
+    QCOMPARE(ErrorMessage(WriteJob(path, SampleJob("旧客户", "旧备注", 5))), QString());
+    QCOMPARE(ErrorMessage(SaveListFile(path, SampleJob(QString(), QString(), 2).list)), QString());
+    QCOMPARE(ReadJobTexts(path), (JobTexts{"王记", QString(), QFileInfo(path).lastModified()}));
+}
+
+// The scan time travels in the side file to the millisecond; nothing scanned
+// stays nothing. A side file from before the scan time was kept, or none at
+// all, gives the list's modification time.
+void JobStateTest::scanTimeKept_data()
+{
+    QTest::addColumn<QDateTime>("scanTime");
+    QTest::addColumn<QByteArray>("olderSide"); // replaces the side file when not null
+    QTest::addColumn<bool>("fromListFile");
+
+    const QDateTime moment(QDate(2026, 12, 14), QTime(19, 52, 31, 250));
+    QTest::newRow("scanned") << moment << QByteArray() << false;
+    QTest::newRow("scanned, in UTC") << moment.toUTC() << QByteArray() << false;
+    QTest::newRow("nothing scanned") << QDateTime() << QByteArray() << false;
+    QTest::newRow("side file without the field")
+        << moment << QByteArray("[Job]\r\nlistSize=%SIZE%\r\ncustomer=X\r\nnote=\r\n") << true;
+    QTest::newRow("no side file") << moment << QByteArray("") << true;
+    QTest::newRow("not a time") << moment
+                                << QByteArray("[Job]\r\nlistSize=%SIZE%\r\ncustomer=X\r\nscanTime=soon\r\n")
+                                << false;
+}
+
+void JobStateTest::scanTimeKept()
+{
+    QFETCH(QDateTime, scanTime);
+    QFETCH(QByteArray, olderSide);
+    QFETCH(bool, fromListFile);
+
+    ScopedDataHome home;
+    const QString path = home.file(kListName);
+    JobState job = SampleJob("王记");
+    job.scanTime = scanTime;
+    QCOMPARE(ErrorMessage(WriteJob(path, job)), QString());
+    // The list's own time, well apart from the scan time.
+    QFile list(path);
+    QVERIFY(list.open(QIODevice::ReadWrite));
+    const QDateTime listTime(QDate(2025, 1, 2), QTime(3, 4, 5));
+    QVERIFY(list.setFileTime(listTime, QFileDevice::FileModificationTime));
+    list.close();
+    if (!olderSide.isNull() && olderSide.isEmpty())
+        QFile::remove(JobSideFilePath(path));
+    else if (!olderSide.isNull())
+        WriteBytes(JobSideFilePath(path),
+                   olderSide.replace("%SIZE%", QByteArray::number(QFileInfo(path).size())));
+
+    const QDateTime read = ReadJob(path).job->scanTime;
+    if (fromListFile)
+        QCOMPARE(read, listTime);
+    else if (olderSide.isNull())
+        QCOMPARE(read, scanTime);
+    else
+        QVERIFY(!read.isValid());
 }
 
 QTEST_GUILESS_MAIN(JobStateTest)

@@ -60,6 +60,8 @@ private Q_SLOTS:
     void listing();
     void keepingAnOrphanMovesIt();
     void keepingFails();
+    void keptWithoutItsSideFile();
+    void orphanSideFileThatCannotMoveStays();
 };
 
 void KeptListsTest::sameCustomerSameSecond()
@@ -68,7 +70,7 @@ void KeptListsTest::sameCustomerSameSecond()
     QStringList paths;
     for (int i = 1; i <= 3; ++i) {
         const KeptListWriting kept = KeepJob(NumberedJob(" 王记 ", i), kCloseTime);
-        QCOMPARE(kept.error.value_or(QString()), QString());
+        QCOMPARE(ErrorMessage(kept.error), QString());
         paths.append(kept.path);
     }
     const QString folder = KeptListsFolder();
@@ -150,7 +152,7 @@ void KeptListsTest::cleanedNames()
     // The name is cleaned; the customer in the side file is not.
     ScopedDataHome home;
     const KeptListWriting kept = KeepJob(SampleJob(customer), kCloseTime);
-    QCOMPARE(kept.error.value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(kept.error), QString());
     QCOMPARE(QFileInfo(kept.path).fileName(), name + ".vlf");
     QCOMPARE(ReadJobTexts(kept.path).customer, customer);
 }
@@ -182,7 +184,7 @@ void KeptListsTest::prune()
     QStringList newestFirst;
     for (int i = 0; i < lists; ++i) {
         const KeptListWriting kept = KeepJob(NumberedJob("客户", i), now.addSecs(-60 * i));
-        QCOMPARE(kept.error.value_or(QString()), QString());
+        QCOMPARE(ErrorMessage(kept.error), QString());
         newestFirst.append(kept.path);
     }
     for (int i = 0; i < lists; ++i) {
@@ -209,7 +211,7 @@ void KeptListsTest::keepingPrunes()
     SetModified(paths.last(), now.addDays(-40));
 
     const KeptListWriting kept = KeepJob(NumberedJob("客户", 99), now);
-    QCOMPARE(kept.error.value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(kept.error), QString());
     QVERIFY(!QFileInfo::exists(paths.last()));
     QVERIFY(!QFileInfo::exists(JobSideFilePath(paths.last())));
     QCOMPARE(KeptNames().size(), 2 * 31);
@@ -258,8 +260,8 @@ void KeptListsTest::keepingAnOrphanMovesIt()
     QByteArray sideBytes;
     {
         RecoveryFile window;
-        QCOMPARE(window.claim().value_or(QString()), QString());
-        QCOMPARE(window.write(job).value_or(QString()), QString());
+        QCOMPARE(ErrorMessage(window.claim()), QString());
+        QCOMPARE(ErrorMessage(window.write(job)), QString());
         SetModified(window.path(), crashed);
         listBytes = FileBytes(window.path());
         sideBytes = FileBytes(JobSideFilePath(window.path()));
@@ -268,7 +270,7 @@ void KeptListsTest::keepingAnOrphanMovesIt()
     std::vector<RecoveryFile> orphans = RecoveryFile::takeOrphans();
     QCOMPARE(orphans.size(), size_t(1));
     const KeptListWriting kept = KeepRecoveryFile(orphans.front());
-    QCOMPARE(kept.error.value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(kept.error), QString());
     QCOMPARE(kept.path, KeptListsFolder() + "/王记_二楼[2015-03-01_090807].vlf");
     QCOMPARE(FileBytes(kept.path), listBytes);
     QCOMPARE(FileBytes(JobSideFilePath(kept.path)), sideBytes);
@@ -290,8 +292,58 @@ void KeptListsTest::keepingFails()
     qputenv("PIXTALLY_HOME", QFile::encodeName(home.file("data")));
     const KeptListWriting kept = KeepJob(SampleJob("王记"), kCloseTime);
     QVERIFY(kept.error.has_value());
-    QVERIFY2(kept.error->contains(KeptListsFolder()), qPrintable(*kept.error));
+    QCOMPARE(kept.error->path, KeptListsFolder());
     QCOMPARE(kept.path, QString());
+    QVERIFY(!kept.kept());
+}
+
+// A list whose side file cannot be written is kept all the same: its
+// customer is read from its name, and the window need not ask whether to
+// close without it.
+void KeptListsTest::keptWithoutItsSideFile()
+{
+    ScopedDataHome home;
+    const QString kept = KeptListsFolder() + "/王记[2015-03-01_142530].vlf";
+    // A folder where the side file would go.
+    QVERIFY(QDir().mkpath(JobSideFilePath(kept)));
+    const KeptListWriting writing = KeepJob(SampleJob("王记", "加急"), kCloseTime);
+    QVERIFY(writing.kept());
+    QCOMPARE(writing.path, kept);
+    QVERIFY(writing.error.has_value());
+    QCOMPARE(writing.error->path, JobSideFilePath(kept));
+    const JobReading reading = ReadJob(kept);
+    QVERIFY(reading.job.has_value());
+    QCOMPARE(reading.job->list, SampleJob("王记").list);
+    QCOMPARE(reading.job->customer, QStringLiteral("王记"));
+}
+
+// Keeping an orphan whose side file cannot go along keeps its list and
+// removes nothing that was not kept: the side file stays where it was.
+void KeptListsTest::orphanSideFileThatCannotMoveStays()
+{
+    ScopedDataHome home;
+    const QDateTime crashed(QDate(2015, 3, 1), QTime(9, 8, 7));
+    QString side;
+    QByteArray sideBytes;
+    {
+        RecoveryFile window;
+        QCOMPARE(ErrorMessage(window.claim()), QString());
+        QCOMPARE(ErrorMessage(window.write(SampleJob("王记", "加急"))), QString());
+        SetModified(window.path(), crashed);
+        side = JobSideFilePath(window.path());
+        sideBytes = FileBytes(side);
+    }
+    const QString kept = KeptListsFolder() + "/王记[2015-03-01_090807].vlf";
+    QVERIFY(QDir().mkpath(JobSideFilePath(kept)));
+
+    std::vector<RecoveryFile> orphans = RecoveryFile::takeOrphans();
+    QCOMPARE(orphans.size(), size_t(1));
+    const KeptListWriting writing = KeepRecoveryFile(orphans.front());
+    QVERIFY(writing.kept());
+    QCOMPARE(writing.path, kept);
+    QVERIFY(writing.error.has_value());
+    QCOMPARE(ReadJob(kept).job->list, SampleJob("王记").list);
+    QCOMPARE(FileBytes(side), sideBytes);
 }
 
 QTEST_GUILESS_MAIN(KeptListsTest)

@@ -117,7 +117,7 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
     // over it (the middle one of three).
     QList<qint64> saveTimes;
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(WriteFileAtomically(path, oldBytes).value_or(QString()), QString());
+        QCOMPARE(ErrorMessage(WriteFileAtomically(path, oldBytes)), QString());
         QElapsedTimer clock;
         clock.start();
         const pid_t pid = startSave();
@@ -209,8 +209,8 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
     QVERIFY2(during >= kKills / 2, qPrintable(QStringLiteral("only %1 kills during the write").arg(during)));
 
     // The next save is not tripped by anything a killed one left.
-    QCOMPARE(WriteFileAtomically(path, oldBytes).value_or(QString()), QString());
-    QCOMPARE(save().value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteFileAtomically(path, oldBytes)), QString());
+    QCOMPARE(ErrorMessage(save()), QString());
     QCOMPARE(FileBytes(path), newBytes);
 }
 

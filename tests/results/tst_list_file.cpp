@@ -120,7 +120,7 @@ void ListFileTest::roundTrip()
     TableFixture saved(rows);
     ScopedDataHome home;
     const QString path = home.file("客户[2015-03-01_142530].vlf");
-    QCOMPARE(SaveListFile(path, saved.table, widths, price, totals).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(SaveListFile(path, saved.table, widths, price, totals)), QString());
 
     const ListFileReading reading = ReadListFile(path);
     QVERIFY(reading.error.isEmpty());
@@ -173,7 +173,7 @@ void ListFileTest::listCopyWritesTheSameBytes()
     QVERIFY(copied == built);
 
     ScopedDataHome home;
-    QCOMPARE(SaveListFile(home.file("copy.vlf"), copied).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(SaveListFile(home.file("copy.vlf"), copied)), QString());
     QCOMPARE(FileBytes(home.file("copy.vlf")), fromTable);
 }
 
@@ -434,7 +434,7 @@ void ListFileTest::saveIntoMissingFolder()
     const QString path = home.file("missing/job.vlf");
     const auto error = SaveListFile(path, fixture.table, ShownWidths(), "50.00", Totals{});
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(path), qPrintable(*error));
+    QCOMPARE(error->path, path);
     QVERIFY(!QFile::exists(path));
 }
 
@@ -443,8 +443,7 @@ void ListFileTest::saveReplacesExistingFile()
     TableFixture fixture(ScannedRows());
     ScopedDataHome home;
     const QString path = WriteBytes(home.file("job.vlf"), QByteArray(100000, 'x'));
-    QCOMPARE(SaveListFile(path, fixture.table, ShownWidths(), "50.00", Totals{}).value_or(QString()),
-             QString());
+    QCOMPARE(ErrorMessage(SaveListFile(path, fixture.table, ShownWidths(), "50.00", Totals{})), QString());
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), EncodeListFile(fixture.table, ShownWidths(), "50.00", Totals{}));

@@ -85,7 +85,7 @@ void RecoveryFileTest::claimWriteRemove()
     ScopedDataHome home;
     RecoveryFile recovery;
     QVERIFY(!recovery.isHeld());
-    QCOMPARE(recovery.claim().value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(recovery.claim()), QString());
     QVERIFY(recovery.isHeld());
 
     const QFileInfo list(recovery.path());
@@ -97,7 +97,7 @@ void RecoveryFileTest::claimWriteRemove()
     QCOMPARE(FilesIn(RecoveryFolder()), QStringList{QFileInfo(LockOf(recovery.path())).fileName()});
 
     const JobState job = SampleJob("王记", "加急", 3);
-    QCOMPARE(recovery.write(job).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(recovery.write(job)), QString());
     QVERIFY(QFileInfo::exists(recovery.path()));
     QVERIFY(QFileInfo::exists(JobSideFilePath(recovery.path())));
     QCOMPARE(recovery.rowCount(), std::optional<qsizetype>(3));
@@ -151,9 +151,9 @@ void RecoveryFileTest::claimWithoutFolder()
     WriteBytes(home.file("data"), "not a folder");
     qputenv("PIXTALLY_HOME", QFile::encodeName(home.file("data")));
     RecoveryFile recovery;
-    const std::optional<QString> error = recovery.claim();
+    const std::optional<FileError> error = recovery.claim();
     QVERIFY(error.has_value());
-    QVERIFY2(error->contains(RecoveryFolder()), qPrintable(*error));
+    QVERIFY2(error->message().contains(RecoveryFolder()), qPrintable(error->message()));
     QVERIFY(!recovery.isHeld());
 }
 
@@ -167,8 +167,8 @@ void RecoveryFileTest::killedWindowLeavesAnOrphan()
 
     // This window's own file, alive too.
     RecoveryFile own;
-    QCOMPARE(own.claim().value_or(QString()), QString());
-    QCOMPARE(own.write(SampleJob("自己")).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(own.claim()), QString());
+    QCOMPARE(ErrorMessage(own.write(SampleJob("自己"))), QString());
 
     // While both windows live, neither file is an orphan.
     QCOMPARE(OrphanPaths(RecoveryFile::takeOrphans()), QStringList());
@@ -232,8 +232,8 @@ void RecoveryFileTest::windowThatClosedWithoutRemoving()
     QString path;
     {
         RecoveryFile recovery;
-        QCOMPARE(recovery.claim().value_or(QString()), QString());
-        QCOMPARE(recovery.write(SampleJob("王记")).value_or(QString()), QString());
+        QCOMPARE(ErrorMessage(recovery.claim()), QString());
+        QCOMPARE(ErrorMessage(recovery.write(SampleJob("王记"))), QString());
         path = recovery.path();
     }
     // The lock went with the window, the list stayed: an orphan.
@@ -289,7 +289,7 @@ void RecoveryFileTest::otherHostsAreNeverLookedAt()
     QVERIFY(QDir().mkpath(other));
     QVERIFY(QDir().mkpath(RecoveryFolder()));
     const QString path = other + "/window-20150301-142530-4242-1-0badcafe.vlf";
-    QCOMPARE(WriteJob(path, SampleJob("王记")).value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(WriteJob(path, SampleJob("王记"))), QString());
     const QStringList before = FilesIn(other);
 
     OpenWatch watch(other);

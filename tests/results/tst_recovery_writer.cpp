@@ -85,7 +85,7 @@ void RecoveryWriterTest::writesAfterAChange()
     QSignalSpy written(&writer, &RecoveryWriter::written);
 
     window.state.customer = QStringLiteral("改过");
-    writer.noteChange();
+    writer.markChanged();
     QVERIFY(!QFileInfo::exists(path)); // not on the caller's time
     QTRY_COMPARE(written.count(), 1);
     const JobReading reading = ReadJob(path);
@@ -106,7 +106,7 @@ void RecoveryWriterTest::burstOfChangesWritesTheLastStateOnce()
     for (int i = 1; i <= 200; ++i) {
         window.state.customer = QString::number(i);
         window.state.list.rows.resize(size_t(i % 7));
-        writer.noteChange();
+        writer.markChanged();
     }
     QTRY_VERIFY(written.count() > 0 && Idle(writer));
     QCOMPARE(written.count(), 1);
@@ -128,12 +128,12 @@ void RecoveryWriterTest::streamOfChangesCannotPutTheWriteOff()
     int change = 0;
     for (; change < 60 && !QFileInfo::exists(path); ++change) {
         window.state.customer = QString::number(change);
-        writer.noteChange();
+        writer.markChanged();
         QTest::qWait(100);
     }
     QVERIFY2(change < 60, "no write while the changes kept coming");
     window.state.customer = QStringLiteral("last");
-    writer.noteChange();
+    writer.markChanged();
     QTRY_COMPARE(WrittenCustomer(path), QStringLiteral("last"));
 }
 
@@ -146,7 +146,7 @@ void RecoveryWriterTest::changeDuringAWriteWritesAgain()
     RecoveryWriter writer(path, window.source());
     QSignalSpy written(&writer, &RecoveryWriter::written);
 
-    writer.noteChange();
+    writer.markChanged();
     // The window's event loop has control back the moment the write
     // begins: encoding and writing ten megabytes of rows, which the writer
     // renames into place only at the end, happen on the writer's thread.
@@ -154,7 +154,7 @@ void RecoveryWriterTest::changeDuringAWriteWritesAgain()
     QVERIFY(!QFileInfo::exists(path));
     window.state.customer = QStringLiteral("after");
     window.state.list.rows.pop_back();
-    writer.noteChange();
+    writer.markChanged();
     QTRY_VERIFY_WITH_TIMEOUT(written.count() == 2 && Idle(writer), kLongWait);
     QCOMPARE(window.asked, 2);
     QVERIFY(!window.askedOffThread);
@@ -171,24 +171,24 @@ void RecoveryWriterTest::flush()
     RecoveryWriter writer(path, window.source());
 
     // Nothing changed: nothing to write.
-    QCOMPARE(writer.flush().value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(writer.flush()), QString());
     QVERIFY(!QFileInfo::exists(path));
 
     // Written at once, without the event loop.
     window.state.customer = QStringLiteral("first");
-    writer.noteChange();
-    QCOMPARE(writer.flush().value_or(QString()), QString());
+    writer.markChanged();
+    QCOMPARE(ErrorMessage(writer.flush()), QString());
     QCOMPARE(WrittenCustomer(path), QStringLiteral("first"));
     QVERIFY(Idle(writer));
 
     // A long write under way and a change after it: flush waits for the
     // one and writes the other.
     window.state = SampleJob(QStringLiteral("long"), QString(), 100000);
-    writer.noteChange();
+    writer.markChanged();
     QVERIFY(SeenWriting(writer));
     window.state.customer = QStringLiteral("closing");
-    writer.noteChange();
-    QCOMPARE(writer.flush().value_or(QString()), QString());
+    writer.markChanged();
+    QCOMPARE(ErrorMessage(writer.flush()), QString());
     QVERIFY(Idle(writer));
     const JobReading reading = ReadJob(path);
     QVERIFY(reading.job.has_value());
@@ -203,17 +203,17 @@ void RecoveryWriterTest::failedWriteIsReportedAndTriedAgain()
     RecoveryWriter writer(path, window.source());
     QSignalSpy failed(&writer, &RecoveryWriter::writeFailed);
 
-    writer.noteChange();
+    writer.markChanged();
     QTRY_COMPARE(failed.count(), 1);
     QVERIFY2(failed.front().front().toString().contains(path), qPrintable(failed.front().front().toString()));
     QVERIFY(writer.hasUnwrittenChanges());
-    const std::optional<QString> error = writer.flush();
+    const std::optional<FileError> error = writer.flush();
     QVERIFY(error.has_value());
     QVERIFY(writer.hasUnwrittenChanges());
 
     // The folder is back: the next flush writes what was lost.
     QVERIFY(QDir().mkpath(home.file("gone")));
-    QCOMPARE(writer.flush().value_or(QString()), QString());
+    QCOMPARE(ErrorMessage(writer.flush()), QString());
     QCOMPARE(WrittenCustomer(path), QStringLiteral("王记"));
     QVERIFY(Idle(writer));
 }

@@ -1,3 +1,4 @@
+#include "common/numbers.h"
 #include "results/list_file.h"
 #include "results/row_arithmetic.h"
 #include "results/row_editing.h"
@@ -51,14 +52,21 @@ struct ChangeFixture
     }
 
     // Everything undo must give back: the list as saved (cells, order,
-    // totals) and the alert marks.
+    // totals).
     QByteArray state() const
     {
-        QByteArray marks;
-        for (int row : MarkedRows(*table))
-            marks += QByteArray::number(row) + ',';
-        return EncodeListFile(*table, DefaultColumnWidths(), QStringLiteral("40.00"), table->totals()) + '|' +
-               marks;
+        return EncodeListFile(*table, DefaultColumnWidths(), QStringLiteral("40.00"), table->totals());
+    }
+
+    // The rows the alert setting marks as it is now: below the threshold.
+    QList<int> rowsBelowThreshold() const
+    {
+        QList<int> rows;
+        for (int row = 0; row < table->rowCount(); ++row) {
+            if (ParseNumber(table->cell(row, ColumnResolution)) < settings.lowResolutionThreshold)
+                rows << row;
+        }
+        return rows;
     }
 
     Settings settings;
@@ -167,11 +175,16 @@ void TableChangeTest::undoAndRedoGiveBackTheListByteForByte()
     QVERIFY(!change.isEmpty());
     QVERIFY(!f.table->isRecording());
 
+    // The marks follow the alert setting as it is at each undo and redo,
+    // not as it was when the change was recorded.
     for (int round = 0; round < 2; ++round) {
+        f.settings.lowResolutionThreshold = round == 0 ? 254 : 400;
         change.undo(*f.table);
         QCOMPARE(f.state(), before);
+        QCOMPARE(MarkedRows(*f.table), f.rowsBelowThreshold());
         change.redo(*f.table);
         QCOMPARE(f.state(), after);
+        QCOMPARE(MarkedRows(*f.table), f.rowsBelowThreshold());
     }
 }
 

@@ -92,7 +92,10 @@ public:
     void inform(const QString &, const QString &text) override { informed << text; }
     void showError(const QString &, const QString &text) override { informed << text; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }
-    QString chooseSaveFile(const QString &, const QString &, const QString &, bool) override { return {}; }
+    QString chooseSaveFile(const QString &, const QString &, const QString &, const QString &, bool) override
+    {
+        return {};
+    }
     QString chooseOpenFile(const QString &, const QString &, const QString &, const QString &) override
     {
         return {};

@@ -2,10 +2,12 @@
 #include "settings/chooser_folders.h"
 #include "support/metatypes.h"
 #include "support/native_names.h"
+#include "support/scripted_prompter.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QFile>
+#include <QTemporaryDir>
 #include <QtTest>
 
 using namespace pixtally;
@@ -25,6 +27,7 @@ private Q_SLOTS:
     void gbkFolderChosenAsQtReadsIt();
     void eachKindKeepsItsOwnFolder();
     void otherKeysAreLeftAsTheyWere();
+    void folderNotKeptIsTold();
 };
 
 void ChooserFoldersTest::startFolder_data()
@@ -189,6 +192,28 @@ void ChooserFoldersTest::otherKeysAreLeftAsTheyWere()
     RememberChooserFolder(ChooserKind::List, sub + "/b.vlf");
     after.replace("ListFolder=" + folder + "\r\n", "ListFolder=" + QFile::encodeName(sub) + "\r\n");
     QCOMPARE(FileBytes(config), after);
+}
+
+// A folder that cannot be kept (Config.dat cannot be written) is handed
+// back to the caller, and the choosers tell the operator, once, as of any
+// setting not saved.
+void ChooserFoldersTest::folderNotKeptIsTold()
+{
+    const ScopedDataHome home;
+    QVERIFY(QDir(home.path()).mkdir(QStringLiteral("Config.dat")));
+    QTemporaryDir dir;
+    const std::optional<FileError> error = RememberChooserFolder(ChooserKind::List, dir.filePath("a.vlf"));
+    QVERIFY(error.has_value());
+    QCOMPARE(error->path, ConfigPath());
+
+    ScriptedPrompter prompter;
+    prompter.fileAnswers << dir.filePath("a.vlf") << dir.filePath("b.txt");
+    QCOMPARE(ChooseSaveFileOfKind(prompter, ChooserKind::List, "保存清单", "a", "f", "vlf", false),
+             dir.filePath("a.vlf"));
+    QCOMPARE(ChooseOpenFileOfKind(prompter, ChooserKind::TextExport, "t", "f", QString()),
+             dir.filePath("b.txt"));
+    const QStringList told = prompter.shown.filter(QStringLiteral("无法保存设置：%1（").arg(ConfigPath()));
+    QCOMPARE(told.size(), 1);
 }
 
 QTEST_MAIN(ChooserFoldersTest)

@@ -32,7 +32,7 @@ DialogSettings Dialog(bool alert, const QString &title)
 }
 
 // Which announcements a change made, in order: "unit(rows)", "unit(headings)",
-// "alert", "column 3=0", "print", "merge".
+// "alert", "column 3=0", "merge".
 QStringList Announced(LiveSettings &settings, const Change &change)
 {
     QStringList heard;
@@ -44,8 +44,6 @@ QStringList Announced(LiveSettings &settings, const Change &change)
     QObject::connect(&settings, &LiveSettings::columnShown, &settings, [&](int column, int width) {
         heard << QStringLiteral("column %1=%2").arg(column).arg(width);
     });
-    QObject::connect(&settings, &LiveSettings::printSettingsChanged, &settings,
-                     [&] { heard << QStringLiteral("print"); });
     QObject::connect(&settings, &LiveSettings::mergeOptionsChanged, &settings,
                      [&] { heard << QStringLiteral("merge"); });
     change(settings);
@@ -76,6 +74,13 @@ void LiveSettingsTest::eachConcernAnnounced_data()
     QTest::newRow("unit chosen: the rows follow") << Change([](LiveSettings &s) {
         s.chooseUnitAndDecimals({LengthUnit::Inch, 2, 1});
     }) << QStringList{"unit(rows)"};
+    QTest::newRow("unit and decimals chosen again as they are: nothing follows")
+        << Change([](LiveSettings &s) { s.chooseUnitAndDecimals(s.unitAndDecimals()); }) << QStringList();
+    QTest::newRow("away and back: the rows follow each time") << Change([](LiveSettings &s) {
+        const UnitAndDecimals first = s.unitAndDecimals();
+        s.chooseUnitAndDecimals({LengthUnit::Metre, first.areaDecimals, first.amountDecimals});
+        s.chooseUnitAndDecimals(first);
+    }) << QStringList{"unit(rows)", "unit(rows)"};
     QTest::newRow("unit put back: the headings alone") << Change([](LiveSettings &s) {
         s.restoreUnitAndDecimals({LengthUnit::Metre, 4, 2});
     }) << QStringList{"unit(headings)"};
@@ -85,7 +90,7 @@ void LiveSettingsTest::eachConcernAnnounced_data()
                                    << QStringList{"merge"};
     QTest::newRow("dialog: alert and title changed") << Change([](LiveSettings &s) {
         s.takeDialogSettings(Dialog(true, "冲印报价"), DefaultColumnWidths());
-    }) << QStringList{"alert", "print"};
+    }) << QStringList{"alert"};
     QTest::newRow("dialog closed as it opened") << Change([](LiveSettings &s) {
         s.takeDialogSettings(ReadDialogSettings().values, DefaultColumnWidths());
     }) << QStringList();

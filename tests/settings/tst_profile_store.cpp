@@ -238,8 +238,8 @@ void ProfileStoreTest::twoWindowsKeepEachOthersKeys()
         ready();
         QByteArray failures;
         for (int i = 0; i < kWrites; ++i) {
-            if (const std::optional<QString> error = store.writeText(QStringLiteral("other%1").arg(i), "o"))
-                failures += error->toUtf8() + '\n';
+            if (const std::optional<FileError> error = store.writeText(QStringLiteral("other%1").arg(i), "o"))
+                failures += error->message().toUtf8() + '\n';
         }
         return failures;
     });
@@ -286,7 +286,7 @@ void ProfileStoreTest::lockHeldByAnotherWindow()
 
     QElapsedTimer clock;
     clock.start();
-    const std::optional<QString> error = ProfileStore(path).writeText("je", "1");
+    const std::optional<FileError> error = ProfileStore(path).writeText("je", "1");
     QVERIFY2(clock.elapsed() >= 500, "the write waited for the lock");
     if (written) {
         QCOMPARE(error, std::nullopt);
@@ -296,7 +296,7 @@ void ProfileStoreTest::lockHeldByAnotherWindow()
         QCOMPARE(child.output, QByteArray());
     } else {
         QVERIFY(error.has_value());
-        QVERIFY2(error->contains(path), qPrintable(*error));
+        QVERIFY2(error->message().contains(path), qPrintable(error->message()));
         QCOMPARE(ReadAll(path), before);
     }
 }

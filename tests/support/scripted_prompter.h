@@ -17,7 +17,7 @@ public:
     QQueue<QString> fileAnswers; // for both file choosers, empty (cancel) when it runs dry
     QQueue<int> rowAnswers;      // for chooseRow, -1 (cancel) when it runs dry
     QStringList shown;           // "title|text" in the order shown
-    QString lastDefaultSuffix;   // what the last open-file chooser was given
+    QString lastDefaultSuffix;   // what the last file chooser was given
     QStringList chooserFolders;  // the folder each file or folder chooser opened in, in order
     QStringList chooserRows;     // the rows the last chooseRow offered
 
@@ -35,13 +35,14 @@ public:
         shown << QStringLiteral("error:") + title + QLatin1Char('|') + text;
     }
     QString chooseSaveFile(const QString &title, const QString &proposedName, const QString &filter,
-                           bool) override
+                           const QString &defaultSuffix, bool) override
     {
         shown << title + QLatin1Char('|') + proposedName + QLatin1Char('|') + filter;
         // The folder in front of the proposed name ("" for a bare name).
         const qsizetype slash = proposedName.lastIndexOf(QLatin1Char('/'));
         chooserFolders << (slash < 0 ? QString() : proposedName.left(slash == 0 ? 1 : slash));
-        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+        lastDefaultSuffix = defaultSuffix;
+        return fileAnswers.isEmpty() ? QString() : WithSuffix(fileAnswers.dequeue(), defaultSuffix);
     }
     QString chooseOpenFile(const QString &title, const QString &startFolder, const QString &filter,
                            const QString &defaultSuffix) override
@@ -49,7 +50,7 @@ public:
         shown << title + QLatin1Char('|') + startFolder + QLatin1Char('|') + filter;
         chooserFolders << startFolder;
         lastDefaultSuffix = defaultSuffix;
-        return fileAnswers.isEmpty() ? QString() : fileAnswers.dequeue();
+        return fileAnswers.isEmpty() ? QString() : WithSuffix(fileAnswers.dequeue(), defaultSuffix);
     }
     // Records the title and every row ("a|b|c"), then answers from the queue.
     int chooseRow(const QString &title, const QStringList &headings, const QList<QStringList> &rows,
@@ -66,6 +67,16 @@ public:
         shown << title;
         chooserFolders << startFolder;
         return folderAnswers.isEmpty() ? QString() : folderAnswers.dequeue();
+    }
+
+    // What Qt's file chooser hands back for a typed name: the default suffix
+    // added to a file name without a dot.
+    static QString WithSuffix(const QString &answer, const QString &defaultSuffix)
+    {
+        const QString name = answer.mid(answer.lastIndexOf(QLatin1Char('/')) + 1);
+        if (answer.isEmpty() || defaultSuffix.isEmpty() || name.contains(QLatin1Char('.')))
+            return answer;
+        return answer + QLatin1Char('.') + defaultSuffix;
     }
 };
 

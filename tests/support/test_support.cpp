@@ -45,6 +45,11 @@ ScopedUserHome::~ScopedUserHome()
         qunsetenv("XDG_CONFIG_HOME");
 }
 
+QString ErrorMessage(const std::optional<FileError> &error)
+{
+    return error ? error->message() : QString();
+}
+
 QString WriteBytes(const QString &path, const QByteArray &bytes)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());

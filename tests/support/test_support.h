@@ -1,7 +1,11 @@
 #pragma once
 
+#include "common/file_error.h"
+
 #include <QString>
 #include <QTemporaryDir>
+
+#include <optional>
 
 namespace pixtally::test {
 
@@ -67,5 +71,9 @@ private:
     int watch_ = -1;
     bool opened_ = false;
 };
+
+// What a failed write says; empty when it did not fail. Compared with an
+// empty text, a failure shows its message.
+QString ErrorMessage(const std::optional<FileError> &error);
 
 } // namespace pixtally::test
