@@ -530,6 +530,14 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
         <source>元/㎡</source>
         <translation>yuan/m²</translation>
     </message>
+    <message>
+        <source>客户“%1”尚未添加，是否添加？</source>
+        <translation>Customer “%1” has not been added yet. Add it?</translation>
+    </message>
+    <message>
+        <source>客户“%1”的新单价尚未修改，是否修改？</source>
+        <translation>The new unit price of customer “%1” has not been applied yet. Change it?</translation>
+    </message>
 </context>
 <context>
     <name>pixtally::FolderScan</name>

@@ -19,10 +19,6 @@
 
 namespace pixtally {
 
-namespace {
-
-} // namespace
-
 CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget *parent)
     : QDialog(parent), prompter_(prompter), file_(std::move(store))
 {
@@ -52,11 +48,14 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
     table_->setColumnWidth(0, 50);
     table_->setColumnWidth(1, 200);
     table_->setColumnWidth(2, 200);
+    // Tab leaves the list for the name box instead of walking its cells.
+    table_->setTabKeyNavigation(false);
     connect(table_, &QTableWidget::cellClicked, this, [this](int row) {
         if (row < 0 || row >= list_.rows().size())
             return;
         nameBox_->setText(list_.rows()[row].customer.name);
         priceBox_->setText(list_.rows()[row].customer.price);
+        settleBoxes();
     });
 
     struct DialogButton
@@ -78,13 +77,18 @@ CustomerDialog::CustomerDialog(Prompter &prompter, CustomerStore store, QWidget 
          &CustomerDialog::importBackup},
     };
     auto *buttons = new QHBoxLayout;
+    QList<QWidget *> tabOrder{nameBox_, priceBox_};
     for (const DialogButton &look : dialogButtons) {
         auto *button = new FlatButton(ThemeIcon(look.icon, look.fallback, this), look.text, this);
         button->setObjectName(QLatin1String(look.name));
         connect(button, &FlatButton::clicked, this, look.run);
         buttons->addWidget(button);
+        tabOrder << button;
     }
     buttons->addStretch(1);
+    tabOrder << table_;
+    for (qsizetype i = 1; i < tabOrder.size(); ++i)
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
 
     auto *fields = new QGridLayout;
     fields->addWidget(new QLabel(tr("客户名称"), this), 0, 0);
@@ -153,25 +157,98 @@ void CustomerDialog::say(CustomerMessage message)
 
 void CustomerDialog::add()
 {
-    const CustomerMessage message = list_.add(nameBox_->text(), priceBox_->text());
-    if (message != CustomerMessage::None) {
-        say(message);
-        return;
-    }
-    showList();
-    // Selected, so that 修改 works on it at once.
-    showRow(table_->rowCount() - 1);
+    addTyped();
 }
 
 void CustomerDialog::modify()
 {
+    modifySelected();
+}
+
+bool CustomerDialog::addTyped()
+{
+    const CustomerMessage message = list_.add(nameBox_->text(), priceBox_->text());
+    if (message != CustomerMessage::None) {
+        say(message);
+        return false;
+    }
+    settleBoxes();
+    showList();
+    // Selected, so that 修改 works on it at once.
+    showRow(table_->rowCount() - 1);
+    return true;
+}
+
+bool CustomerDialog::modifySelected()
+{
     const int row = selectedRow();
     const CustomerMessage message = list_.modify(row, nameBox_->text(), priceBox_->text());
     say(message);
-    if (message == CustomerMessage::None) {
-        showList();
-        showRow(row);
+    if (message != CustomerMessage::None)
+        return false;
+    settleBoxes();
+    showList();
+    showRow(row);
+    return true;
+}
+
+void CustomerDialog::settleBoxes()
+{
+    settledName_ = nameBox_->text();
+    settledPrice_ = priceBox_->text();
+}
+
+int CustomerDialog::rowNamed(const QString &name) const
+{
+    const QList<CustomerListRow> &rows = list_.rows();
+    for (qsizetype row = 0; row < rows.size(); ++row) {
+        if (rows[row].customer.name == name)
+            return int(row);
     }
+    return -1;
+}
+
+CustomerDialog::TypedCustomer CustomerDialog::typedCustomer() const
+{
+    const QString name = nameBox_->text();
+    const QString price = priceBox_->text();
+    if (name.isEmpty() || (name == settledName_ && price == settledPrice_))
+        return {};
+    const int row = rowNamed(name);
+    if (row < 0)
+        return {TypedCustomer::Kind::New, -1};
+    if (!price.isEmpty() && NormalisePrice(price) != NormalisePrice(list_.rows()[row].customer.price))
+        return {TypedCustomer::Kind::ChangedPrice, row};
+    return {};
+}
+
+bool CustomerDialog::takeTyped()
+{
+    // An empty name goes to 添加, which refuses it with its message.
+    const int row = nameBox_->text().isEmpty() ? -1 : rowNamed(nameBox_->text());
+    if (row < 0)
+        return addTyped();
+    showRow(row);
+    return modifySelected();
+}
+
+bool CustomerDialog::offerTyped()
+{
+    const TypedCustomer typed = typedCustomer();
+    if (typed.kind == TypedCustomer::Kind::None)
+        return true;
+    const QString name = nameBox_->text();
+    const QString question = typed.kind == TypedCustomer::Kind::New
+                                 ? tr("客户“%1”尚未添加，是否添加？").arg(name)
+                                 : tr("客户“%1”的新单价尚未修改，是否修改？").arg(name);
+    const bool take = prompter_.askYesNo(NoticeTitle(), question);
+    if (file_.hasEnded())
+        return false; // the program is ending; the dialog closed without asking
+    if (!take) {
+        settleBoxes(); // dropped: the program's end does not take it in later
+        return true;
+    }
+    return takeTyped();
 }
 
 void CustomerDialog::remove()
@@ -223,11 +300,16 @@ void CustomerDialog::importBackup()
 
 void CustomerDialog::keyPressEvent(QKeyEvent *event)
 {
-    // Enter closes the dialog from its boxes and its list, which let it
-    // through; the buttons take it themselves.
+    // The boxes and the list let Enter through to here; the buttons take it
+    // themselves. In a box it takes the typed customer in, elsewhere it
+    // closes the dialog.
     const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
     if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier) {
-        accept();
+        const QWidget *focus = focusWidget();
+        if (focus == nameBox_ || focus == priceBox_)
+            takeTyped();
+        else
+            accept();
         return;
     }
     QDialog::keyPressEvent(event);
@@ -237,6 +319,8 @@ void CustomerDialog::done(int result)
 {
     // Stored once, however the dialog closes; a failure is told, not hidden.
     if (!stored_) {
+        if (!offerTyped())
+            return;
         stored_ = true;
         const CustomerStoreResult stored = file_.store(list_.customers(), prompter_);
         if (file_.hasEnded())
@@ -250,6 +334,12 @@ void CustomerDialog::done(int result)
 CustomerStoreResult CustomerDialog::storeAndCloseWithoutAsking()
 {
     stored_ = true;
+    // Nobody can be asked: a typed customer is kept when it can be.
+    const TypedCustomer typed = typedCustomer();
+    if (typed.kind == TypedCustomer::Kind::New)
+        (void)list_.add(nameBox_->text(), priceBox_->text());
+    else if (typed.kind == TypedCustomer::Kind::ChangedPrice)
+        (void)list_.modify(typed.row, nameBox_->text(), priceBox_->text());
     const CustomerStoreResult stored =
         file_.storeWithoutAsking(list_.customers(), QDateTime::currentDateTime());
     QDialog::done(QDialog::Rejected);

@@ -16,21 +16,41 @@ using namespace pixtally::test;
 
 namespace {
 
-// A prompter that does something while its question is open.
+// A prompter that does something while one of its questions is open: the
+// question after `questionsBefore` others.
 class BusyPrompter : public ScriptedPrompter
 {
 public:
     std::function<void()> whileAsking;
+    int questionsBefore = 0;
 
     bool askYesNo(const QString &title, const QString &text) override
     {
-        if (whileAsking)
+        if (whileAsking && questionsBefore-- == 0)
             std::exchange(whileAsking, nullptr)();
         return ScriptedPrompter::askYesNo(title, text);
     }
 };
 
 const QString kChanged = "提示|" + CustomerFileChangedQuestion();
+
+// The questions about a customer typed but not taken into the list.
+QString NotAdded(const QString &name)
+{
+    return "提示|客户“" + name + "”尚未添加，是否添加？";
+}
+
+QString PriceNotChanged(const QString &name)
+{
+    return "提示|客户“" + name + "”的新单价尚未修改，是否修改？";
+}
+
+// The keyboard focus after `key` has been pressed where the focus is.
+QString FocusAfter(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    QTest::keyClick(QApplication::focusWidget(), key, modifiers);
+    return QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+}
 
 } // namespace
 
@@ -50,8 +70,19 @@ private Q_SLOTS:
     void storedHoweverItCloses_data();
     void storedHoweverItCloses();
     void failedStoreIsTold();
-    void enterCloses_data();
-    void enterCloses();
+    void tabOrder();
+    void enterInTheBoxesTakesTheCustomer_data();
+    void enterInTheBoxesTakesTheCustomer();
+    void enterOnTheListCloses_data();
+    void enterOnTheListCloses();
+    void closingWithATypedCustomer_data();
+    void closingWithATypedCustomer();
+    void everyWayOfClosingAsks_data();
+    void everyWayOfClosingAsks();
+    void endingKeepsTheTypedCustomer_data();
+    void endingKeepsTheTypedCustomer();
+    void endingWhileAskedAboutATypedCustomer();
+    void droppedCustomerStaysDroppedWhenEnding();
     void addedRowIsSelectedAndBoxesKeepTheText();
     void exportRefusals_data();
     void exportRefusals();
@@ -109,6 +140,16 @@ private:
         {
             return dialog->findChild<QLineEdit *>("nameBox")->text() + "|" +
                    dialog->findChild<QLineEdit *>("priceBox")->text();
+        }
+        // Shows the dialog with the focus in its name box.
+        bool show()
+        {
+            dialog->show();
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog.get()))
+                return false;
+            dialog->findChild<QLineEdit *>("nameBox")->setFocus();
+            return QApplication::focusWidget() == dialog->findChild<QLineEdit *>("nameBox");
         }
         QString path() const { return dir.filePath("CustomInfo.dat"); }
         QStringList backups() const { return QDir(dir.path()).entryList({"CustomInfo*.bak"}, QDir::Files); }
@@ -242,29 +283,281 @@ void CustomerDialogTest::failedStoreIsTold()
     QVERIFY(rig.prompter.shown.last().contains(blocked));
 }
 
-void CustomerDialogTest::enterCloses_data()
+void CustomerDialogTest::tabOrder()
 {
-    QTest::addColumn<QString>("where");
-    QTest::newRow("name box") << "nameBox";
-    QTest::newRow("price box") << "priceBox";
-    QTest::newRow("list") << "customerList";
+    Rig rig("A\r\n30.00\r\n");
+    QVERIFY(rig.show());
+    const QStringList ring{"priceBox",     "addButton",    "modifyButton", "deleteButton",
+                           "exportButton", "importButton", "customerList", "nameBox"};
+    QStringList forwards;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        forwards << FocusAfter(Qt::Key_Tab);
+    QCOMPARE(forwards, ring);
+
+    // Shift+Tab from the name box walks the same ring backwards.
+    QStringList backwards;
+    for (qsizetype i = 0; i < ring.size(); ++i)
+        backwards << FocusAfter(Qt::Key_Backtab, Qt::ShiftModifier);
+    QStringList reversed{ring.rbegin() + 1, ring.rend()};
+    reversed << ring.last();
+    QCOMPARE(backwards, reversed);
 }
 
-void CustomerDialogTest::enterCloses()
+void CustomerDialogTest::enterInTheBoxesTakesTheCustomer_data()
 {
-    QFETCH(QString, where);
+    QTest::addColumn<QString>("box");
+    QTest::addColumn<Qt::Key>("key");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QStringList>("rows");
+    QTest::addColumn<QString>("message");
+
+    const Qt::Key enter = Qt::Key_Return;
+    QTest::newRow("Return in the name box adds")
+        << "nameBox" << enter << "C"
+        << "12.5" << QStringList{"1|A|30.00", "2|B|12", "3|C|12.50"} << "";
+    QTest::newRow("keypad Enter in the price box adds")
+        << "priceBox" << Qt::Key_Enter << "C"
+        << "3元" << QStringList{"1|A|30.00", "2|B|12", "3|C|3.00"} << "";
+    QTest::newRow("a listed name changes its row") << "priceBox" << enter << "B"
+                                                   << "7" << QStringList{"1|A|30.00", "2|B|7.00"} << "";
+    QTest::newRow("the name as listed, case counts")
+        << "nameBox" << enter << "b"
+        << "7" << QStringList{"1|A|30.00", "2|B|12", "3|b|7.00"} << "";
+    QTest::newRow("empty name refused as 添加 refuses it")
+        << "nameBox" << enter << ""
+        << "7" << QStringList{"1|A|30.00", "2|B|12"} << "提示|客户名不能为空。";
+    QTest::newRow("new name without price refused")
+        << "priceBox" << enter << "C"
+        << "" << QStringList{"1|A|30.00", "2|B|12"} << "提示|单价不能为空。";
+}
+
+void CustomerDialogTest::enterInTheBoxesTakesTheCustomer()
+{
+    QFETCH(QString, box);
+    QFETCH(Qt::Key, key);
+    QFETCH(QString, name);
+    QFETCH(QString, price);
+    QFETCH(QStringList, rows);
+    QFETCH(QString, message);
+
+    Rig rig("A\r\n30.00\r\nB\r\n12\r\n");
+    QVERIFY(rig.show());
+    rig.type(name, price);
+    auto *widget = rig.dialog->findChild<QLineEdit *>(box);
+    widget->setFocus();
+    QTest::keyClick(widget, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
+
+    QVERIFY(rig.dialog->isVisible());
+    QCOMPARE(rig.shownRows(), rows);
+    QCOMPARE(rig.prompter.shown, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(rig.typed(), name + "|" + price);
+
+    // What Enter took in is no longer pending: closing asks nothing more.
+    if (message.isEmpty()) {
+        rig.dialog->reject();
+        QVERIFY(!rig.dialog->isVisible());
+        QCOMPARE(rig.prompter.shown, QStringList());
+    }
+}
+
+void CustomerDialogTest::enterOnTheListCloses_data()
+{
+    QTest::addColumn<Qt::Key>("key");
+    QTest::newRow("Return") << Qt::Key_Return;
+    QTest::newRow("keypad Enter") << Qt::Key_Enter;
+}
+
+void CustomerDialogTest::enterOnTheListCloses()
+{
+    QFETCH(Qt::Key, key);
     Rig rig("A\r\n30.00\r\n");
-    rig.dialog->show();
-    QVERIFY(QTest::qWaitForWindowExposed(rig.dialog.get()));
+    QVERIFY(rig.show());
     rig.type("B", "5");
     rig.dialog->add();
-    auto *widget = rig.dialog->findChild<QWidget *>(where);
-    widget->setFocus();
-    QTest::keyClick(widget, Qt::Key_Return);
+    auto *list = rig.dialog->findChild<QWidget *>("customerList");
+    list->setFocus();
+    QTest::keyClick(list, key, key == Qt::Key_Enter ? Qt::KeypadModifier : Qt::NoModifier);
     QVERIFY(!rig.dialog->isVisible());
     QCOMPARE(rig.dialog->result(), int(QDialog::Accepted));
     QCOMPARE(rig.stored(), QByteArray("A\r\n30.00\r\nB\r\n5.00\r\n"));
     QCOMPARE(rig.prompter.shown, QStringList());
+}
+
+void CustomerDialogTest::closingWithATypedCustomer_data()
+{
+    QTest::addColumn<QString>("script"); // steps before closing, ';'-separated
+    QTest::addColumn<bool>("answer");
+    QTest::addColumn<QStringList>("shown");
+    QTest::addColumn<bool>("closed");
+    QTest::addColumn<QByteArray>("stored"); // null: not stored
+
+    const QByteArray listed("A\r\n30.00\r\nB\r\n12\r\n");
+    // Steps: "type name price" ("-" for empty), "click row", "add", "delete".
+    QTest::newRow("new name, Yes adds it")
+        << "type C 5" << true << QStringList{NotAdded("C")} << true << listed + "C\r\n5.00\r\n";
+    QTest::newRow("new name, No drops it")
+        << "type C 5" << false << QStringList{NotAdded("C")} << true << listed;
+    QTest::newRow("listed name, new price, Yes changes it")
+        << "click 1;type B 7" << true << QStringList{PriceNotChanged("B")} << true
+        << QByteArray("A\r\n30.00\r\nB\r\n7.00\r\n");
+    QTest::newRow("listed name, new price, No keeps the old")
+        << "type B 7" << false << QStringList{PriceNotChanged("B")} << true << listed;
+    QTest::newRow("a row renamed in the box is a new customer")
+        << "click 0;type D 30.00" << true << QStringList{NotAdded("D")} << true << listed + "D\r\n30.00\r\n";
+    QTest::newRow("new name without price, Yes refused: stays open")
+        << "type C -" << true << QStringList{NotAdded("C"), "提示|单价不能为空。"} << false << QByteArray();
+    QTest::newRow("a clicked row never asks") << "click 1" << true << QStringList() << true << listed;
+    QTest::newRow("a clicked row deleted never asks")
+        << "click 1;delete" << true << QStringList() << true << QByteArray("A\r\n30.00\r\n");
+    QTest::newRow("an added row deleted never asks")
+        << "type C 5;add;delete" << true << QStringList() << true << listed;
+    QTest::newRow("the listed price retyped with decimals")
+        << "type B 12.00" << true << QStringList() << true << listed;
+    QTest::newRow("listed name, price box emptied") << "type B -" << true << QStringList() << true << listed;
+    QTest::newRow("a price alone") << "type - 5" << true << QStringList() << true << listed;
+}
+
+void CustomerDialogTest::closingWithATypedCustomer()
+{
+    QFETCH(QString, script);
+    QFETCH(bool, answer);
+    QFETCH(QStringList, shown);
+    QFETCH(bool, closed);
+    QFETCH(QByteArray, stored);
+
+    const QByteArray before("A\r\n30.00\r\nB\r\n12\r\n");
+    Rig rig(before);
+    QVERIFY(rig.show());
+    const auto text = [](const QString &word) { return word == "-" ? QString() : word; };
+    for (const QString &step : script.split(';')) {
+        const QStringList words = step.split(' ');
+        if (words[0] == "type")
+            rig.type(text(words[1]), text(words[2]));
+        else if (words[0] == "click")
+            rig.dialog->selectRow(words[1].toInt());
+        else if (words[0] == "add")
+            rig.dialog->add();
+        else
+            rig.dialog->remove();
+    }
+    rig.prompter.yesNoAnswers.enqueue(answer);
+    rig.dialog->reject();
+
+    QCOMPARE(rig.prompter.shown, shown);
+    QCOMPARE(rig.dialog->isVisible(), !closed);
+    QCOMPARE(rig.stored(), stored.isNull() ? before : stored);
+}
+
+void CustomerDialogTest::everyWayOfClosingAsks_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<int>("result");
+    QTest::newRow("Escape") << "escape" << int(QDialog::Rejected);
+    QTest::newRow("Enter on the list") << "enter" << int(QDialog::Accepted);
+    QTest::newRow("the close box") << "close" << int(QDialog::Rejected);
+    QTest::newRow("accepted") << "accept" << int(QDialog::Accepted);
+}
+
+// Closing asks however it comes; when the answer keeps the dialog open
+// (a customer 添加 refuses) it stays open whatever closed it.
+void CustomerDialogTest::everyWayOfClosingAsks()
+{
+    QFETCH(QString, how);
+    QFETCH(int, result);
+    Rig rig("A\r\n30.00\r\n");
+    QVERIFY(rig.show());
+    const auto close = [&] {
+        if (how == "escape") {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        } else if (how == "enter") {
+            auto *list = rig.dialog->findChild<QWidget *>("customerList");
+            list->setFocus();
+            QTest::keyClick(list, Qt::Key_Return);
+        } else if (how == "close") {
+            rig.dialog->close();
+        } else {
+            rig.dialog->accept();
+        }
+    };
+
+    rig.type("C", "");
+    rig.prompter.yesNoAnswers.enqueue(true);
+    close();
+    QCOMPARE(rig.prompter.shown, (QStringList{NotAdded("C"), "提示|单价不能为空。"}));
+    QVERIFY(rig.dialog->isVisible());
+
+    rig.prompter.shown.clear();
+    rig.type("C", "5");
+    rig.prompter.yesNoAnswers.enqueue(true);
+    close();
+    QCOMPARE(rig.prompter.shown, QStringList{NotAdded("C")});
+    QVERIFY(!rig.dialog->isVisible());
+    QCOMPARE(rig.dialog->result(), result);
+    QCOMPARE(rig.stored(), QByteArray("A\r\n30.00\r\nC\r\n5.00\r\n"));
+}
+
+void CustomerDialogTest::endingKeepsTheTypedCustomer_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("price");
+    QTest::addColumn<QByteArray>("stored");
+    QTest::newRow("new customer added") << "C"
+                                        << "5" << QByteArray("A\r\n30.00\r\nB\r\n12\r\nC\r\n5.00\r\n");
+    QTest::newRow("new price changed") << "B"
+                                       << "7" << QByteArray("A\r\n30.00\r\nB\r\n7.00\r\n");
+    QTest::newRow("without price nothing to keep") << "C"
+                                                   << "" << QByteArray("A\r\n30.00\r\nB\r\n12\r\n");
+}
+
+void CustomerDialogTest::endingKeepsTheTypedCustomer()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, price);
+    QFETCH(QByteArray, stored);
+    Rig rig("A\r\n30.00\r\nB\r\n12\r\n");
+    QVERIFY(rig.show());
+    rig.type(name, price);
+    const CustomerStoreResult result = rig.dialog->storeAndCloseWithoutAsking();
+    QCOMPARE(result.outcome, CustomerStoreResult::Outcome::Written);
+    QVERIFY(!rig.dialog->isVisible());
+    QCOMPARE(rig.prompter.shown, QStringList());
+    QCOMPARE(rig.stored(), stored);
+}
+
+void CustomerDialogTest::endingWhileAskedAboutATypedCustomer()
+{
+    // The program is told to end while the dialog asks about a typed
+    // customer: it is kept, and the answer, when it comes, counts no more
+    // (Yes would add it a second time and tell of the name taken).
+    Rig rig("A\r\n30.00\r\n");
+    rig.type("C", "5");
+    rig.prompter.yesNoAnswers.enqueue(true);
+    rig.prompter.whileAsking = [&] { rig.dialog->storeAndCloseWithoutAsking(); };
+    rig.dialog->accept();
+    QCOMPARE(rig.prompter.shown, QStringList{NotAdded("C")});
+    QCOMPARE(rig.stored(), QByteArray("A\r\n30.00\r\nC\r\n5.00\r\n"));
+    QCOMPARE(rig.dialog->result(), int(QDialog::Rejected));
+}
+
+void CustomerDialogTest::droppedCustomerStaysDroppedWhenEnding()
+{
+    // No drops the typed customer; the program ending during the next
+    // question (another window changed the file) does not take it in again.
+    Rig rig("A\r\n30.00\r\n");
+    rig.type("B", "5");
+    rig.dialog->add();
+    rig.type("C", "5");
+    WriteBytes(rig.path(), "A\r\n31.00\r\n");
+    rig.prompter.yesNoAnswers.enqueue(false);
+    rig.prompter.questionsBefore = 1;
+    rig.prompter.whileAsking = [&] { rig.dialog->storeAndCloseWithoutAsking(); };
+    rig.dialog->accept();
+    QCOMPARE(rig.prompter.shown, (QStringList{NotAdded("C"), kChanged}));
+    QCOMPARE(rig.stored(), QByteArray("A\r\n31.00\r\n"));
+    const QStringList backups = rig.backups();
+    QCOMPARE(backups.size(), 1);
+    QCOMPARE(FileBytes(rig.dir.filePath(backups[0])), QByteArray("A\r\n30.00\r\nB\r\n5.00\r\n"));
 }
 
 void CustomerDialogTest::addedRowIsSelectedAndBoxesKeepTheText()

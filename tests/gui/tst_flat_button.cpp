@@ -2,6 +2,7 @@
 
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleFactory>
 #include <QVBoxLayout>
 #include <QtTest>
 
@@ -54,6 +55,24 @@ void Leave(QWidget *widget)
     QApplication::sendEvent(widget, &event);
 }
 
+QImage Look(QWidget *widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// The pixels where two looks of one button differ.
+QList<QPoint> Differences(const QImage &a, const QImage &b)
+{
+    QList<QPoint> points;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            if (a.pixel(x, y) != b.pixel(x, y))
+                points << QPoint(x, y);
+        }
+    }
+    return points;
+}
+
 } // namespace
 
 class FlatButtonTest : public QObject
@@ -61,13 +80,23 @@ class FlatButtonTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
     void keysThatClick_data();
     void keysThatClick();
     void clickTakesFocus();
     void hotUnderPointerOnly_data();
     void hotUnderPointerOnly();
     void disablingFocusedButtonMovesFocusOn();
+    void focusFrame_data();
+    void focusFrame();
 };
+
+void FlatButtonTest::initTestCase()
+{
+    // The style whose focus frames the window shows; it frames only focus
+    // that came from the keyboard.
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+}
 
 void FlatButtonTest::keysThatClick_data()
 {
@@ -154,6 +183,66 @@ void FlatButtonTest::disablingFocusedButtonMovesFocusOn()
     f.button->setFocus();
     f.button->setEnabled(false);
     QCOMPARE(QApplication::focusWidget(), f.next);
+}
+
+void FlatButtonTest::focusFrame_data()
+{
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("framed");
+    QTest::newRow("Tab") << "tab" << true;
+    QTest::newRow("Shift+Tab") << "backtab" << true;
+    QTest::newRow("mouse click") << "click" << false;
+    QTest::newRow("given by the program") << "program" << false;
+}
+
+// A frame round the caption while the button holds focus that came from the
+// keyboard; nothing when the focus came otherwise, and the resting look back
+// once the focus has gone.
+void FlatButtonTest::focusFrame()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, framed);
+
+    Fixture f;
+    f.button->setIcon(f.window.style()->standardIcon(QStyle::SP_TrashIcon));
+    QVERIFY(f.show());
+    f.after->setFocus();
+    const QImage resting = Look(f.button);
+
+    if (how == "tab") {
+        f.before->setFocus();
+        QTest::keyClick(f.before, Qt::Key_Tab);
+    } else if (how == "backtab") {
+        f.next->setFocus();
+        QTest::keyClick(f.next, Qt::Key_Backtab, Qt::ShiftModifier);
+    } else if (how == "click") {
+        QTest::mouseClick(f.button, Qt::LeftButton);
+        Leave(f.button); // the raised look under the pointer is not the focus
+    } else {
+        f.button->setFocus(Qt::OtherFocusReason);
+    }
+    QCOMPARE(QApplication::focusWidget(), f.button);
+    QVERIFY(!f.button->isHot());
+
+    const QList<QPoint> changed = Differences(resting, Look(f.button));
+    if (!framed) {
+        QCOMPARE(changed, QList<QPoint>());
+    } else {
+        // The frame's four sides changed, at their middles, and nothing
+        // outside the frame: it sits in the margin, 3 pixels in.
+        const QRect frame = f.button->rect().adjusted(3, 3, -3, -3);
+        const QPoint middle = frame.center();
+        for (const QPoint side : {QPoint(middle.x(), frame.top()), QPoint(middle.x(), frame.bottom()),
+                                  QPoint(frame.left(), middle.y()), QPoint(frame.right(), middle.y())})
+            QVERIFY2(changed.contains(side), qPrintable(QStringLiteral("%1,%2").arg(side.x()).arg(side.y())));
+        for (const QPoint &point : changed)
+            QVERIFY2(frame.contains(point),
+                     qPrintable(QStringLiteral("%1,%2").arg(point.x()).arg(point.y())));
+    }
+
+    QTest::keyClick(f.button, Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), f.next);
+    QCOMPARE(Look(f.button), resting);
 }
 
 QTEST_MAIN(FlatButtonTest)

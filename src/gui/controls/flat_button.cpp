@@ -17,6 +17,8 @@ constexpr int kIconTextGap = 4;
 // The arrow is 7 pixels wide, centred 5 pixels right of the caption's end.
 constexpr int kArrowOffset = 5;
 constexpr int kArrowHalfWidth = 3;
+// The focus frame lies in the margins, this far inside the button's edge.
+constexpr int kFocusFrameInset = 3;
 
 } // namespace
 
@@ -107,8 +109,8 @@ void FlatButton::paintEvent(QPaintEvent *)
 
     QStyleOptionToolButton panel;
     panel.initFrom(this);
-    // Flat buttons draw no focus rectangle; the hot state is ours, not the
-    // style's guess from the pointer position.
+    // The focus is shown by its own frame below; the hot state is ours, not
+    // the style's guess from the pointer position.
     panel.state &= ~(QStyle::State_HasFocus | QStyle::State_MouseOver);
     panel.state |= QStyle::State_AutoRaise;
     if (isEnabled() && pressed)
@@ -117,6 +119,8 @@ void FlatButton::paintEvent(QPaintEvent *)
         panel.state |= QStyle::State_MouseOver | QStyle::State_Raised;
     if (isEnabled() && (pressed || hot_))
         style()->drawPrimitive(QStyle::PE_PanelButtonTool, &panel, &painter, this);
+    if (hasFocus())
+        drawFocusFrame(painter);
 
     const QFontMetrics metrics = fontMetrics();
     const QSize icons = icon().isNull() ? QSize(0, 0) : iconSize();
@@ -155,6 +159,19 @@ void FlatButton::paintEvent(QPaintEvent *)
             painter.fillRect(QRect(centreX - half, top + row, 2 * half + 1, 1), colour);
         }
     }
+}
+
+void FlatButton::drawFocusFrame(QPainter &painter) const
+{
+    // As the style frames a focused tool button: inside the margins, under
+    // the icon and caption (Fusion tints what it frames). The style decides
+    // whether focus taken by a click shows: Fusion frames only focus in a
+    // window where it has moved by the keyboard.
+    QStyleOptionFocusRect frame;
+    frame.initFrom(this);
+    frame.rect = rect().adjusted(kFocusFrameInset, kFocusFrameInset, -kFocusFrameInset, -kFocusFrameInset);
+    frame.backgroundColor = palette().color(QPalette::Button);
+    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &frame, &painter, this);
 }
 
 void FlatButton::enterEvent(QEnterEvent *event)

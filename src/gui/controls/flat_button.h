@@ -4,13 +4,17 @@
 #include <QStyle>
 
 class QAction;
+class QPainter;
 
 namespace pixtally {
 
 // The push button of every toolbar and page: no frame at rest, an icon left
 // of the caption, a raised look while the pointer is over it and a sunken one
 // while it is held down. A click also takes the keyboard focus, and Enter or
-// Return clicks the focused button as the space bar does.
+// Return clicks the focused button as the space bar does. The focused button
+// shows the style's focus frame as Qt's own buttons do: under Fusion only
+// while the focus came from the keyboard (Tab, Shift+Tab, a shortcut), so a
+// click leaves no frame behind.
 class FlatButton : public QAbstractButton
 {
     Q_OBJECT
@@ -49,6 +53,7 @@ protected:
 private:
     void setHot(bool hot);
     int arrowWidth() const;
+    void drawFocusFrame(QPainter &painter) const;
 
     bool hot_ = false;
     bool heldDown_ = false;
