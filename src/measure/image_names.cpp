@@ -1,5 +1,7 @@
 #include "measure/image_names.h"
 
+#include <span>
+
 namespace pixtally {
 
 namespace {
@@ -14,11 +16,30 @@ const QLatin1StringView kImageExtensions[] = {
     QLatin1StringView(".HEIF"), QLatin1StringView(".AVIF"), QLatin1StringView(".WEBP"),
 };
 
+// Designers' files: PDF and Illustrator, EPS, SVG plain and compressed,
+// CorelDRAW and its exchange format.
+const QLatin1StringView kDocumentExtensions[] = {
+    QLatin1StringView(".PDF"), QLatin1StringView(".AI"),   QLatin1StringView(".EPS"),
+    QLatin1StringView(".SVG"), QLatin1StringView(".SVGZ"), QLatin1StringView(".CDR"),
+    QLatin1StringView(".CMX"),
+};
+
 // The extension with its ".", empty when the name has no ".".
 QStringView Extension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
     return dot < 0 ? QStringView() : QStringView(name).mid(dot);
+}
+
+// Whether the name's extension is one of `extensions`, ignoring case.
+bool HasExtensionIn(const QString &name, std::span<const QLatin1StringView> extensions)
+{
+    const QStringView extension = Extension(name);
+    for (const QLatin1StringView listed : extensions) {
+        if (extension.compare(listed, Qt::CaseInsensitive) == 0)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -37,12 +58,12 @@ bool IsThumbnailImageName(const QString &name)
 
 bool HasImageExtension(const QString &name)
 {
-    const QStringView extension = Extension(name);
-    for (const QLatin1StringView listed : kImageExtensions) {
-        if (extension.compare(listed, Qt::CaseInsensitive) == 0)
-            return true;
-    }
-    return false;
+    return HasExtensionIn(name, kImageExtensions);
+}
+
+bool IsDocumentFileName(const QString &name)
+{
+    return HasExtensionIn(name, kDocumentExtensions);
 }
 
 } // namespace pixtally

@@ -20,4 +20,9 @@ bool IsThumbnailImageName(const QString &name);
 // that it could not measure.
 bool HasImageExtension(const QString &name);
 
+// Whether the name's extension (after its last ".") is one of the designers'
+// files measured by their pages, ignoring case: PDF, AI, EPS, SVG, SVGZ, CDR
+// and CMX. "a.PDF" and "b.svgz" are; "c.pdf.txt", "d.pdfx" and "ai" are not.
+bool IsDocumentFileName(const QString &name);
+
 } // namespace pixtally

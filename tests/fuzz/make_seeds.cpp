@@ -5,6 +5,9 @@
 
 #include "fuzz_cache_entry.h"
 
+#include "measure/document_fixtures.h"
+#include "measure/pdf_builder.h"
+
 #include "common/text_file.h"
 #include "pricing/customer_store.h"
 #include "results/list_file.h"
@@ -310,6 +313,52 @@ void MimeappsSeeds(const Seed &seed)
                                                      QStringLiteral("org.kde.dolphin.desktop")));
 }
 
+// PDF files: boxes on the page and in the tree, turns, a user unit, a
+// content stream, and a file whose cross-reference is off.
+void PdfSeeds(const Seed &seed)
+{
+    seed("a4.pdf", PdfWithPages({"/MediaBox [0 0 595 842]"}));
+    seed("boxes.pdf", PdfWithPages({"/MediaBox [0 0 612 859] /TrimBox [8.5 8.5 603.5 850.5] /Rotate -90",
+                                    "/CropBox [0 0 400 500.5] /UserUnit 2.5"},
+                                   "/MediaBox [0 0 842 1191] /Rotate 90"));
+    PdfBuilder pdf;
+    const int catalog = pdf.add("<< /Type /Catalog /Pages 2 0 R >>");
+    pdf.add("<< /Type /Pages /Kids [3 0 R] /Count 1 >>");
+    pdf.add("<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 4 0 R >>");
+    pdf.addStream("<< >>", "0 0 m 100 100 l S\n");
+    const QByteArray withContents = pdf.bytes(catalog);
+    seed("contents.pdf", withContents);
+    QByteArray shifted = withContents;
+    seed("offsets-off.pdf", shifted.insert(shifted.indexOf("1 0 obj"), "% shifted\n"));
+}
+
+void EpsSeeds(const Seed &seed)
+{
+    const QByteArray header = "%!PS-Adobe-3.0 EPSF-3.0\n%%Creator: seed\n";
+    seed("plain.eps", header + "%%BoundingBox: 0 0 612 792\n%%EndComments\nshowpage\n");
+    seed("hires.eps", header + "%%HiResBoundingBox: 0.5 0 595.78 841.89\r\n%%BoundingBox: 0 0 596 842\r\n");
+    seed("atend.eps",
+         header + "%%BoundingBox: (atend)\n%%HiResBoundingBox: (atend)\n%%EndComments\nshowpage\n"
+                  "%%Trailer\n%%BoundingBox: 0 0 100 200\n%%HiResBoundingBox: 0 0 99.5 199.5\n%%EOF\n");
+    const QByteArray postScript = header + "%%BoundingBox: 0 0 612 792\n%%EndComments\nshowpage\n";
+    QByteArray dos("\xC5\xD0\xD3\xC6\x1E\0\0\0", 8);
+    dos += char(postScript.size()) + QByteArray(3, '\0') + QByteArray(16, '\0') + QByteArray("\xFF\xFF", 2);
+    seed("dos.eps", dos + postScript);
+}
+
+void SvgSeeds(const Seed &seed)
+{
+    const QByteArray a4 = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [<!ENTITY w \"210mm\">]>\n"
+                          "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"&w;\" height=\"297mm\">"
+                          "<rect width=\"10\" height=\"10\"/></svg>\n";
+    seed("a4.svg", a4);
+    seed("a4.svgz", Gzip(a4));
+    seed("viewbox.svg", "<svg width=\"100%\" height=\"2.5in\" viewBox=\"0,0 800 600\"/>");
+}
+
+// The CorelDRAW seeds are the real drawings kept in tests/data/vector.
+void CorelSeeds(const Seed &) {}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -320,6 +369,8 @@ int main(int argc, char **argv)
         {"list_file", ListFileSeeds},    {"customers", CustomerSeeds},
         {"settings", SettingsSeeds},     {"thumbnail_cache", ThumbnailCacheSeeds},
         {"thunar_actions", ThunarSeeds}, {"mimeapps", MimeappsSeeds},
+        {"pdf_pages", PdfSeeds},         {"eps_pages", EpsSeeds},
+        {"svg_pages", SvgSeeds},         {"cdr_pages", CorelSeeds},
     };
     const QString target = argc == 3 ? QString::fromLocal8Bit(argv[1]) : QString();
     if (!targets.contains(target)) {

@@ -1,0 +1,25 @@
+// libFuzzer target: arbitrary bytes read as a PDF file through qpdf: its page
+// boxes, turns and user units. Built only by scripts/fuzz.
+
+#include "fuzz_document_check.h"
+#include "fuzz_quiet.h"
+
+#include "measure/pdf_pages.h"
+
+#include <QCoreApplication>
+
+using namespace pixtally;
+
+extern "C" int LLVMFuzzerInitialize(int *argc, char ***argv)
+{
+    new QCoreApplication(*argc, *argv);
+    DropQtMessages();
+    return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
+{
+    (void)CheckDocumentReader(std::span<const uint8_t>(data, size),
+                              [](const ByteSource &source) { return ReadPdfPages(source); });
+    return 0;
+}
