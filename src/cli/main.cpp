@@ -35,9 +35,11 @@ void PrintHelp(std::FILE *to)
                "       pixtally-cli --help\n\n"
                "--language sets the language of what the commands write: headings,\n"
                "totals and the words of exports and printed pages (zh Chinese, en\n"
-               "English). Without it they follow the language chosen in the window's\n"
-               "settings, else the locale's: Chinese for zh_* and for C, POSIX or no\n"
-               "locale, English for any other.\n\n"
+               "English). It may come before the command or anywhere among its\n"
+               "arguments (but not after \"--\"); --language=en works too. Without it\n"
+               "they follow the language chosen in the window's settings, else the\n"
+               "locale's: Chinese for zh_* and for C, POSIX or no locale, English for\n"
+               "any other.\n\n"
                "Commands:\n",
                to);
     for (const CliCommand *command : kCommands) {

@@ -4,34 +4,49 @@
 
 namespace pixtally::cli {
 
+namespace {
+
+// Reads a value of --language into `option`.
+void ReadLanguage(const QByteArray &value, LanguageOption &option)
+{
+    if (value == "zh") {
+        option.language = UiLanguage::Chinese;
+    } else if (value == "en") {
+        option.language = UiLanguage::English;
+    } else {
+        option.language.reset();
+        option.error =
+            QStringLiteral("unknown language \"%1\": give zh or en").arg(QString::fromLocal8Bit(value));
+    }
+}
+
+} // namespace
+
 LanguageOption TakeLanguageOption(QByteArrayList &arguments)
 {
     LanguageOption option;
-    if (arguments.isEmpty())
-        return option;
-    QByteArray value;
     const QByteArray inline_ = "--language=";
-    if (arguments.first() == "--language") {
-        if (arguments.size() < 2) {
-            option.error = QStringLiteral("--language needs zh or en");
-            arguments.removeFirst();
-            return option;
+    // What follows "--" is the command's, whatever it looks like.
+    for (qsizetype i = 0; i < arguments.size() && arguments.at(i) != "--";) {
+        const QByteArray argument = arguments.at(i);
+        if (argument == "--language") {
+            if (i + 1 == arguments.size()) {
+                option.language.reset();
+                option.error = QStringLiteral("--language needs zh or en");
+                arguments.remove(i);
+                return option;
+            }
+            ReadLanguage(arguments.at(i + 1), option);
+            arguments.remove(i, 2);
+        } else if (argument.startsWith(inline_)) {
+            ReadLanguage(argument.mid(inline_.size()), option);
+            arguments.remove(i);
+        } else {
+            ++i;
         }
-        value = arguments.at(1);
-        arguments.remove(0, 2);
-    } else if (arguments.first().startsWith(inline_)) {
-        value = arguments.first().mid(inline_.size());
-        arguments.removeFirst();
-    } else {
-        return option;
+        if (!option.error.isEmpty())
+            return option;
     }
-    if (value == "zh")
-        option.language = UiLanguage::Chinese;
-    else if (value == "en")
-        option.language = UiLanguage::English;
-    else
-        option.error =
-            QStringLiteral("unknown language \"%1\": give zh or en").arg(QString::fromLocal8Bit(value));
     return option;
 }
 

@@ -6,6 +6,7 @@
 #include "common/worker_priority.h"
 #include "measure/image_names.h"
 
+#include <QDir>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -123,30 +124,55 @@ private:
     ScanJobOutcome outcome_;
 };
 
-// `nativeFolder` is the folder's bytes on disk: the walk goes on by the bytes
-// it reads, so a name that no text can bring back is still measured.
-void ScanFolder(const QString &folder, const QByteArray &nativeFolder, const QString &rootPrefix,
-                bool recursive, const std::atomic_bool &cancelled, ChunkPipeline &measurer)
+// A folder of the walk under its three names: the path its rows carry, the
+// text its folder name is cut from (the folder as typed, followed down), and
+// the bytes that reach it on disk. The walk goes on by the bytes it reads, so
+// a name that no text can bring back is still measured.
+struct WalkedFolder
+{
+    QString path;
+    QString typed;
+    QByteArray native;
+
+    WalkedFolder sub(const FolderEntry &entry) const
+    {
+        return {JoinPath(path, entry.name), JoinPath(typed, entry.name), JoinPath(native, entry.nativeName)};
+    }
+};
+
+void ScanFolder(const WalkedFolder &folder, const QString &rootPrefix, bool recursive,
+                const std::atomic_bool &cancelled, ChunkPipeline &measurer)
 {
     measurer.folderSeen();
-    const QString folderName = FolderNameText(folder, rootPrefix);
-    const QList<FolderEntry> entries = ListFolder(nativeFolder);
+    const QString folderName = FolderNameText(folder.typed, rootPrefix);
+    const QList<FolderEntry> entries = ListFolder(folder.native);
     for (const FolderEntry &entry : entries) {
         if (cancelled)
             return;
         switch (entry.kind) {
         case EntryKind::Folder:
             if (recursive)
-                ScanFolder(JoinPath(folder, entry.name), JoinPath(nativeFolder, entry.nativeName), rootPrefix,
-                           recursive, cancelled, measurer);
+                ScanFolder(folder.sub(entry), rootPrefix, recursive, cancelled, measurer);
             break;
         case EntryKind::File:
-            measurer.add({folder, folderName, entry.name, JoinPath(nativeFolder, entry.nativeName)});
+            measurer.add({folder.path, folderName, entry.name, JoinPath(folder.native, entry.nativeName)});
             break;
         case EntryKind::Other:
             break;
         }
     }
+}
+
+// The path the rows of a scan of `folderText` carry: a relative folder made
+// absolute against the working folder, so a list saved or kept from it opens
+// its files from anywhere. "." and ".." are folded into the path by its text;
+// symbolic links in it are kept, not resolved. Each component reads as the
+// names on disk do, the working folder's too.
+QString RowFolderPath(const QString &folderText)
+{
+    if (!QDir::isRelativePath(folderText))
+        return folderText;
+    return ReadableFileName(QDir(folderText).absolutePath());
 }
 
 } // namespace
@@ -173,8 +199,8 @@ ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePoo
     qCDebug(lcScan) << "scan started:" << request.folder << (request.recursive ? "with" : "without")
                     << "sub-folders";
     ChunkPipeline measurer(measurePool, cancelled, sink);
-    ScanFolder(request.folder, EncodeFileName(request.folder), request.rootPrefix, request.recursive,
-               cancelled, measurer);
+    const WalkedFolder top{RowFolderPath(request.folder), request.folder, EncodeFileName(request.folder)};
+    ScanFolder(top, request.rootPrefix, request.recursive, cancelled, measurer);
     measurer.finish();
     ScanJobOutcome outcome = measurer.outcome();
     qCDebug(lcScan) << "scan" << (cancelled ? "stopped:" : "finished:") << request.folder

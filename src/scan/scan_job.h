@@ -16,7 +16,7 @@ namespace pixtally {
 // One measured image, with the texts its row needs.
 struct ScannedImage
 {
-    QString folderName; // the folder path with the scan root prefix removed
+    QString folderName; // the folder as typed, with the scan root prefix removed
     QString fileName;
     QString folderPath;
     ImageProperties properties;
@@ -33,8 +33,10 @@ struct ScanProgress
 // What one scan walks.
 struct ScanJobRequest
 {
-    QString folder;     // as typed; the top folder's rows carry it as their folder path
-    QString rootPrefix; // removed from every folder path to form the folder name
+    // As typed. The rows carry it as their folder path, made absolute when it
+    // is relative; their folder names are cut from it as typed.
+    QString folder;
+    QString rootPrefix; // removed from the folder's text to form the folder name
     bool recursive = false;
 };
 
@@ -50,8 +52,8 @@ struct ScanJobSink
 // last "/", empty when there is none.
 QString ScanRootPrefix(const QString &folderText);
 
-// The folder-name cell of a folder: the path with the scan root prefix
-// removed from its start.
+// The folder-name cell of a folder: its path as typed (the scan's folder
+// text, followed down) with the scan root prefix removed from its start.
 QString FolderNameText(const QString &folderPath, const QString &rootPrefix);
 
 // What a scan did, once it is over.

@@ -54,8 +54,8 @@ private:
 
 Q_DECLARE_METATYPE(std::optional<UiLanguage>)
 
-// `--language zh|en` before the command sets the language of what the tool
-// writes; without it the settings' choice, else the locale, decide, as for
+// `--language zh|en`, before the command or among its arguments, sets the
+// language of what the tool writes; without it the settings' choice, else the locale, decide, as for
 // the window. The tool's own messages stay English.
 class OutputLanguageTest : public QObject
 {
@@ -84,9 +84,39 @@ void OutputLanguageTest::takeOption_data()
                                       << std::optional<UiLanguage>() << true << QByteArrayList{"scan"};
     QTest::newRow("no value") << QByteArrayList{"--language"} << std::optional<UiLanguage>() << true
                               << QByteArrayList{};
-    QTest::newRow("after the command it is the command's")
-        << QByteArrayList{"scan", "--language", "en"} << std::optional<UiLanguage>() << false
-        << QByteArrayList{"scan", "--language", "en"};
+    // After the command, among its options and arguments, for every command.
+    QTest::newRow("after the command") << QByteArrayList{"scan", "--language", "en", "photos"}
+                                       << std::optional(UiLanguage::English) << false << scan;
+    QTest::newRow("=en after the command") << QByteArrayList{"scan", "photos", "--language=en"}
+                                           << std::optional(UiLanguage::English) << false << scan;
+    QTest::newRow("between the command's options")
+        << QByteArrayList{"export", "job.vlf", "--format", "txt", "--language", "zh", "--output", "a.txt"}
+        << std::optional(UiLanguage::Chinese) << false
+        << QByteArrayList{"export", "job.vlf", "--format", "txt", "--output", "a.txt"};
+    QTest::newRow("among files to measure")
+        << QByteArrayList{"measure", "a.jpg", "--language=en", "b.jpg"} << std::optional(UiLanguage::English)
+        << false << QByteArrayList{"measure", "a.jpg", "b.jpg"};
+    QTest::newRow("before and after: the last counts")
+        << QByteArrayList{"--language", "zh", "scan", "--language", "en", "photos"}
+        << std::optional(UiLanguage::English) << false << scan;
+    QTest::newRow("unknown language after the command")
+        << QByteArrayList{"scan", "--language=de", "photos"} << std::optional<UiLanguage>() << true
+        << QByteArrayList{"scan", "photos"};
+    QTest::newRow("a wrong one after a right one")
+        << QByteArrayList{"--language", "en", "scan", "--language", "fr", "photos"}
+        << std::optional<UiLanguage>() << true << QByteArrayList{"scan", "photos"};
+    QTest::newRow("no value after the command")
+        << QByteArrayList{"scan", "photos", "--language"} << std::optional<UiLanguage>() << true
+        << QByteArrayList{"scan", "photos"};
+    // "--" ends the options: a folder may be called --language.
+    QTest::newRow("after --") << QByteArrayList{"scan", "--", "--language"} << std::optional<UiLanguage>()
+                              << false << QByteArrayList{"scan", "--", "--language"};
+    QTest::newRow("before --, not after")
+        << QByteArrayList{"scan", "--language=en", "--", "--language=zh"}
+        << std::optional(UiLanguage::English) << false << QByteArrayList{"scan", "--", "--language=zh"};
+    QTest::newRow("other options starting alike are the command's")
+        << QByteArrayList{"scan", "--languages", "--note=--language", "photos"} << std::optional<UiLanguage>()
+        << false << QByteArrayList{"scan", "--languages", "--note=--language", "photos"};
 }
 
 void OutputLanguageTest::takeOption()
@@ -104,31 +134,42 @@ void OutputLanguageTest::takeOption()
 void OutputLanguageTest::scanFollowsLanguage_data()
 {
     QTest::addColumn<QByteArray>("lang");
-    QTest::addColumn<QByteArray>("languageKey"); // PixtallyLanguage in Config.dat, empty for none
-    QTest::addColumn<QStringList>("options");
+    QTest::addColumn<QByteArray>("languageKey");  // PixtallyLanguage in Config.dat, empty for none
+    QTest::addColumn<QStringList>("options");     // before the command
+    QTest::addColumn<QStringList>("scanOptions"); // after it
     QTest::addColumn<QString>("firstHeading");
     QTest::addColumn<QString>("totalsLabel");
-    QTest::newRow("C") << QByteArray("C") << QByteArray() << QStringList{} << "序号"
+    const QStringList none;
+    QTest::newRow("C") << QByteArray("C") << QByteArray() << none << none << "序号"
                        << "合计";
-    QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8") << QByteArray() << QStringList{} << "序号"
+    QTest::newRow("C.UTF-8") << QByteArray("C.UTF-8") << QByteArray() << none << none << "序号"
                              << "合计";
-    QTest::newRow("zh_TW") << QByteArray("zh_TW.UTF-8") << QByteArray() << QStringList{} << "序号"
+    QTest::newRow("zh_TW") << QByteArray("zh_TW.UTF-8") << QByteArray() << none << none << "序号"
                            << "合计";
-    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << QByteArray() << QStringList{} << "No."
+    QTest::newRow("en_US") << QByteArray("en_US.UTF-8") << QByteArray() << none << none << "No."
                            << "Total";
-    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << QByteArray() << QStringList{} << "No."
+    QTest::newRow("de_DE") << QByteArray("de_DE.UTF-8") << QByteArray() << none << none << "No."
                            << "Total";
     QTest::newRow("en_US, --language zh")
-        << QByteArray("en_US.UTF-8") << QByteArray() << QStringList{"--language", "zh"} << "序号"
+        << QByteArray("en_US.UTF-8") << QByteArray() << QStringList{"--language", "zh"} << none << "序号"
         << "合计";
     QTest::newRow("C, --language=en")
-        << QByteArray("C") << QByteArray() << QStringList{"--language=en"} << "No."
+        << QByteArray("C") << QByteArray() << QStringList{"--language=en"} << none << "No."
         << "Total";
+    QTest::newRow("en_US, scan --language zh")
+        << QByteArray("en_US.UTF-8") << QByteArray() << none << QStringList{"--language", "zh"} << "序号"
+        << "合计";
+    QTest::newRow("C, scan --language=en")
+        << QByteArray("C") << QByteArray() << none << QStringList{"--language=en"} << "No."
+        << "Total";
+    QTest::newRow("C, English chosen in the settings, scan --language zh")
+        << QByteArray("C") << QByteArray("2") << none << QStringList{"--language", "zh"} << "序号"
+        << "合计";
     QTest::newRow("C, English chosen in the settings")
-        << QByteArray("C") << QByteArray("2") << QStringList{} << "No."
+        << QByteArray("C") << QByteArray("2") << none << none << "No."
         << "Total";
     QTest::newRow("en_US, Chinese chosen in the settings")
-        << QByteArray("en_US.UTF-8") << QByteArray("1") << QStringList{} << "序号"
+        << QByteArray("en_US.UTF-8") << QByteArray("1") << none << none << "序号"
         << "合计";
 }
 
@@ -137,6 +178,7 @@ void OutputLanguageTest::scanFollowsLanguage()
     QFETCH(QByteArray, lang);
     QFETCH(QByteArray, languageKey);
     QFETCH(QStringList, options);
+    QFETCH(QStringList, scanOptions);
     QFETCH(QString, firstHeading);
     QFETCH(QString, totalsLabel);
 
@@ -152,7 +194,8 @@ void OutputLanguageTest::scanFollowsLanguage()
 
     const ScopedEnvironment environment(
         {{"LANG", lang}, {"LC_ALL", QByteArray()}, {"LANGUAGE", QByteArray()}});
-    const Run run = RunCli(options + QStringList{QStringLiteral("scan"), photos.path()});
+    const Run run =
+        RunCli(options + QStringList{QStringLiteral("scan")} + scanOptions + QStringList{photos.path()});
     QCOMPARE(run.exitCode, 0);
     const QStringList lines = QString::fromUtf8(run.out).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QCOMPARE(lines.size(), 3);

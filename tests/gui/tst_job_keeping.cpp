@@ -62,6 +62,7 @@ private Q_SLOTS:
     void writeTakesRowsAndTotalsOfOneMoment();
     void killedProgramIsOfferedAtStart_data();
     void killedProgramIsOfferedAtStart();
+    void restoredAfterACrashWithItsNote();
     void endSignalsKeepTheList_data();
     void endSignalsKeepTheList();
     void startupArgument_data();
@@ -459,6 +460,36 @@ void JobKeepingTest::killedProgramIsOfferedAtStart()
     } else {
         QCOMPARE(w->table().rowCount(), 0);
     }
+}
+
+// The note travels with the list through a crash: the program killed with
+// rows, a customer and a note on screen, the next start answered Yes shows
+// all three again.
+void JobKeepingTest::restoredAfterACrashWithItsNote()
+{
+    QTemporaryDir dir;
+    const QString list = saveList(dir.filePath(QStringLiteral("客户丙[2026-01-02_030405].vlf")));
+    const QString customer = QStringLiteral("丙公司");
+    const QString note = QStringLiteral("加急，周五取件");
+    // Beside the list, as beside the program's own: the program shows them.
+    QCOMPARE(WriteJobSideFile(list, JobTexts{customer, note}), std::nullopt);
+    const std::vector<ResultRow> listed = ReadListFile(list).list->rows;
+    QProcess program;
+    QVERIFY(startProgram(program, list));
+    const QString recovery = RecoveryFolder() + '/' + RecoveryLists().first();
+    QTRY_COMPARE_WITH_TIMEOUT(ReadJobSideFile(recovery).value_or(JobTexts()), (JobTexts{customer, note}),
+                              20000);
+    program.kill();
+    QVERIFY(program.waitForFinished());
+
+    Window w;
+    w.prompter->yesNoAnswers.enqueue(true);
+    QTRY_COMPARE(w.prompter->shown,
+                 QStringList{QStringLiteral("提示|程序上次未正常退出，是否恢复当时的清单（共2行）？")});
+    QTRY_COMPARE(w->table().rowCount(), 2);
+    QCOMPARE(rows(w), QList<ResultRow>(listed.begin(), listed.end()));
+    QCOMPARE(w->customerBox()->customerText(), customer);
+    QCOMPARE(w.child<QLineEdit>("noteBox")->text(), note);
 }
 
 void JobKeepingTest::endSignalsKeepTheList_data()

@@ -136,6 +136,7 @@ private Q_SLOTS:
     void keysInsideTextBoxesUndoTyping();
     void menuOffersUndoOnEmptySpaceAndDisablesWhenNothingLeft();
     void scanBlocksUndo();
+    void stoppedScanIsOneStep();
     void savingKeepsTheHistory();
     void settingsChosenAgain_data();
     void settingsChosenAgain();
@@ -332,6 +333,52 @@ void ListUndoTest::scanBlocksUndo()
     QTRY_VERIFY(!w->scanPage()->isScanning());
     QCOMPARE(w->table().rowCount(), 6); // nothing was taken back meanwhile
     QVERIFY(w->history().undoAction()->isEnabled());
+}
+
+// A scan stopped midway is one step like any other: Ctrl+Z takes back the
+// rows it had added, and only those, and redo brings them back.
+void ListUndoTest::stoppedScanIsOneStep()
+{
+    Folders f;
+    // Enough pictures that the scan is still going when its first rows come.
+    const QString many = f.dir.filePath("many");
+    MakePng(many + "/0000.png", 300, 200, 150);
+    const QByteArray picture = FileBytes(many + "/0000.png");
+    for (int i = 1; i < 3000; ++i)
+        WriteBytes(QStringLiteral("%1/%2.png").arg(many).arg(i, 4, 10, QLatin1Char('0')), picture);
+    Window w;
+    QVERIFY(w.scan(f.first, false));
+    const QByteArray before = WindowSnapshot(w);
+    const int rowsBefore = w->table().rowCount();
+    const int depth = w->history().stack().count();
+
+    // The operator stops the scan as soon as its first rows are in the list.
+    QMetaObject::Connection firstRows;
+    firstRows = connect(&w->table(), &QAbstractItemModel::rowsInserted, this, [&] {
+        QObject::disconnect(firstRows);
+        w->actions().stopScan->trigger();
+    });
+    w.child<QLineEdit>("folderBox")->setText(many);
+    w->scanPage()->startScan();
+    QVERIFY(w->scanPage()->isScanning());
+    QTRY_VERIFY_WITH_TIMEOUT(!w->scanPage()->isScanning(), 20000);
+    QVERIFY2(w->scanPage()->logText().contains(QStringLiteral("扫描完毕。（已停止）")),
+             qPrintable(w->scanPage()->logText()));
+    const int added = w->table().rowCount() - rowsBefore;
+    QVERIFY(added > 0);
+    qInfo("the stopped scan added %d of the 3000 rows", added);
+    QCOMPARE(w->table().cell(rowsBefore, ColumnFolderPath), many);
+    QCOMPARE(w->history().stack().count(), depth + 1);
+    QCOMPARE(w->history().undoAction()->text(), QStringLiteral("撤销扫描"));
+    const QByteArray after = WindowSnapshot(w);
+
+    w->resultList()->setFocus();
+    Key(w, Qt::CTRL | Qt::Key_Z);
+    QCOMPARE(w->table().rowCount(), rowsBefore);
+    QCOMPARE(WindowSnapshot(w), before);
+    Key(w, Qt::CTRL | Qt::SHIFT | Qt::Key_Z);
+    QCOMPARE(w->table().rowCount(), rowsBefore + added);
+    QCOMPARE(WindowSnapshot(w), after);
 }
 
 void ListUndoTest::savingKeepsTheHistory()

@@ -6,12 +6,10 @@
 #include "support/junk_bytes.h"
 #include "support/metatypes.h"
 #include "support/test_support.h"
+#include "support/write_lock_holder.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
-#include <QThread>
 #include <QtTest>
 
 using namespace pixtally;
@@ -398,40 +396,32 @@ void CustomerStoreTest::unreadableFileIsNeverWrittenOver()
 
 void CustomerStoreTest::lockHeldByAnotherWindow_data()
 {
-    QTest::addColumn<int>("holdMs");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("given back while waiting") << 700 << true;
-    QTest::newRow("held on") << 20000 << false;
+    QTest::addColumn<bool>("givenBack"); // the other window lets go while the write waits
+    QTest::newRow("given back while waiting") << true;
+    QTest::newRow("held on") << false;
 }
 
 void CustomerStoreTest::lockHeldByAnotherWindow()
 {
-    QFETCH(int, holdMs);
-    QFETCH(bool, written);
+    QFETCH(bool, givenBack);
     ScopedDataHome home;
     const CustomerStore store;
     const QByteArray before("abc\r\n30.00\r\n");
     WriteBytes(store.path(), before);
-    SideChild other([&](const std::function<void()> &ready) {
-        QLockFile lock(FileWriteLock::lockPath(store.path()));
-        if (!lock.tryLock(5000))
-            return QByteArray("no lock");
-        ready();
-        QThread::msleep(holdMs);
-        return QByteArray();
-    });
+    using LetGo = WriteLockHolder::LetGo;
+    WriteLockHolder other(store.path(), givenBack ? LetGo::AfterAWhile : LetGo::WhenTold);
 
-    QElapsedTimer clock;
-    clock.start();
     const ConditionalSave saved = store.saveIfUnchanged(kThree, before);
-    QVERIFY2(clock.elapsed() >= 500, "the write waited for the lock");
-    if (written) {
+    const bool writtenAfterGivenBack = other.gaveBack();
+    const ChildResult child = other.finish();
+    QVERIFY(child.finished);
+    QCOMPARE(child.output, QByteArray());
+    if (givenBack) {
+        QVERIFY2(writtenAfterGivenBack, "the write waited for the lock");
         QCOMPARE(saved.outcome, ConditionalSave::Outcome::Written);
         QCOMPARE(ReadBytes(store.path()), EncodeCustomers(kThree));
-        const ChildResult child = other.finish();
-        QVERIFY(child.finished);
-        QCOMPARE(child.output, QByteArray());
     } else {
+        QVERIFY(!writtenAfterGivenBack);
         QCOMPARE(saved.outcome, ConditionalSave::Outcome::Failed);
         QVERIFY2(saved.error->message().contains(store.path()), qPrintable(saved.error->message()));
         QCOMPARE(ReadBytes(store.path()), before);

@@ -14,6 +14,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <sys/prctl.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -70,6 +72,20 @@ int WhichList(const QString &path, const QByteArray &first, const QByteArray &se
     return held == first ? 0 : held == second ? 1 : -1;
 }
 
+// In a forked child: a file this process writes may not grow past `bytes`;
+// the write that would go further ends the process there and then, as a
+// kill would, and leaves no core behind.
+void EndWhenAFileGrowsPast(rlim_t bytes)
+{
+    std::signal(SIGXFSZ, SIG_DFL);
+    const rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    ::prctl(PR_SET_DUMPABLE, 0);
+    const rlimit limit{bytes, bytes};
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        ::_exit(2);
+}
+
 } // namespace
 
 // A save of a long list killed at any moment leaves the old list or the new
@@ -79,45 +95,100 @@ class KilledListSaveTest : public QObject
     Q_OBJECT
 
 private Q_SLOTS:
+    void initTestCase();
+    void endedWhileWritingLeavesTheOldList_data();
+    void endedWhileWritingLeavesTheOldList();
     void killedSaveLeavesOldOrNewList();
+
+private:
+    std::optional<QString> save() const
+    {
+        return SaveListFile(path_, *newTable_, widths_, QStringLiteral("35"), newTable_->totals());
+    }
+    // Forks a child that saves the new list over the file and ends; `prepare`
+    // runs in the child first.
+    pid_t startSave(const std::function<void()> &prepare = {}) const
+    {
+        const pid_t pid = ::fork();
+        if (pid == 0) {
+            if (prepare)
+                prepare();
+            ::_exit(save() ? 1 : 0);
+        }
+        return pid;
+    }
+    // The files beside the list other than those named in `known`.
+    QStringList filesBeside(const QStringList &known) const
+    {
+        QStringList others = QDir(folder_).entryList(QDir::Files | QDir::Hidden | QDir::System);
+        others.removeOne(QStringLiteral("job.vlf"));
+        for (const QString &name : known)
+            others.removeOne(name);
+        return others;
+    }
+
+    Settings settings_;
+    ColumnWidths widths_ = WidthsHiding({});
+    QByteArray oldBytes_;
+    QByteArray newBytes_;
+    std::unique_ptr<ResultTable> newTable_;
+    QTemporaryDir dir_;
+    QString folder_;
+    QString path_;
 };
 
-void KilledListSaveTest::killedSaveLeavesOldOrNewList()
+void KilledListSaveTest::initTestCase()
 {
-    Settings settings;
-    const ColumnWidths widths = WidthsHiding({});
-    QByteArray oldBytes;
     {
         // Only its bytes are needed: the smaller this process, the quicker
         // each child is forked.
-        ResultTable oldTable(settings);
+        ResultTable oldTable(settings_);
         FillTable(oldTable, QStringLiteral("OLD"));
-        oldBytes = EncodeListFile(oldTable, widths, QStringLiteral("30"), oldTable.totals());
+        oldBytes_ = EncodeListFile(oldTable, widths_, QStringLiteral("30"), oldTable.totals());
     }
-    ResultTable newTable(settings);
-    FillTable(newTable, QStringLiteral("NEW"));
-    const QByteArray newBytes = EncodeListFile(newTable, widths, QStringLiteral("35"), newTable.totals());
-    QVERIFY(oldBytes != newBytes);
+    newTable_ = std::make_unique<ResultTable>(settings_);
+    FillTable(*newTable_, QStringLiteral("NEW"));
+    newBytes_ = EncodeListFile(*newTable_, widths_, QStringLiteral("35"), newTable_->totals());
+    QVERIFY(oldBytes_ != newBytes_);
+    QVERIFY(dir_.isValid());
+    folder_ = QDir(dir_.path()).canonicalPath();
+    path_ = folder_ + QStringLiteral("/job.vlf");
+}
 
-    QTemporaryDir dir;
-    const QString folder = QDir(dir.path()).canonicalPath();
-    const QString path = folder + QStringLiteral("/job.vlf");
-    const auto save = [&] {
-        return SaveListFile(path, newTable, widths, QStringLiteral("35"), newTable.totals());
-    };
-    // Forks a child that saves the new list over the file and ends.
-    const auto startSave = [&] {
-        const pid_t pid = ::fork();
-        if (pid == 0)
-            ::_exit(save() ? 1 : 0);
-        return pid;
-    };
+void KilledListSaveTest::endedWhileWritingLeavesTheOldList_data()
+{
+    QTest::addColumn<qint64>("written"); // bytes of the new list written when the save ends
+    const qint64 size = newBytes_.size();
+    QTest::newRow("before its first byte") << qint64(0);
+    QTest::newRow("after a few bytes") << qint64(1000);
+    QTest::newRow("a third of the way") << size / 3;
+    QTest::newRow("half way") << size / 2;
+    QTest::newRow("all but the last byte") << size - 1;
+}
 
+// The save ends at a byte of the new list chosen beforehand, whatever the
+// machine's speed: the old list stays whole, and nothing is left beside it.
+void KilledListSaveTest::endedWhileWritingLeavesTheOldList()
+{
+    QFETCH(qint64, written);
+    QCOMPARE(ErrorMessage(WriteFileAtomically(path_, oldBytes_)), QString());
+    const pid_t pid = startSave([written] { EndWhenAFileGrowsPast(rlim_t(written)); });
+    QVERIFY(pid > 0);
+    int status = 0;
+    QCOMPARE(::waitpid(pid, &status, 0), pid);
+    QVERIFY2(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ, "the save ended while it wrote");
+    QCOMPARE(WhichList(path_, oldBytes_, newBytes_), 0);
+    QCOMPARE(filesBeside({}), QStringList());
+}
+
+void KilledListSaveTest::killedSaveLeavesOldOrNewList()
+{
     // How long a whole save takes in a child, so the kills can be spread
-    // over it (the middle one of three).
+    // over it (the middle one of three). Where each kill lands depends on the
+    // machine's load; every one of them must leave a whole list.
     QList<qint64> saveTimes;
     for (int i = 0; i < 3; ++i) {
-        QCOMPARE(ErrorMessage(WriteFileAtomically(path, oldBytes)), QString());
+        QCOMPARE(ErrorMessage(WriteFileAtomically(path_, oldBytes_)), QString());
         QElapsedTimer clock;
         clock.start();
         const pid_t pid = startSave();
@@ -126,7 +197,7 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
         QCOMPARE(::waitpid(pid, &status, 0), pid);
         saveTimes.append(clock.nsecsElapsed());
         QVERIFY(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-        QCOMPARE(FileBytes(path), newBytes);
+        QCOMPARE(FileBytes(path_), newBytes_);
     }
     std::sort(saveTimes.begin(), saveTimes.end());
     const qint64 saveNanoseconds = saveTimes[1];
@@ -145,9 +216,9 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
     bool oldInPlace = false; // the timed saves left the new list
     for (int kill = 0; kill < kKills; ++kill) {
         if (!oldInPlace) {
-            QFile file(path);
+            QFile file(path_);
             QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-            QCOMPARE(file.write(oldBytes), oldBytes.size());
+            QCOMPARE(file.write(oldBytes_), oldBytes_.size());
         }
         // Anywhere from before the save begins to about when it ends.
         const qint64 delay = qint64(random.bounded(double(saveNanoseconds)));
@@ -163,9 +234,9 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
             ++after;
         } else {
             QVERIFY(WIFSTOPPED(status));
-            if (HoldsFileIn(pid, folder))
+            if (HoldsFileIn(pid, folder_))
                 ++during;
-            else if (WhichList(path, oldBytes, newBytes) == 1)
+            else if (WhichList(path_, oldBytes_, newBytes_) == 1)
                 ++after;
             else
                 ++before;
@@ -174,27 +245,24 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
             QVERIFY(WIFSIGNALED(status));
         }
 
-        const int left = WhichList(path, oldBytes, newBytes);
+        const int left = WhichList(path_, oldBytes_, newBytes_);
         QVERIFY2(left >= 0,
                  qPrintable(QStringLiteral("seed %1, kill %2: the file holds neither list (%3 bytes)")
                                 .arg(seed)
                                 .arg(kill + 1)
-                                .arg(QFileInfo(path).size())));
+                                .arg(QFileInfo(path_).size())));
         oldInPlace = left == 0;
         // The save writes into a file without a name and names it only once
         // it is complete, just before renaming it over the list; a kill
         // between the two leaves that complete copy behind. Never a part of
         // a list, and never in the way of the next save.
-        QStringList others = QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System);
-        others.removeOne(QStringLiteral("job.vlf"));
-        for (const QString &name : std::as_const(leftOver))
-            others.removeOne(name);
+        const QStringList others = filesBeside(leftOver);
         QVERIFY2(others.size() <= 1, qPrintable(QStringLiteral("seed %1, kill %2 left %3")
                                                     .arg(seed)
                                                     .arg(kill + 1)
                                                     .arg(others.join(QStringLiteral(", ")))));
         for (const QString &name : std::as_const(others)) {
-            QVERIFY2(WhichList(folder + QLatin1Char('/') + name, oldBytes, newBytes) == 1,
+            QVERIFY2(WhichList(folder_ + QLatin1Char('/') + name, oldBytes_, newBytes_) == 1,
                      qPrintable(QStringLiteral("seed %1, kill %2 left part of a list: %3")
                                     .arg(seed)
                                     .arg(kill + 1)
@@ -205,13 +273,11 @@ void KilledListSaveTest::killedSaveLeavesOldOrNewList()
     qInfo("kills before the save wrote: %d, while it wrote: %d, after it was done: %d; %d kill(s) left a "
           "complete copy of the new list beside it",
           before, during, after, int(leftOver.size()));
-    // Most kills must hit the save while it writes, or the test proves little.
-    QVERIFY2(during >= kKills / 2, qPrintable(QStringLiteral("only %1 kills during the write").arg(during)));
 
     // The next save is not tripped by anything a killed one left.
-    QCOMPARE(ErrorMessage(WriteFileAtomically(path, oldBytes)), QString());
+    QCOMPARE(ErrorMessage(WriteFileAtomically(path_, oldBytes_)), QString());
     QCOMPARE(ErrorMessage(save()), QString());
-    QCOMPARE(FileBytes(path), newBytes);
+    QCOMPARE(FileBytes(path_), newBytes_);
 }
 
 QTEST_GUILESS_MAIN(KilledListSaveTest)

@@ -144,18 +144,23 @@ void RecoveryWriterTest::changeDuringAWriteWritesAgain()
     Window window;
     window.state = SampleJob(QStringLiteral("before"), QString(), 100000);
     RecoveryWriter writer(path, window.source());
-    QSignalSpy written(&writer, &RecoveryWriter::written);
+    // What the file holds each time a write is reported, before anything
+    // else can start another.
+    QStringList written;
+    connect(&writer, &RecoveryWriter::written, &writer, [&] { written << WrittenCustomer(path); });
 
     writer.markChanged();
     // The window's event loop has control back the moment the write
-    // begins: encoding and writing ten megabytes of rows, which the writer
-    // renames into place only at the end, happen on the writer's thread.
+    // begins: encoding and writing ten megabytes of rows happen on the
+    // writer's thread. The change comes while that write is under way.
     QVERIFY(SeenWriting(writer));
-    QVERIFY(!QFileInfo::exists(path));
     window.state.customer = QStringLiteral("after");
     window.state.list.rows.pop_back();
     writer.markChanged();
-    QTRY_VERIFY_WITH_TIMEOUT(written.count() == 2 && Idle(writer), kLongWait);
+    QTRY_VERIFY_WITH_TIMEOUT(written.size() == 2 && Idle(writer), kLongWait);
+    // The write under way kept the state it took; the change came in the
+    // one after it.
+    QCOMPARE(written, (QStringList{QStringLiteral("before"), QStringLiteral("after")}));
     QCOMPARE(window.asked, 2);
     QVERIFY(!window.askedOffThread);
     const JobReading reading = ReadJob(path);

@@ -1,3 +1,4 @@
+#include "common/file_names.h"
 #include "common/prompter.h"
 #include "measure/image_properties.h"
 #include "results/list_file.h"
@@ -226,6 +227,7 @@ private Q_SLOTS:
     void unmeasuredImagesInWalkOrder();
     void namesThatAreNotUtf8();
     void savedListReachesFilesWithGbkNames();
+    void relativeFolderInsideGbkFolder();
     void repeatQuestionAnswer_data();
     void repeatQuestionAnswer();
     void whenTheQuestionIsAsked_data();
@@ -260,6 +262,8 @@ void FolderScanTest::initTestCase()
     // the path of its sub-folder x/x/x.
     Image(base + "/x/x/a.jpg");
     Image(base + "/x/x/x/b.jpg");
+    // A link to a folder, which a relative folder text may pass through.
+    QVERIFY(QFile::link(base + "/photos", base + "/shortcut"));
     WriteBytes(base + "/plain/notes.txt", "50元/㎡\r\n");
     WriteBytes(base + "/plain/broken.jpg", "not an image");
 }
@@ -286,17 +290,41 @@ void FolderScanTest::folderNames_data()
         << ""
         << "<base>/photos/order1/" << true << QStringList{"a.jpg", "b.png"} << QStringList{"", "big"}
         << QStringList{"<base>/photos/order1/", "<base>/photos/order1/big"};
+    // A relative folder's rows carry it made absolute ("<real>" is the tree
+    // as the system names the working folder); its folder names stay cut
+    // from the text as typed.
     QTest::newRow("relative, no /") << "<base>/photos"
                                     << "order1" << true << QStringList{"a.jpg", "b.png"}
                                     << QStringList{"order1", "order1/big"}
-                                    << QStringList{"order1", "order1/big"};
+                                    << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
     QTest::newRow("relative with /") << "<base>"
                                      << "photos/order1" << true << QStringList{"a.jpg", "b.png"}
                                      << QStringList{"order1", "order1/big"}
-                                     << QStringList{"photos/order1", "photos/order1/big"};
-    QTest::newRow("prefix recurs below") << "<base>"
-                                         << "x/x" << true << QStringList{"a.jpg", "b.jpg"}
-                                         << QStringList{"x", "x/x"} << QStringList{"x/x", "x/x/x"};
+                                     << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
+    QTest::newRow("prefix recurs below")
+        << "<base>"
+        << "x/x" << true << QStringList{"a.jpg", "b.jpg"} << QStringList{"x", "x/x"}
+        << QStringList{"<real>/x/x", "<real>/x/x/x"};
+    QTest::newRow("relative, ./") << "<base>/photos"
+                                  << "./order1" << true << QStringList{"a.jpg", "b.png"}
+                                  << QStringList{"order1", "order1/big"}
+                                  << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
+    QTest::newRow("relative, ../") << "<base>/x"
+                                   << "../photos/order1" << true << QStringList{"a.jpg", "b.png"}
+                                   << QStringList{"order1", "order1/big"}
+                                   << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
+    QTest::newRow("relative, ends with /")
+        << "<base>/photos"
+        << "order1/" << true << QStringList{"a.jpg", "b.png"} << QStringList{"", "big"}
+        << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
+    QTest::newRow("the working folder")
+        << "<base>/photos/order1"
+        << "." << true << QStringList{"a.jpg", "b.png"} << QStringList{".", "./big"}
+        << QStringList{"<real>/photos/order1", "<real>/photos/order1/big"};
+    QTest::newRow("relative through a link")
+        << "<base>"
+        << "shortcut/order1" << true << QStringList{"a.jpg", "b.png"} << QStringList{"order1", "order1/big"}
+        << QStringList{"<real>/shortcut/order1", "<real>/shortcut/order1/big"};
 }
 
 void FolderScanTest::folderNames()
@@ -314,7 +342,8 @@ void FolderScanTest::folderNames()
     QVERIFY(rig.run(Expand(folder, base), recursive));
     QCOMPARE(rig.column(ColumnFileName), fileNames);
     QCOMPARE(rig.column(ColumnFolderName), folderNames);
-    QCOMPARE(rig.column(ColumnFolderPath), Expand(folderPaths, base));
+    const QString real = QDir(base).canonicalPath();
+    QCOMPARE(rig.column(ColumnFolderPath), Expand(folderPaths, base).replaceInStrings("<real>", real));
     QCOMPARE(rig.log, OpeningLine(Expand(folder, base)) + ClosingLine(int(fileNames.size())));
 }
 
@@ -478,6 +507,25 @@ void FolderScanTest::savedListReachesFilesWithGbkNames()
         QCOMPARE(QStringLiteral("%1×%2").arg(properties.pixelWidth).arg(properties.pixelHeight),
                  imported.cell(row, ColumnPixelSize));
     }
+}
+
+// The working folder's own name may be GBK: the path a relative folder is
+// made into reads as the names on disk do, and reaches the file.
+void FolderScanTest::relativeFolderInsideGbkFolder()
+{
+    const test::GbkTree tree;
+    QVERIFY(tree.made);
+    const CurrentFolder restore{QString()};
+    QCOMPARE(::chdir(EncodeFileName(tree.gbkFolder()).constData()), 0);
+
+    ScanRig rig;
+    QVERIFY(rig.run(QStringLiteral("."), false));
+    QCOMPARE(rig.column(ColumnFolderName), QStringList{QStringLiteral(".")});
+    QCOMPARE(rig.column(ColumnFolderPath),
+             QStringList{QDir(tree.root).canonicalPath() + QStringLiteral("/订单")});
+    ImageProperties properties;
+    QVERIFY(ReadImageProperties(ImageFilePath(rig.table.row(0)), properties));
+    QCOMPARE(properties.pixelWidth, 2000.0);
 }
 
 void FolderScanTest::repeatQuestionAnswer_data()

@@ -1,12 +1,9 @@
-#include "common/file_write_lock.h"
 #include "settings/profile_store.h"
 #include "support/child_process.h"
 #include "support/test_support.h"
+#include "support/write_lock_holder.h"
 
-#include <QElapsedTimer>
 #include <QFile>
-#include <QLockFile>
-#include <QThread>
 #include <QtTest>
 
 using namespace pixtally;
@@ -262,39 +259,31 @@ void ProfileStoreTest::twoWindowsKeepEachOthersKeys()
 
 void ProfileStoreTest::lockHeldByAnotherWindow_data()
 {
-    QTest::addColumn<int>("holdMs");
-    QTest::addColumn<bool>("written");
-    QTest::newRow("given back while waiting") << 700 << true;
-    QTest::newRow("held on") << 20000 << false;
+    QTest::addColumn<bool>("givenBack"); // the other window lets go while the write waits
+    QTest::newRow("given back while waiting") << true;
+    QTest::newRow("held on") << false;
 }
 
 void ProfileStoreTest::lockHeldByAnotherWindow()
 {
-    QFETCH(int, holdMs);
-    QFETCH(bool, written);
+    QFETCH(bool, givenBack);
     test::ScopedDataHome home;
     const QByteArray before("[Setting]\r\nje=2\r\n");
     const QString path = test::WriteBytes(home.file("Config.dat"), before);
-    test::SideChild other([&](const std::function<void()> &ready) {
-        QLockFile lock(FileWriteLock::lockPath(path));
-        if (!lock.tryLock(5000))
-            return QByteArray("no lock");
-        ready();
-        QThread::msleep(holdMs);
-        return QByteArray();
-    });
+    using LetGo = test::WriteLockHolder::LetGo;
+    test::WriteLockHolder other(path, givenBack ? LetGo::AfterAWhile : LetGo::WhenTold);
 
-    QElapsedTimer clock;
-    clock.start();
     const std::optional<FileError> error = ProfileStore(path).writeText("je", "1");
-    QVERIFY2(clock.elapsed() >= 500, "the write waited for the lock");
-    if (written) {
+    const bool writtenAfterGivenBack = other.gaveBack();
+    const test::ChildResult child = other.finish();
+    QVERIFY(child.finished);
+    QCOMPARE(child.output, QByteArray());
+    if (givenBack) {
+        QVERIFY2(writtenAfterGivenBack, "the write waited for the lock");
         QCOMPARE(error, std::nullopt);
         QCOMPARE(ReadAll(path), QByteArray("[Setting]\r\nje=1\r\n"));
-        const test::ChildResult child = other.finish();
-        QVERIFY(child.finished);
-        QCOMPARE(child.output, QByteArray());
     } else {
+        QVERIFY(!writtenAfterGivenBack);
         QVERIFY(error.has_value());
         QVERIFY2(error->message().contains(path), qPrintable(error->message()));
         QCOMPARE(ReadAll(path), before);
