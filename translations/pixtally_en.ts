@@ -281,6 +281,13 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
     </message>
 </context>
 <context>
+    <name>PrintLayoutTexts</name>
+    <message>
+        <source>表格太宽，已超出页边距。</source>
+        <translation>The table is too wide and runs into the page margins.</translation>
+    </message>
+</context>
+<context>
     <name>PrompterTexts</name>
     <message>
         <source>提示</source>
@@ -293,10 +300,6 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
 </context>
 <context>
     <name>QuoteTexts</name>
-    <message>
-        <source>扫描：%1  打印：%1</source>
-        <translation>Scanned: %1  Printed: %1</translation>
-    </message>
     <message>
         <source>合计:</source>
         <translation>Total:</translation>
@@ -327,6 +330,10 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
     <message>
         <source>清单共有 %1 行，超过 Excel 工作表所能容纳的 %2 行，无法导出。</source>
         <translation>The list has %1 rows, more than the %2 an Excel sheet holds. It cannot be exported.</translation>
+    </message>
+    <message>
+        <source>扫描：%1  打印：%2</source>
+        <translation>Scanned: %1  Printed: %2</translation>
     </message>
 </context>
 <context>

@@ -29,6 +29,8 @@ int WritePdfOutput(const char *command, const Quote &quote, const QString &path)
                      qPrintable(result.error));
         return 1;
     }
+    if (!result.notice.isEmpty())
+        std::fprintf(stderr, "pixtally-cli %s: %s\n", command, qPrintable(result.notice));
     return 0;
 }
 

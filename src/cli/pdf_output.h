@@ -13,7 +13,9 @@ namespace pixtally::cli {
 bool PaintsPages(const QByteArrayList &arguments);
 
 // Writes the quote to a PDF file as the print preview shows it on A4.
-// Reports on standard error, naming `command`; returns the exit status.
+// Reports on standard error, naming `command`, a failure and what the layout
+// tells the operator (a table running into the margins); returns the exit
+// status.
 int WritePdfOutput(const char *command, const Quote &quote, const QString &path);
 
 } // namespace pixtally::cli

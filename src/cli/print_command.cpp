@@ -132,6 +132,8 @@ int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
         Report(QStringLiteral("cannot lay out the pages: %1").arg(pages.error));
         return 1;
     }
+    if (!pages.notice.isEmpty())
+        Report(pages.notice);
     const QString title = QFileInfo(path).fileName();
     const PrintSubmission submission = spooler.submit(*printer, pdfPath, title, copies);
     if (submission.job == 0) {

@@ -18,7 +18,9 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QStatusBar>
 #include <QToolBar>
+#include <QWindow>
 
 namespace pixtally {
 
@@ -127,6 +129,12 @@ PrintPreviewFrame::PrintPreviewFrame(PrintJob job, QWidget *mainWindow, Prompter
     view_->setObjectName(QStringLiteral("printPages"));
     setCentralWidget(view_);
     buildToolBar();
+    if (const QString notice = job_.layoutNotice(); !notice.isEmpty()) {
+        // A widget of the bar's own: a passing tooltip's text does not wipe it.
+        auto *label = new QLabel(notice, statusBar());
+        label->setObjectName(QStringLiteral("layoutNotice"));
+        statusBar()->addWidget(label);
+    }
     connect(view_, &PrintPageView::currentPageChanged, this, &PrintPreviewFrame::showPageNumber);
     view_->setPages(job_.pageCount(), metrics_.paperDots, [this](QPainter &painter, int page) {
         PainterSurface surface(&painter, metrics_);
@@ -249,8 +257,16 @@ void PrintPreviewFrame::restoreMainWindow()
     if (!mainWindow_)
         return;
     mainWindow_->removeEventFilter(this);
-    if (!mainWindow_->isVisible())
-        mainWindow_->show();
+    if (mainWindow_->isVisible())
+        return;
+    // A window the window manager placed, or the operator moved, has no
+    // position of its own to be shown at: hidden, it would be placed anew,
+    // in a corner. It is given the one it had; a maximized one is maximized
+    // again by the window manager, and Qt keeps its size before.
+    QWindow *window = mainWindow_->windowHandle();
+    if (window && !(mainWindow_->windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen)))
+        window->setPosition(mainWindow_->geometry().topLeft());
+    mainWindow_->show();
 }
 
 } // namespace pixtally

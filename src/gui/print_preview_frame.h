@@ -24,7 +24,12 @@ class PrintPageView;
 // means, and printing (confirmed or not) closes the preview.
 //
 // The pages are laid out for the default printer; with no printer installed,
-// on A4 at 600 dots per inch, and printing then offers a PDF file.
+// on A4 at 600 dots per inch, and printing then offers a PDF file. When the
+// layout has something to tell (a table running into the margins), the
+// status bar says it.
+//
+// The main window comes back where it was, as large, maximized or not:
+// hiding it lets the window manager place it anew when shown.
 class PrintPreviewFrame : public QMainWindow
 {
     Q_OBJECT

@@ -4,6 +4,7 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 
+#include <cmath>
 #include <mutex>
 
 namespace pixtally {
@@ -104,19 +105,28 @@ int PainterSurface::textHeight(const QString &text, const PrintFont &font)
     return qRound(lineOfOnePoint * points * metrics_.dotsPerInchY / 72.0);
 }
 
+const QFontMetricsF &PainterSurface::drawnMetrics(const PrintFont &font)
+{
+    if (!measuredMetrics_ || !(measuredFont_ == font)) {
+        measuredFont_ = font;
+        measuredMetrics_.emplace(qtFont(font));
+    }
+    return *measuredMetrics_;
+}
+
 int PainterSurface::textWidth(const QString &text, const PrintFont &font)
 {
-    // Measured on a large font and scaled, as the height is: the same
-    // width on every device.
-    constexpr int kLargePixels = 1000;
-    QFont large(font.face);
-    large.setPixelSize(kLargePixels);
-    large.setHintingPreference(QFont::PreferNoHinting);
-    const double widthAtOnePoint = QFontMetricsF(large).horizontalAdvance(text) / kLargePixels;
-    const double points = font.size / 10.0;
-    if (mapped_)
-        return qRound(widthAtOnePoint * points * 254.0 / 72.0);
-    return qRound(widthAtOnePoint * points * metrics_.dotsPerInchX / 72.0);
+    // In the font as it is drawn on this sheet, whose size is a whole number
+    // of dots: a text measured to fit its cell fits it on the paper. Rounded
+    // up, so it never comes out narrower than it is drawn.
+    const double dots = drawnMetrics(font).horizontalAdvance(text);
+    return int(std::ceil(mapped_ ? dots * 254.0 / metrics_.dotsPerInchX : dots));
+}
+
+QString PainterSurface::elidedText(const QString &text, const PrintFont &font, int width)
+{
+    const double dots = mapped_ ? width * metrics_.dotsPerInchX / 254.0 : width;
+    return drawnMetrics(font).elidedText(text, Qt::ElideMiddle, dots);
 }
 
 void PainterSurface::drawLine(const QPoint &from, const QPoint &to)

@@ -3,7 +3,10 @@
 #include "output/print_surface.h"
 
 #include <QFont>
+#include <QFontMetricsF>
 #include <QSize>
+
+#include <optional>
 
 class QPagedPaintDevice;
 class QPainter;
@@ -53,6 +56,7 @@ public:
     void drawText(const QString &text, const QRect &rect, int format) override;
     int textHeight(const QString &text, const PrintFont &font) override;
     int textWidth(const QString &text, const PrintFont &font) override;
+    QString elidedText(const QString &text, const PrintFont &font, int width) override;
     void drawLine(const QPoint &from, const QPoint &to) override;
 
     // The Qt font a PrintFont stands for on this sheet.
@@ -61,6 +65,9 @@ public:
 private:
     QRectF toDots(const QRect &rect) const;
     QPointF toDots(const QPoint &point) const;
+    // The metrics of the Qt font `font` is drawn in, kept for the next
+    // measure: a layout measures many texts in one font.
+    const QFontMetricsF &drawnMetrics(const PrintFont &font);
 
     QPainter *painter_;
     PageMetrics metrics_;
@@ -68,6 +75,8 @@ private:
     double scaleX_ = 1;
     double scaleY_ = 1;
     PrintFont font_;
+    PrintFont measuredFont_;
+    std::optional<QFontMetricsF> measuredMetrics_;
 };
 
 } // namespace pixtally

@@ -65,6 +65,7 @@ PdfExportResult WritePrintJobPdf(PrintJob &job, const QString &path)
         return result;
     }
     result.ok = true;
+    result.notice = job.layoutNotice();
     return result;
 }
 

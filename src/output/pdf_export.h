@@ -24,7 +24,8 @@ struct PdfExportResult
 {
     bool ok = false;
     int pages = 0;
-    QString error; // why the file was not written
+    QString error;  // why the file was not written
+    QString notice; // what the operator is told about the pages written (PrintJob::layoutNotice)
 };
 
 // Writes every page of `job` to a PDF file on A4 at kPdfDotsPerInch. The file

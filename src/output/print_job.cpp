@@ -17,6 +17,20 @@ int DotsToTenthsOfMillimetre(int dots, int dotsPerInch)
     return int(double(dots) * 254.0 / dotsPerInch + 0.5);
 }
 
+class PrintLayoutTexts
+{
+    Q_DECLARE_TR_FUNCTIONS(PrintLayoutTexts)
+};
+
+// "2024-03-05 09:07:03"
+QString Stamp(const QDateTime &moment)
+{
+    const QDate date = moment.date();
+    const QTime time = moment.time();
+    return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(), date.day(),
+                             time.hour(), time.minute(), time.second());
+}
+
 // Rows of height `rowHeight` that fit between `top` and `bottom` below a
 // heading row; negative room counts as none.
 int RowsThatFit(int top, int bottom, int headingRowHeight, int rowHeight)
@@ -39,9 +53,9 @@ void PrintJob::addTitleItem(const QString &text, int size, const QString &face, 
     table_.addTitleItem(PrintTitleItem{text, face, size, format});
 }
 
-int PrintJob::addColumn(const QString &heading, int format, int width)
+int PrintJob::addColumn(const QString &heading, int format, int width, ColumnKind kind)
 {
-    return table_.addColumn(heading, format, width);
+    return table_.addColumn(heading, format, width, kind);
 }
 
 int PrintJob::addRow(const QString &firstCell)
@@ -64,13 +78,15 @@ PrintFont PrintJob::bodyFont()
     return PrintFont{QStringLiteral("宋体"), 105};
 }
 
-QString PrintJob::TimesLine(const QDateTime &moment)
+QString PrintJob::TimesLine(const QDateTime &scanned, const QDateTime &printed)
 {
-    const QDate date = moment.date();
-    const QTime time = moment.time();
-    const QString stamp = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", date.year(), date.month(),
-                                            date.day(), time.hour(), time.minute(), time.second());
-    return QuoteTexts::tr("扫描：%1  打印：%1").arg(stamp);
+    return QuoteTexts::tr("扫描：%1  打印：%2")
+        .arg(Stamp(scanned.isValid() ? scanned : printed), Stamp(printed));
+}
+
+QString PrintJob::layoutNotice() const
+{
+    return geometry_.tableIntoMargin ? PrintLayoutTexts::tr("表格太宽，已超出页边距。") : QString();
 }
 
 int PrintJob::beginPrinting(PrintSurface &surface)
@@ -91,10 +107,21 @@ int PrintJob::beginPrinting(PrintSurface &surface)
     // taller than a page.
     geometry.bodyRowHeight = bodyRowHeight_ > 0 ? bodyRowHeight_ : measuredBody;
 
-    fitColumns(geometry);
+    const int printableWidth = geometry.paperWidth - margins_.left - margins_.right;
+    const TableFit fitted =
+        FitTable(table_, table_.rowCount() - footerRowCount_,
+                 TableFrame{margins_.left, printableWidth, geometry.paperWidth, geometry.headingRowHeight,
+                            kCellInset, headingFont(), bodyFont()},
+                 surface);
+    geometry.columnWidths = fitted.columnWidths;
+    geometry.tableLeft = fitted.left;
+    geometry.tableWidth = fitted.width;
+    geometry.tableFont = fitted.bodyFont;
+    geometry.headings = fitted.headings;
+    geometry.tableIntoMargin = fitted.intoMargin;
     if (printTimes_) {
         const PrintFont font = surface.currentFont();
-        const QString times = TimesLine(clock_());
+        const QString times = TimesLine(scanTime_, clock_());
         if (surface.textWidth(customerLine_, font) + surface.textWidth(times, font) > geometry.tableWidth)
             geometry.timesLineHeight = surface.textHeight(times, font);
     }
@@ -132,28 +159,6 @@ int PrintJob::beginPrinting(PrintSurface &surface)
     return geometry_.pageCount;
 }
 
-void PrintJob::fitColumns(PageGeometry &geometry) const
-{
-    const int columns = table_.columnCount();
-    const int printable = geometry.paperWidth - margins_.left - margins_.right;
-    qint64 natural = 0;
-    for (int column = 0; column < columns; ++column) {
-        geometry.columnWidths.append(table_.column(column).width);
-        natural += table_.column(column).width;
-    }
-    if (natural <= printable || printable <= 0 || columns == 0) {
-        geometry.tableWidth = int(natural);
-        return;
-    }
-    int used = 0;
-    for (int column = 0; column + 1 < columns; ++column) {
-        geometry.columnWidths[column] = int(qint64(geometry.columnWidths[column]) * printable / natural);
-        used += geometry.columnWidths[column];
-    }
-    geometry.columnWidths[columns - 1] = printable - used;
-    geometry.tableWidth = printable;
-}
-
 int PrintJob::firstRowOfPage(int page) const
 {
     if (page <= 1)
@@ -180,7 +185,8 @@ int PrintJob::tableTop(int page) const
 void PrintJob::printPage(PrintSurface &surface, int page) const
 {
     // Nothing is laid out before beginPrinting().
-    if (page < 1 || page > geometry_.pageCount || geometry_.columnWidths.size() != table_.columnCount())
+    if (page < 1 || page > geometry_.pageCount || geometry_.columnWidths.size() != table_.columnCount() ||
+        geometry_.headings.size() != table_.columnCount())
         return;
     surface.setMetricMapping();
     if (page == 1)
@@ -207,10 +213,10 @@ void PrintJob::printTitleBand(PrintSurface &surface) const
     // Customer and times share the gap between the band and the table, over
     // the table's width, in whatever font the surface has.
     const int top = margins_.top + kTitleBandHeight;
-    const QRect gap(margins_.left, top, geometry_.tableWidth, tableTop(1) - top);
+    const QRect gap(geometry_.tableLeft, top, geometry_.tableWidth, tableTop(1) - top);
     surface.drawText(customerLine_, gap, TextFormat::Plain);
     if (printTimes_)
-        surface.drawText(TimesLine(clock_()), gap.adjusted(0, geometry_.timesLineHeight, 0, 0),
+        surface.drawText(TimesLine(scanTime_, clock_()), gap.adjusted(0, geometry_.timesLineHeight, 0, 0),
                          TextFormat::Right);
 }
 
@@ -224,25 +230,25 @@ void PrintJob::printRows(PrintSurface &surface, int page, bool footerOnly) const
     const int firstFooterRow = table_.rowCount() - footerRowCount_;
     const PrintFont before = surface.currentFont();
 
-    if (!footerOnly) {
-        surface.selectFont(headingFont());
-        int left = margins_.left;
-        for (int column = 0; column < table_.columnCount(); ++column) {
-            const int width = geometry_.columnWidths.at(column);
-            surface.drawText(table_.column(column).heading, QRect(left, top, width, headingHeight),
-                             TextFormat::Centred);
-            left += width;
-        }
-    }
+    if (!footerOnly)
+        printHeadings(surface, top);
 
-    surface.selectFont(bodyFont());
-    int left = margins_.left;
+    const PrintFont font = geometry_.tableFont;
+    surface.selectFont(font);
+    int left = geometry_.tableLeft;
     for (int column = 0; column < table_.columnCount(); ++column) {
         const PrintColumn &cells = table_.column(column);
         const int width = geometry_.columnWidths.at(column);
+        // Figures always fit their column; a name too long for its own is
+        // shortened in the middle, where names that tell files apart
+        // rarely differ.
+        const int room = width - 2 * kCellInset;
         for (int i = 0; i < count && first + i < firstFooterRow; ++i) {
             const QRect rect(left, top + headingHeight + i * rowHeight, width, rowHeight);
-            surface.drawText(table_.cell(first + i, column), rect, cells.format);
+            QString text = table_.cell(first + i, column);
+            if (cells.kind == ColumnKind::Names && surface.textWidth(text, font) > room)
+                text = surface.elidedText(text, font, room);
+            surface.drawText(text, rect, cells.format);
         }
         left += width;
     }
@@ -253,6 +259,31 @@ void PrintJob::printRows(PrintSurface &surface, int page, bool footerOnly) const
         surface.drawText(table_.firstCell(first + i), rect, TextFormat::Footer);
     }
     surface.selectFont(before);
+}
+
+void PrintJob::printHeadings(PrintSurface &surface, int top) const
+{
+    const int height = geometry_.headingRowHeight;
+    PrintFont selected = headingFont();
+    surface.selectFont(selected);
+    int left = geometry_.tableLeft;
+    for (int column = 0; column < table_.columnCount(); ++column) {
+        const int width = geometry_.columnWidths.at(column);
+        const PrintedHeading &heading = geometry_.headings.at(column);
+        if (heading.font != selected) {
+            selected = heading.font;
+            surface.selectFont(selected);
+        }
+        if (heading.secondLine.isEmpty()) {
+            surface.drawText(heading.firstLine, QRect(left, top, width, height), TextFormat::Centred);
+        } else {
+            const int half = height / 2;
+            surface.drawText(heading.firstLine, QRect(left, top, width, half), TextFormat::CentredAbove);
+            surface.drawText(heading.secondLine, QRect(left, top + half, width, height - half),
+                             TextFormat::CentredBelow);
+        }
+        left += width;
+    }
 }
 
 void PrintJob::printGrid(PrintSurface &surface, int page) const
@@ -268,7 +299,7 @@ void PrintJob::printGrid(PrintSurface &surface, int page) const
         ruled = rows - footerRowCount_ - first;
     ruled = std::max(ruled, 1);
 
-    const int left = margins_.left;
+    const int left = geometry_.tableLeft;
     const int right = left + geometry_.tableWidth;
     const int headingBottom = top + geometry_.headingRowHeight;
     const int bottom = headingBottom + ruled * geometry_.bodyRowHeight;

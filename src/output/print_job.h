@@ -2,6 +2,7 @@
 
 #include "output/print_surface.h"
 #include "output/print_table.h"
+#include "output/table_fit.h"
 
 #include <QDateTime>
 #include <QList>
@@ -31,11 +32,16 @@ struct PageGeometry
     int rowsOnFirstPage = 0;
     int rowsPerLaterPage = 0;
     int pageCount = 1;
-    // The columns as printed: their own widths when the table fits between
-    // the margins, else all scaled by one factor to span exactly that width
-    // (the last column takes the rounding).
+    // The table as printed (see FitTable): its columns, where it starts,
+    // how wide it is, the font of its cells and how its headings are set.
     QList<int> columnWidths;
+    int tableLeft = 0;
     int tableWidth = 0;
+    PrintFont tableFont;
+    QList<PrintedHeading> headings;
+    // The figures need more than the room between the margins even in the
+    // smallest font, and the table runs into the margins.
+    bool tableIntoMargin = false;
     // The times line goes below the customer line when the two do not fit
     // side by side over the table's width; the first page's table then
     // starts lower by this height. 0 when they share the line.
@@ -69,7 +75,7 @@ public:
     void setBodyRowHeight(int height) { bodyRowHeight_ = height; }
 
     void addTitleItem(const QString &text, int size, const QString &face, int format);
-    int addColumn(const QString &heading, int format, int width);
+    int addColumn(const QString &heading, int format, int width, ColumnKind kind = ColumnKind::Figures);
     int addRow(const QString &firstCell);
     void setCell(int row, int column, const QString &text);
     const PrintTable &table() const { return table_; }
@@ -78,6 +84,9 @@ public:
     const QString &customerLine() const { return customerLine_; }
     // The scan and print times under the title band.
     void setPrintTimes(bool on) { printTimes_ = on; }
+    // When the list was scanned; an invalid time when that is not known, and
+    // the print time then stands for both.
+    void setScanTime(const QDateTime &scanned) { scanTime_ = scanned; }
     // The trailing rows of the table that are free text.
     void setFooterRowCount(int count) { footerRowCount_ = count; }
     int footerRowCount() const { return footerRowCount_; }
@@ -91,6 +100,9 @@ public:
     int beginPrinting(PrintSurface &surface);
     const PageGeometry &geometry() const { return geometry_; }
     int pageCount() const { return geometry_.pageCount; }
+    // What the operator is told about the layout: that the table runs into
+    // the margins; empty when all is well.
+    QString layoutNotice() const;
 
     // Page numbers count from 1; pages outside the job draw nothing.
     void printPage(PrintSurface &surface, int page) const;
@@ -101,13 +113,16 @@ public:
     // The top of the table on a page: below the title band on the first.
     int tableTop(int page) const;
 
-    // "扫描：… 打印：…" for a moment; both times are that moment.
-    static QString TimesLine(const QDateTime &moment);
+    // "扫描：… 打印：…": when the list was scanned and when it is printed; the
+    // print time for both when the scan time is invalid.
+    static QString TimesLine(const QDateTime &scanned, const QDateTime &printed);
+    // Both times the same moment.
+    static QString TimesLine(const QDateTime &moment) { return TimesLine(moment, moment); }
 
 private:
-    void fitColumns(PageGeometry &geometry) const;
     void printTitleBand(PrintSurface &surface) const;
     void printRows(PrintSurface &surface, int page, bool footerOnly) const;
+    void printHeadings(PrintSurface &surface, int top) const;
     void printGrid(PrintSurface &surface, int page) const;
 
     PrintMargins margins_;
@@ -116,6 +131,7 @@ private:
     PrintTable table_;
     QString customerLine_;
     bool printTimes_ = true;
+    QDateTime scanTime_;
     int footerRowCount_ = 0;
     std::function<QDateTime()> clock_;
     PageGeometry geometry_;

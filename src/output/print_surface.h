@@ -19,13 +19,18 @@ struct PrintFont
 
 // How a text sits in its rectangle: Qt's alignment flags, plus
 // Qt::TextSingleLine where line breaks in the text must not start new lines.
-// Nothing wraps and nothing is shortened; a text that does not fit is cut at
-// the rectangle's edges.
+// Nothing wraps; a text that does not fit is cut at the rectangle's edges,
+// so the page layout makes every figure fit its cell and shortens names
+// itself (PrintSurface::elidedText).
 namespace TextFormat {
 inline constexpr int Centred = Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextSingleLine;
 inline constexpr int Footer = Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine;
 inline constexpr int Plain = Qt::AlignLeft | Qt::AlignTop;
 inline constexpr int Right = Qt::AlignRight | Qt::AlignTop;
+// The two lines of a heading broken in two: the first sits on the middle of
+// its cell, the second hangs from it.
+inline constexpr int CentredAbove = Qt::AlignHCenter | Qt::AlignBottom | Qt::TextSingleLine;
+inline constexpr int CentredBelow = Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine;
 } // namespace TextFormat
 
 // What the page layout needs of a printer, a PDF or a preview: the paper and
@@ -57,6 +62,10 @@ public:
     virtual int textHeight(const QString &text, const PrintFont &font) = 0;
     // The width `text` takes on one line in `font`.
     virtual int textWidth(const QString &text, const PrintFont &font) = 0;
+    // `text` shortened in the middle, where "…" stands for what was left
+    // out, to take at most `width` on one line in `font`; the text itself
+    // when it fits. Measured in the font the text is drawn in.
+    virtual QString elidedText(const QString &text, const PrintFont &font, int width) = 0;
 
     // A straight line with the surface's default pen: black, as thin as the
     // device draws.

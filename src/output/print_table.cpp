@@ -2,9 +2,9 @@
 
 namespace pixtally {
 
-int PrintTable::addColumn(const QString &heading, int format, int width)
+int PrintTable::addColumn(const QString &heading, int format, int width, ColumnKind kind)
 {
-    columns_.append(PrintColumn{heading, width, format});
+    columns_.append(PrintColumn{heading, width, format, kind});
     if (columns_.size() > 1)
         otherCells_.append(QList<QString>());
     return int(columns_.size()) - 1;

@@ -15,13 +15,21 @@ struct PrintTitleItem
     int format = 0;
 };
 
-// One printed column: its heading, its width in tenths of a millimetre and
-// the TextFormat of its cells.
+// What a column holds, and so what the page layout does when its texts are
+// wider than the column: a column of figures (a number, a size, an amount)
+// is made wide enough for every one of them, whole; a column of names (a
+// folder, a file, a path) keeps its share of the page and shortens a name
+// too long for it in the middle.
+enum class ColumnKind { Figures, Names };
+
+// One printed column: its heading, its width in tenths of a millimetre, the
+// TextFormat of its cells and what it holds.
 struct PrintColumn
 {
     QString heading;
     int width = 0;
     int format = 0;
+    ColumnKind kind = ColumnKind::Figures;
 };
 
 // The table on paper: columns, rows of cell texts, and the title items.
@@ -32,7 +40,7 @@ struct PrintColumn
 class PrintTable
 {
 public:
-    int addColumn(const QString &heading, int format, int width);
+    int addColumn(const QString &heading, int format, int width, ColumnKind kind = ColumnKind::Figures);
     // Returns the new row's index (the row count before the call).
     int addRow(const QString &firstCell);
     // Sets a cell of an existing row; column 0 is the first cell. Cells never

@@ -14,6 +14,13 @@ namespace {
 // this it prints no wider, and the sums of the page layout stay in range.
 constexpr int kWidestListColumn = 1048575;
 
+// Names are shortened to fit their column; everything else is a figure
+// printed whole.
+bool HoldsNames(int column)
+{
+    return column == ColumnFolderName || column == ColumnFileName || column == ColumnFolderPath;
+}
+
 } // namespace
 
 int PrintedColumnWidth(int pixels)
@@ -21,7 +28,7 @@ int PrintedColumnWidth(int pixels)
     return std::min(pixels, kWidestListColumn) * 5 / 2;
 }
 
-PrintJob BuildPrintJob(const Quote &quote)
+PrintJob BuildPrintJob(const Quote &quote, const QDateTime &scanTime)
 {
     const QuotePrintSettings &settings = quote.print;
     PrintJob job;
@@ -30,11 +37,12 @@ PrintJob BuildPrintJob(const Quote &quote)
     job.setMargins(150, 150, 80, 80);
     job.addTitleItem(settings.title, 220, QStringLiteral("黑体"), TextFormat::Centred);
     job.setPrintTimes(settings.times);
+    job.setScanTime(scanTime);
 
     const QList<int> shown = quote.printedColumns();
     for (int column : shown)
-        job.addColumn(quote.headings[column], TextFormat::Centred,
-                      PrintedColumnWidth(quote.widths()[column]));
+        job.addColumn(quote.headings[column], TextFormat::Centred, PrintedColumnWidth(quote.widths()[column]),
+                      HoldsNames(column) ? ColumnKind::Names : ColumnKind::Figures);
 
     // A row whose first printed cell is `first`, the others from `cellOf`.
     const auto addRow = [&](const QString &first, const auto &cellOf) {

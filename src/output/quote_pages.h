@@ -12,7 +12,10 @@ namespace pixtally {
 //
 // Each printed row takes its cells from the shown columns only, so a hidden
 // 序号 column moves every row's first text under the first shown heading.
-PrintJob BuildPrintJob(const Quote &quote);
+// The folder name, file name and folder path are columns of names, every
+// other column one of figures. `scanTime` is when the list was scanned, if
+// known.
+PrintJob BuildPrintJob(const Quote &quote, const QDateTime &scanTime = {});
 
 // A list column of `pixels` on screen is this wide on paper, in tenths of a
 // millimetre: 2.5 per pixel, the fraction dropped. A width wider than any

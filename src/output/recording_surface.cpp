@@ -45,6 +45,18 @@ int RecordingSurface::textHeight(const QString &text, const PrintFont &font)
     return heightOf(text, font);
 }
 
+QString RecordingSurface::elidedText(const QString &text, const PrintFont &font, int width)
+{
+    if (widthOf(text, font) <= width)
+        return text;
+    for (qsizetype kept = text.size() - 1; kept >= 0; --kept) {
+        const QString shortened = text.left((kept + 1) / 2) + QStringLiteral("…") + text.right(kept / 2);
+        if (widthOf(shortened, font) <= width)
+            return shortened;
+    }
+    return QString();
+}
+
 void RecordingSurface::drawLine(const QPoint &from, const QPoint &to)
 {
     lines.append(Line{from, to});

@@ -58,6 +58,8 @@ public:
     void drawText(const QString &text, const QRect &rect, int format) override;
     int textHeight(const QString &text, const PrintFont &font) override;
     int textWidth(const QString &text, const PrintFont &font) override { return widthOf(text, font); }
+    // Keeps as many letters at both ends as fit, by widthOf.
+    QString elidedText(const QString &text, const PrintFont &font, int width) override;
     void drawLine(const QPoint &from, const QPoint &to) override;
 
     static PrintFont defaultFont() { return PrintFont{QStringLiteral("System"), 100}; }

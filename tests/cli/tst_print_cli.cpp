@@ -1,6 +1,7 @@
 #include "cli/print_command.h"
 #include "quote_photos.h"
 #include "results/job_side_file.h"
+#include "results/list_file.h"
 #include "support/cli_run.h"
 #include "support/test_support.h"
 
@@ -97,6 +98,7 @@ private Q_SLOTS:
     void init();
     void printsTheExportedPages();
     void printsAScannedFolder();
+    void saysWhenTheTableRunsIntoTheMargins();
     void choosesThePrinter_data();
     void choosesThePrinter();
     void failures_data();
@@ -177,6 +179,34 @@ void PrintCliTest::printsAScannedFolder()
     QVERIFY2(text.contains(QStringLiteral("客户名称：王五")) && text.contains(QStringLiteral("宽(inch)")) &&
                  text.contains(QStringLiteral("80")),
              qPrintable(text));
+}
+
+// An amount typed 150 digits long into the saved list: no font between
+// 10.5 and 5 points fits it between the margins. Printed or exported, it
+// stays whole, and standard error says the table runs into the margins.
+void PrintCliTest::saysWhenTheTableRunsIntoTheMargins()
+{
+    ListFileReading reading = ReadListFile(list_);
+    QVERIFY2(reading.list, qPrintable(reading.error));
+    const QString amount = QString(150, QLatin1Char('9'));
+    reading.list->rows.front()[ColumnAmount] = amount;
+    QCOMPARE(SaveListFile(list_, *reading.list), std::nullopt);
+
+    RecordingSpooler spooler;
+    const Run printed = Print(spooler, {list_});
+    QCOMPARE(printed.exitCode, 0);
+    QCOMPARE(spooler.jobs.size(), 1);
+    QCOMPARE(QString::fromUtf8(printed.err),
+             QStringLiteral("pixtally-cli print: 表格太宽，已超出页边距。\n"));
+    QVERIFY(QuoteText(spooler.jobs.first().pdf).contains(amount));
+
+    const QString pdf = dir_.filePath(QStringLiteral("wide.pdf"));
+    const Run exported = RunCli({"export", list_, "--format", "pdf", "--output", pdf});
+    QCOMPARE(exported.exitCode, 0);
+    QVERIFY2(QString::fromUtf8(exported.err)
+                 .endsWith(QStringLiteral("pixtally-cli export: 表格太宽，已超出页边距。\n")),
+             exported.err.constData());
+    QCOMPARE(QuoteText(FileBytes(pdf)), QuoteText(spooler.jobs.first().pdf));
 }
 
 void PrintCliTest::choosesThePrinter_data()

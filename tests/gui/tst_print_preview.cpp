@@ -121,6 +121,9 @@ private Q_SLOTS:
     void printDialogOffersTheLastChoices();
     void pageSteppingAndZoom();
     void largeListsPaintOnlyPagesInSight();
+    void statusBarSaysWhenTheTableRunsIntoTheMargins();
+    void mainWindowComesBackWhereItWas_data();
+    void mainWindowComesBackWhereItWas();
 
 private:
     std::unique_ptr<test::ScopedUserHome> user_; // its documents folder is where choosers first open
@@ -474,6 +477,57 @@ void PrintPreviewTest::largeListsPaintOnlyPagesInSight()
             ink += qGray(shown.pixel(x, y)) < 64 ? 1 : 0;
     }
     QVERIFY2(ink > 500, qPrintable(QString::number(ink)));
+}
+
+// An amount too long for the paper in any font: the figures stay whole and
+// the status bar says the table runs into the margins. A table that fits
+// says nothing.
+void PrintPreviewTest::statusBarSaysWhenTheTableRunsIntoTheMargins()
+{
+    Window w(3);
+    w->table().setCell(0, ColumnAmount, QString(300, QLatin1Char('9')));
+    PrintPreviewFrame *frame = w.print();
+    QVERIFY(frame->job().geometry().tableIntoMargin);
+    QLabel *notice = frame->findChild<QLabel *>(QStringLiteral("layoutNotice"));
+    QVERIFY(notice);
+    QCOMPARE(notice->text(), QStringLiteral("表格太宽，已超出页边距。"));
+    QVERIFY(notice->isVisible());
+    frame->close();
+    Settle();
+
+    Window fitting(3);
+    QVERIFY(!fitting.print()->findChild<QLabel *>(QStringLiteral("layoutNotice")));
+}
+
+void PrintPreviewTest::mainWindowComesBackWhereItWas_data()
+{
+    QTest::addColumn<bool>("maximized");
+    QTest::newRow("placed by hand") << false;
+    QTest::newRow("maximized") << true;
+}
+
+// After the preview the main window is where it was, as large, maximized or
+// not.
+void PrintPreviewTest::mainWindowComesBackWhereItWas()
+{
+    QFETCH(bool, maximized);
+    Window w(5);
+    if (maximized)
+        w->showMaximized();
+    else
+        w->setGeometry(QRect(130, 90, 900, 560));
+    QVERIFY(QTest::qWaitForWindowExposed(w.window.get()));
+    const QRect before = w->geometry();
+    const QRect normalBefore = w->normalGeometry();
+
+    PrintPreviewFrame *frame = w.print();
+    QVERIFY(!w->isVisible());
+    frame->close();
+    Settle();
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->isMaximized(), maximized);
+    QCOMPARE(w->geometry(), before);
+    QCOMPARE(w->normalGeometry(), normalBefore);
 }
 
 QTEST_MAIN(PrintPreviewTest)

@@ -64,6 +64,8 @@ private Q_SLOTS:
     void textIsCutAtItsRectangle_data();
     void textIsCutAtItsRectangle();
     void fontsAreSelectedAndRestored();
+    void shortenedTextsFitAsDrawn_data();
+    void shortenedTextsFitAsDrawn();
     void pageMetricsOfAWriter_data();
     void pageMetricsOfAWriter();
 };
@@ -161,6 +163,47 @@ void PainterSurfaceTest::fontsAreSelectedAndRestored()
     const PrintFont heading{QStringLiteral("黑体"), 220};
     QCOMPARE(surface.selectFont(heading), PainterSurface::defaultFont());
     QCOMPARE(surface.currentFont(), heading);
+}
+
+void PainterSurfaceTest::shortenedTextsFitAsDrawn_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("room"); // tenths of a millimetre
+    QTest::addColumn<bool>("shortened");
+
+    const QString path = QStringLiteral("/home/店/订单/2024/婚纱摄影_2024春季_外景/DSC_0001.JPG");
+    QTest::newRow("long path, 3 cm") << path << 300 << true;
+    QTest::newRow("long path, 1 cm") << path << 100 << true;
+    QTest::newRow("a name that fits") << QStringLiteral("a.jpg") << 300 << false;
+}
+
+// A text shortened to a width, measured in the font it is drawn in, keeps
+// its ends with "…" between them, and drawn centred in a cell with that much
+// room leaves the cell's insets clear.
+void PainterSurfaceTest::shortenedTextsFitAsDrawn()
+{
+    QFETCH(QString, text);
+    QFETCH(int, room);
+    QFETCH(bool, shortened);
+
+    Canvas canvas(QSize(500, 120), 254); // a tenth of a millimetre a dot
+    canvas.surface.setMetricMapping();
+    const PrintFont font{QStringLiteral("宋体"), 105};
+    canvas.surface.selectFont(font);
+    const QString drawn = canvas.surface.elidedText(text, font, room);
+    QCOMPARE(drawn != text, shortened);
+    if (shortened) {
+        QVERIFY2(drawn.contains(QStringLiteral("…")), qPrintable(drawn));
+        QVERIFY2(drawn.front() == text.front() && drawn.back() == text.back(), qPrintable(drawn));
+    }
+    QVERIFY(canvas.surface.textWidth(drawn, font) <= room);
+
+    const int inset = 10;
+    const QRect cell(50, 30, room + 2 * inset, 60);
+    canvas.surface.drawText(drawn, cell, TextFormat::Centred);
+    const auto [inside, outside] = InkInsideOutside(canvas.finish(), cell.adjusted(inset, 0, -inset, 0));
+    QVERIFY(inside > 50);
+    QCOMPARE(outside, 0);
 }
 
 void PainterSurfaceTest::pageMetricsOfAWriter_data()

@@ -145,6 +145,8 @@ private Q_SLOTS:
     void timesLineGoesBelowWhenNarrow();
     void footerOnlyLastPage();
     void emptyList();
+    void timesLineShowsTheScanTime_data();
+    void timesLineShowsTheScanTime();
 };
 
 void PrintLayoutTest::pagination_data()
@@ -697,6 +699,36 @@ void PrintLayoutTest::emptyList()
     QCOMPARE(RowTexts(surface, 150, 125, 290), (QStringList{QStringLiteral("合计:")}));
     QCOMPARE(RowTexts(surface, 275, 225, 290), (QStringList{QStringLiteral("0")}));
     QCOMPARE(RowTexts(surface, 150, 1800, 290), (QStringList{QStringLiteral("谢谢")}));
+}
+
+void PrintLayoutTest::timesLineShowsTheScanTime_data()
+{
+    QTest::addColumn<QDateTime>("scanned");
+    QTest::addColumn<QString>("line");
+
+    QTest::newRow("scanned before") << QDateTime(QDate(2024, 3, 1), QTime(18, 30, 0))
+                                    << QStringLiteral("扫描：2024-03-01 18:30:00  打印：2024-03-05 09:07:03");
+    QTest::newRow("scan time unknown")
+        << QDateTime() << QStringLiteral("扫描：2024-03-05 09:07:03  打印：2024-03-05 09:07:03");
+}
+
+// The times line names when the list was scanned, then when it is printed;
+// without a scan time both are the moment of printing.
+void PrintLayoutTest::timesLineShowsTheScanTime()
+{
+    QFETCH(QDateTime, scanned);
+    QFETCH(QString, line);
+
+    QCOMPARE(PrintJob::TimesLine(scanned, kMoment), line);
+    ListFixture list;
+    PrintJob job = BuildPrintJob(
+        QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}}), list.table.totals(), {}, {}),
+        scanned);
+    job.setClock([] { return kMoment; });
+    RecordingSurface surface = Sheet();
+    job.beginPrinting(surface);
+    job.printPage(surface, 1);
+    QCOMPARE(surface.textsEqualTo(line).size(), 1);
 }
 
 QTEST_GUILESS_MAIN(PrintLayoutTest)
