@@ -20,6 +20,15 @@
 // ("IMG_000123.JPG", the default); with `chinese` the folders and files carry
 // Chinese names, as a shop's order folders do ("客户订单/2024年03月/张伟/
 // 婚纱照/新娘_0001.jpg").
+//
+//   bench_quote_files rows decoders [camera|chinese]
+//
+// times, side by side on the bytes of that list, ways to decode every line
+// that holds bytes above 7F (the list reader hands such a line to the
+// converter unless it repeats a recent cell of its column): Qt's converter a line at a time, as the reader
+// does, or over slices of many lines, then cut into lines; and glibc's iconv the same two ways. It checks
+// that all four give the same texts for this list (glibc reads 24 two-byte codes as other characters than Qt
+// does, none of them in these lists) and prints each one's time as a ratio to the reader's way.
 
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
@@ -30,9 +39,11 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -42,6 +53,7 @@
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace pixtally;
@@ -203,6 +215,153 @@ std::vector<ResultRow> ChineseNamedRows(int count)
     return rows;
 }
 
+// The rows of a list with the given names; nothing for an unknown kind.
+std::optional<std::vector<ResultRow>> NamedRows(int count, const QByteArray &names)
+{
+    if (names == "camera")
+        return CameraNamedRows(count);
+    if (names == "chinese")
+        return ChineseNamedRows(count);
+    std::fprintf(stderr, "names are camera or chinese, not %s\n", names.constData());
+    return std::nullopt;
+}
+
+bool HasHighBytes(QByteArrayView line)
+{
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A decoded line without its line end.
+QString WithoutLineEnd(QStringView line)
+{
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line.toString();
+}
+
+// The lines with bytes above 7F, each with its LF.
+std::vector<QByteArrayView> HighLines(const QByteArray &bytes)
+{
+    std::vector<QByteArrayView> lines;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        if (HasHighBytes(line))
+            lines.push_back(line);
+        start = end;
+    }
+    return lines;
+}
+
+// Decodes one line, or one slice ending after an LF, as UTF-16.
+using SliceDecoder = std::function<QString(QByteArrayView)>;
+
+SliceDecoder QtDecoder()
+{
+    auto decoder = std::make_shared<QStringDecoder>("GB18030");
+    return [decoder](QByteArrayView bytes) { return decoder->decode(bytes); };
+}
+
+SliceDecoder IconvDecoder()
+{
+    const std::shared_ptr<void> converter(iconv_open("UTF-16LE", "GB18030"),
+                                          [](void *cd) { iconv_close(cd); });
+    return [converter](QByteArrayView bytes) {
+        // A GB18030 sequence never makes more UTF-16 units than it has bytes.
+        QString text(bytes.size(), Qt::Uninitialized);
+        char *in = const_cast<char *>(bytes.data());
+        size_t inLeft = size_t(bytes.size());
+        char *out = reinterpret_cast<char *>(text.data());
+        size_t outLeft = size_t(text.size()) * 2;
+        if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+            std::fprintf(stderr, "iconv cannot decode the list\n");
+            std::exit(1);
+        }
+        text.resize(text.size() - qsizetype(outLeft / 2));
+        return text;
+    };
+}
+
+QStringList LineByLine(const std::vector<QByteArrayView> &lines, const SliceDecoder &decode)
+{
+    QStringList texts;
+    for (QByteArrayView line : lines)
+        texts.append(WithoutLineEnd(decode(line)));
+    return texts;
+}
+
+// Slices of about 64 KiB, each ending after an LF, decoded at once; then
+// the lines with bytes above 7F are cut out of the text.
+QStringList InSlices(const QByteArray &bytes, const SliceDecoder &decode)
+{
+    constexpr qsizetype kSlice = 64 * 1024;
+    QStringList texts;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.lastIndexOf('\n', std::min(bytes.size(), start + kSlice) - 1) + 1;
+        if (end <= start)
+            end = std::min(bytes.size(), start + kSlice);
+        const QString text = decode(QByteArrayView(bytes.constData() + start, end - start));
+        qsizetype at = 0;
+        while (start < end) {
+            qsizetype lineEnd = bytes.indexOf('\n', start);
+            lineEnd = lineEnd < 0 || lineEnd >= end ? end : lineEnd + 1;
+            qsizetype textEnd = text.indexOf(u'\n', at);
+            textEnd = textEnd < 0 ? text.size() : textEnd + 1;
+            if (HasHighBytes(QByteArrayView(bytes.constData() + start, lineEnd - start)))
+                texts.append(WithoutLineEnd(QStringView(text).sliced(at, textEnd - at)));
+            start = lineEnd;
+            at = textEnd;
+        }
+    }
+    return texts;
+}
+
+int CompareDecoders(const QByteArray &bytes)
+{
+    const std::vector<QByteArrayView> lines = HighLines(bytes);
+    struct Way
+    {
+        const char *name;
+        std::function<QStringList()> decode;
+    };
+    const Way ways[] = {
+        {"Qt, line by line (the reader's way)", [&] { return LineByLine(lines, QtDecoder()); }},
+        {"Qt, slices of 64 KiB", [&] { return InSlices(bytes, QtDecoder()); }},
+        {"iconv, line by line", [&] { return LineByLine(lines, IconvDecoder()); }},
+        {"iconv, slices of 64 KiB", [&] { return InSlices(bytes, IconvDecoder()); }},
+    };
+    const QStringList expected = ways[0].decode();
+    std::printf("%.1f MB, %zu lines with bytes above 7F\n", bytes.size() / 1e6, lines.size());
+    // Side by side: every way once in each round, so that a busy machine
+    // weighs on all of them alike.
+    std::vector<std::vector<double>> times(std::size(ways));
+    for (int round = 0; round < kRuns; ++round) {
+        for (size_t way = 0; way < std::size(ways); ++way) {
+            QElapsedTimer timer;
+            timer.start();
+            const QStringList texts = ways[way].decode();
+            times[way].push_back(timer.nsecsElapsed() / 1e6);
+            if (texts != expected) {
+                std::fprintf(stderr, "%s reads other texts than %s\n", ways[way].name, ways[0].name);
+                return 1;
+            }
+        }
+    }
+    double first = 0;
+    for (size_t way = 0; way < std::size(ways); ++way) {
+        std::sort(times[way].begin(), times[way].end());
+        const double median = times[way][kRuns / 2];
+        if (way == 0)
+            first = median;
+        std::printf("%-38s %8.1f ms  %5.2fx\n", ways[way].name, median, median / first);
+    }
+    return 0;
+}
+
 QByteArray ReadAll(const QString &path)
 {
     QFile file(path);
@@ -300,16 +459,18 @@ int main(int argc, char **argv)
     const QByteArray operation = argc > 2 ? QByteArray(argv[2]) : QByteArray("all");
     const QString base = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::currentPath();
 
-    if (operation == "list") {
+    if (operation == "list" || operation == "decoders") {
+        const int namesArgument = operation == "list" ? 4 : 3;
+        std::optional<std::vector<ResultRow>> named =
+            NamedRows(rows, argc > namesArgument ? QByteArray(argv[namesArgument]) : QByteArray("camera"));
+        if (!named)
+            return 2;
         Settings settings;
         ResultTable table(settings);
-        const QByteArray names = argc > 4 ? QByteArray(argv[4]) : QByteArray("camera");
-        if (names != "camera" && names != "chinese") {
-            std::fprintf(stderr, "names are camera or chinese, not %s\n", names.constData());
-            return 2;
-        }
-        table.appendRows(names == "chinese" ? ChineseNamedRows(rows) : CameraNamedRows(rows));
+        table.appendRows(std::move(*named));
         const Job job;
+        if (operation == "decoders")
+            return CompareDecoders(EncodeListFile(table, job.widths, job.price, table.updateTotals()));
         Fail(SaveListFile(base, table, job.widths, job.price, table.updateTotals()));
         return 0;
     }

@@ -82,6 +82,12 @@ void Gb18030LinesTest::readsAsTheWholeText_data()
     QTest::newRow("four-byte sequence past the BMP's last")
         << QByteArray("\x84\x31\xA4\x39\n\x84\x31\xA5\x30\n")
         << QStringList{QStringLiteral("\uFFFF"), replacement};
+    // Lists written years ago must read as they always did: A6D9 and FE51
+    // as private-use characters, 84318236 as U+FE10, where the 2022 edition
+    // of GB18030 (and glibc's iconv with it) moved these characters.
+    QTest::newRow("codes read as private-use characters")
+        << QByteArray("\xA6\xD9\r\n\xFE\x51\r\n\x84\x31\x82\x36\r\n")
+        << QStringList{QStringLiteral("\uE78D"), QStringLiteral("\uE816"), QStringLiteral("\uFE10")};
     QTest::newRow("bytes that are never a first byte")
         << QByteArray("\x80x\xFFy\r\n") << QStringList{replacement + "x" + replacement + "y"};
     QTest::newRow("sequence cut by the end of the file") << QByteArray("a\r\nb\x81") << QStringList{"a", "b"};
