@@ -13,10 +13,22 @@
 // to a temporary folder inside `folder` (default: the current folder; a
 // tmpfs would hide the disk).
 //
-//   bench_quote_files rows list FILE
+//   bench_quote_files rows list FILE [camera|chinese]
 //
 // writes the list file of those rows to FILE, for timing whole commands
-// that read it (bench/lists.sh).
+// that read it (bench/lists.sh). The files are named by the camera
+// ("IMG_000123.JPG", the default); with `chinese` the folders and files carry
+// Chinese names, as a shop's order folders do ("客户订单/2024年03月/张伟/
+// 婚纱照/新娘_0001.jpg").
+//
+//   bench_quote_files rows decoders [camera|chinese]
+//
+// times, side by side on the bytes of that list, ways to decode every line
+// that holds bytes above 7F (the list reader hands such a line to the
+// converter unless it repeats a recent cell of its column): Qt's converter a line at a time, as the reader
+// does, or over slices of many lines, then cut into lines; and glibc's iconv the same two ways. It checks
+// that all four give the same texts for this list (glibc reads 24 two-byte codes as other characters than Qt
+// does, none of them in these lists) and prints each one's time as a ratio to the reader's way.
 
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
@@ -27,17 +39,21 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <iconv.h>
 #include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using namespace pixtally;
@@ -73,9 +89,8 @@ bool ResetPeak()
     return clear.open(QIODevice::WriteOnly) && clear.write("5") == 1;
 }
 
-// Rows as a scan of a shop's order folders leaves them: 200 files a folder,
-// a handful of camera and scanner formats.
-std::vector<ResultRow> ScanRows(int count)
+// The size columns of a handful of camera and scanner formats, in turn.
+void FillSizes(ResultRow &row, int i)
 {
     static const char *const sizes[][8] = {
         {"50.80", "33.87", "6000×4000", "300", "0.1721", "8.60", "50.80", "33.87"},
@@ -85,6 +100,25 @@ std::vector<ResultRow> ScanRows(int count)
         {"21.00", "29.70", "2480×3508", "300", "0.0624", "3.12", "21.00", "29.70"},
         {"50.80", "28.58", "1920×1080", "96", "0.1452", "7.26", "50.80", "28.58"},
     };
+    const auto &size = sizes[i % 6];
+    row[ColumnNumber] = QString::number(i + 1);
+    row[ColumnWidth] = QString::fromUtf8(size[0]);
+    row[ColumnHeight] = QString::fromUtf8(size[1]);
+    row[ColumnQuantity] = QStringLiteral("1");
+    row[ColumnPixelSize] = QString::fromUtf8(size[2]);
+    row[ColumnResolution] = QString::fromUtf8(size[3]);
+    row[ColumnColorDepth] = QStringLiteral("24");
+    row[ColumnArea] = QString::fromUtf8(size[4]);
+    row[ColumnUnitPrice] = QStringLiteral("50.00");
+    row[ColumnAmount] = QString::fromUtf8(size[5]);
+    row[ColumnWidthCm] = QString::fromUtf8(size[6]);
+    row[ColumnHeightCm] = QString::fromUtf8(size[7]);
+}
+
+// Rows as a scan of a shop's order folders leaves them: 200 files a folder,
+// named by the camera.
+std::vector<ResultRow> CameraNamedRows(int count)
+{
     std::vector<ResultRow> rows;
     rows.reserve(count);
     QString folderName;
@@ -94,25 +128,238 @@ std::vector<ResultRow> ScanRows(int count)
             folderName = QStringLiteral("客户%1").arg(i / 200, 4, 10, QLatin1Char('0'));
             folderPath = QStringLiteral("/home/operator/图片/2024 订单/") + folderName;
         }
-        const auto &size = sizes[i % 6];
         ResultRow &row = rows.emplace_back();
-        row[ColumnNumber] = QString::number(i + 1);
+        FillSizes(row, i);
         row[ColumnFolderName] = folderName;
         row[ColumnFileName] = QStringLiteral("IMG_%1.JPG").arg(i, 6, 10, QLatin1Char('0'));
-        row[ColumnWidth] = QString::fromUtf8(size[0]);
-        row[ColumnHeight] = QString::fromUtf8(size[1]);
-        row[ColumnQuantity] = QStringLiteral("1");
-        row[ColumnPixelSize] = QString::fromUtf8(size[2]);
-        row[ColumnResolution] = QString::fromUtf8(size[3]);
-        row[ColumnColorDepth] = QStringLiteral("24");
-        row[ColumnArea] = QString::fromUtf8(size[4]);
-        row[ColumnUnitPrice] = QStringLiteral("50.00");
         row[ColumnFolderPath] = folderPath;
-        row[ColumnAmount] = QString::fromUtf8(size[5]);
-        row[ColumnWidthCm] = QString::fromUtf8(size[6]);
-        row[ColumnHeightCm] = QString::fromUtf8(size[7]);
     }
     return rows;
+}
+
+// A fixed sequence of pseudo-random numbers (a 64-bit LCG), the same on
+// every machine, so the list is the same in every run.
+class Picks
+{
+public:
+    int below(int n)
+    {
+        state_ = state_ * 6364136223846793005u + 1442695040888963407u;
+        return int((state_ >> 33) % std::uint64_t(n));
+    }
+    template <typename T, size_t N> const T &from(const T (&items)[N]) { return items[below(int(N))]; }
+
+private:
+    std::uint64_t state_ = 20240301;
+};
+
+// Rows as a shop's order folders leave them when the operator names
+// things: a folder per customer and month, a sub-folder per kind of order,
+// 20 to 250 photos each, named after what they show in a few ways.
+std::vector<ResultRow> ChineseNamedRows(int count)
+{
+    struct Kind
+    {
+        const char *folder;
+        std::vector<const char *> shots;
+    };
+    static const Kind kinds[] = {
+        {"婚纱照", {"新娘", "新郎", "合影", "外景", "内景", "精修", "敬酒"}},
+        {"儿童写真", {"宝宝", "周岁", "百天", "亲子", "生日"}},
+        {"证件照", {"蓝底一寸", "白底二寸", "红底", "护照", "签证"}},
+        {"毕业照", {"全班合影", "个人", "老师", "操场", "礼堂"}},
+        {"全家福", {"全家福", "三代同堂", "长辈", "兄弟姐妹"}},
+        {"开业活动", {"开幕式", "嘉宾", "舞台", "颁奖", "剪彩"}},
+        {"产品图", {"主图", "细节", "包装", "场景", "尺寸图"}},
+        {"宣传海报", {"海报", "展架", "横幅", "易拉宝"}},
+    };
+    static const char *const customers[] = {"张伟", "王芳", "李娜",     "刘洋",     "陈静",     "杨帆",
+                                            "赵磊", "黄丽", "周杰",     "吴敏",     "徐强",     "孙悦",
+                                            "马超", "朱琳", "胡斌",     "郭婷",     "何平",     "林峰",
+                                            "高雅", "罗军", "星光影楼", "美佳广告", "第一中学", "阳光幼儿园"};
+    static const char *const separators[] = {"_", "-", " ", ""};
+    static const char *const extensions[] = {".jpg", ".jpg", ".jpg", ".JPG", ".jpeg", ".png", ".tif"};
+    static const char *const suffixes[] = {"", "", "", "", "", "", "（精修）", "-副本", "_调色", " 终稿"};
+
+    Picks picks;
+    std::vector<ResultRow> rows;
+    rows.reserve(count);
+    QString folderName;
+    QString folderPath;
+    const Kind *kind = nullptr;
+    int left = 0;
+    int month = 0;
+    for (int i = 0; i < count; ++i) {
+        if (left == 0) {
+            kind = &picks.from(kinds);
+            month = i / 4000;
+            folderName = QString::fromUtf8(kind->folder);
+            folderPath = QStringLiteral("/home/operator/图片/客户订单/%1年%2月/")
+                             .arg(2022 + month / 12)
+                             .arg(month % 12 + 1, 2, 10, QLatin1Char('0')) +
+                         QString::fromUtf8(picks.from(customers)) + QLatin1Char('/') + folderName;
+            left = 20 + picks.below(231);
+        }
+        --left;
+        const QString shot = QString::fromUtf8(kind->shots[size_t(picks.below(int(kind->shots.size())))]);
+        const int digits = 2 + picks.below(3);
+        ResultRow &row = rows.emplace_back();
+        FillSizes(row, i);
+        row[ColumnFolderName] = folderName;
+        row[ColumnFileName] = shot + QString::fromUtf8(picks.from(separators)) +
+                              QStringLiteral("%1").arg(picks.below(2000) + 1, digits, 10, QLatin1Char('0')) +
+                              QString::fromUtf8(picks.from(suffixes)) +
+                              QString::fromUtf8(picks.from(extensions));
+        row[ColumnFolderPath] = folderPath;
+    }
+    return rows;
+}
+
+// The rows of a list with the given names; nothing for an unknown kind.
+std::optional<std::vector<ResultRow>> NamedRows(int count, const QByteArray &names)
+{
+    if (names == "camera")
+        return CameraNamedRows(count);
+    if (names == "chinese")
+        return ChineseNamedRows(count);
+    std::fprintf(stderr, "names are camera or chinese, not %s\n", names.constData());
+    return std::nullopt;
+}
+
+bool HasHighBytes(QByteArrayView line)
+{
+    return std::any_of(line.begin(), line.end(),
+                       [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+// A decoded line without its line end.
+QString WithoutLineEnd(QStringView line)
+{
+    if (line.endsWith(u'\n'))
+        line.chop(1);
+    if (line.endsWith(u'\r'))
+        line.chop(1);
+    return line.toString();
+}
+
+// The lines with bytes above 7F, each with its LF.
+std::vector<QByteArrayView> HighLines(const QByteArray &bytes)
+{
+    std::vector<QByteArrayView> lines;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.indexOf('\n', start);
+        end = end < 0 ? bytes.size() : end + 1;
+        const QByteArrayView line(bytes.constData() + start, end - start);
+        if (HasHighBytes(line))
+            lines.push_back(line);
+        start = end;
+    }
+    return lines;
+}
+
+// Decodes one line, or one slice ending after an LF, as UTF-16.
+using SliceDecoder = std::function<QString(QByteArrayView)>;
+
+SliceDecoder QtDecoder()
+{
+    auto decoder = std::make_shared<QStringDecoder>("GB18030");
+    return [decoder](QByteArrayView bytes) { return decoder->decode(bytes); };
+}
+
+SliceDecoder IconvDecoder()
+{
+    const std::shared_ptr<void> converter(iconv_open("UTF-16LE", "GB18030"),
+                                          [](void *cd) { iconv_close(cd); });
+    return [converter](QByteArrayView bytes) {
+        // A GB18030 sequence never makes more UTF-16 units than it has bytes.
+        QString text(bytes.size(), Qt::Uninitialized);
+        char *in = const_cast<char *>(bytes.data());
+        size_t inLeft = size_t(bytes.size());
+        char *out = reinterpret_cast<char *>(text.data());
+        size_t outLeft = size_t(text.size()) * 2;
+        if (iconv(converter.get(), &in, &inLeft, &out, &outLeft) == size_t(-1)) {
+            std::fprintf(stderr, "iconv cannot decode the list\n");
+            std::exit(1);
+        }
+        text.resize(text.size() - qsizetype(outLeft / 2));
+        return text;
+    };
+}
+
+QStringList LineByLine(const std::vector<QByteArrayView> &lines, const SliceDecoder &decode)
+{
+    QStringList texts;
+    for (QByteArrayView line : lines)
+        texts.append(WithoutLineEnd(decode(line)));
+    return texts;
+}
+
+// Slices of about 64 KiB, each ending after an LF, decoded at once; then
+// the lines with bytes above 7F are cut out of the text.
+QStringList InSlices(const QByteArray &bytes, const SliceDecoder &decode)
+{
+    constexpr qsizetype kSlice = 64 * 1024;
+    QStringList texts;
+    for (qsizetype start = 0; start < bytes.size();) {
+        qsizetype end = bytes.lastIndexOf('\n', std::min(bytes.size(), start + kSlice) - 1) + 1;
+        if (end <= start)
+            end = std::min(bytes.size(), start + kSlice);
+        const QString text = decode(QByteArrayView(bytes.constData() + start, end - start));
+        qsizetype at = 0;
+        while (start < end) {
+            qsizetype lineEnd = bytes.indexOf('\n', start);
+            lineEnd = lineEnd < 0 || lineEnd >= end ? end : lineEnd + 1;
+            qsizetype textEnd = text.indexOf(u'\n', at);
+            textEnd = textEnd < 0 ? text.size() : textEnd + 1;
+            if (HasHighBytes(QByteArrayView(bytes.constData() + start, lineEnd - start)))
+                texts.append(WithoutLineEnd(QStringView(text).sliced(at, textEnd - at)));
+            start = lineEnd;
+            at = textEnd;
+        }
+    }
+    return texts;
+}
+
+int CompareDecoders(const QByteArray &bytes)
+{
+    const std::vector<QByteArrayView> lines = HighLines(bytes);
+    struct Way
+    {
+        const char *name;
+        std::function<QStringList()> decode;
+    };
+    const Way ways[] = {
+        {"Qt, line by line (the reader's way)", [&] { return LineByLine(lines, QtDecoder()); }},
+        {"Qt, slices of 64 KiB", [&] { return InSlices(bytes, QtDecoder()); }},
+        {"iconv, line by line", [&] { return LineByLine(lines, IconvDecoder()); }},
+        {"iconv, slices of 64 KiB", [&] { return InSlices(bytes, IconvDecoder()); }},
+    };
+    const QStringList expected = ways[0].decode();
+    std::printf("%.1f MB, %zu lines with bytes above 7F\n", bytes.size() / 1e6, lines.size());
+    // Side by side: every way once in each round, so that a busy machine
+    // weighs on all of them alike.
+    std::vector<std::vector<double>> times(std::size(ways));
+    for (int round = 0; round < kRuns; ++round) {
+        for (size_t way = 0; way < std::size(ways); ++way) {
+            QElapsedTimer timer;
+            timer.start();
+            const QStringList texts = ways[way].decode();
+            times[way].push_back(timer.nsecsElapsed() / 1e6);
+            if (texts != expected) {
+                std::fprintf(stderr, "%s reads other texts than %s\n", ways[way].name, ways[0].name);
+                return 1;
+            }
+        }
+    }
+    double first = 0;
+    for (size_t way = 0; way < std::size(ways); ++way) {
+        std::sort(times[way].begin(), times[way].end());
+        const double median = times[way][kRuns / 2];
+        if (way == 0)
+            first = median;
+        std::printf("%-38s %8.1f ms  %5.2fx\n", ways[way].name, median, median / first);
+    }
+    return 0;
 }
 
 QByteArray ReadAll(const QString &path)
@@ -212,11 +459,18 @@ int main(int argc, char **argv)
     const QByteArray operation = argc > 2 ? QByteArray(argv[2]) : QByteArray("all");
     const QString base = argc > 3 ? QString::fromLocal8Bit(argv[3]) : QDir::currentPath();
 
-    if (operation == "list") {
+    if (operation == "list" || operation == "decoders") {
+        const int namesArgument = operation == "list" ? 4 : 3;
+        std::optional<std::vector<ResultRow>> named =
+            NamedRows(rows, argc > namesArgument ? QByteArray(argv[namesArgument]) : QByteArray("camera"));
+        if (!named)
+            return 2;
         Settings settings;
         ResultTable table(settings);
-        table.appendRows(ScanRows(rows));
+        table.appendRows(std::move(*named));
         const Job job;
+        if (operation == "decoders")
+            return CompareDecoders(EncodeListFile(table, job.widths, job.price, table.updateTotals()));
         Fail(SaveListFile(base, table, job.widths, job.price, table.updateTotals()));
         return 0;
     }
@@ -230,7 +484,7 @@ int main(int argc, char **argv)
     Job job;
     job.folder = folder.path();
     const size_t heapBefore = HeapInUse();
-    job.table.appendRows(ScanRows(rows));
+    job.table.appendRows(CameraNamedRows(rows));
     job.totals = job.table.updateTotals();
     const size_t tableHeap = HeapInUse() - heapBefore;
     std::printf("%d rows, table heap %.1f MB\n", rows, tableHeap / 1e6);

@@ -2,14 +2,17 @@
 # Reading a long list file, side by side in one run: iconv decoding the file
 # (GB18030 to UTF-8, the floor: nothing is split or kept), `pixtally-cli show`
 # printing it, and `pixtally-cli export --format xlsx` writing it as a
-# workbook (its time beyond `show` is the workbook's). With BENCH_BEFORE set
-# to another pixtally-cli (a build of an earlier commit), its show and export
-# are timed in the same run. See bench/README.md.
+# workbook (its time beyond `show` is the workbook's). Two lists of the same
+# rows are read: one whose files are named by the camera ("IMG_000123.JPG"),
+# one whose folders and files carry Chinese names, as a shop's order folders
+# do. With BENCH_BEFORE set to another pixtally-cli (a build of an earlier
+# commit), its show and export are timed in the same run. See
+# bench/README.md.
 #
 # Environment:
 #   PIXTALLY_BUILD_DIR  build folder (default: build), configured with
 #                       PIXTALLY_BUILD_BENCH=ON (the script does so)
-#   BENCH_ROWS          rows of the list (default 100000)
+#   BENCH_ROWS          rows of each list (default 100000)
 #   BENCH_RUNS          timed runs per command (default 10)
 #   BENCH_BEFORE        another pixtally-cli to time beside this build's
 #   BENCH_NO_BUILD      set to use the build as it is
@@ -36,47 +39,61 @@ cli=$build/pixtally-cli
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 export PIXTALLY_HOME=$work/home
-list=$work/list.vlf
-"$build/bench_quote_files" "$rows" list "$list" >/dev/null
-say "list: $rows rows, $(du -h "$list" | cut -f1)"
+kinds=(camera chinese)
+for kind in "${kinds[@]}"; do
+  "$build/bench_quote_files" "$rows" list "$work/$kind.vlf" "$kind" >/dev/null
+  say "list with $kind names: $rows rows, $(du -h "$work/$kind.vlf" | cut -f1)"
+done
 
 # Every command must give the same bytes as the others of its kind.
-"$cli" show "$list" >"$work/show.tsv"
-iconv -f gb18030 -t utf-8 "$list" >/dev/null || die "iconv cannot read the list"
-if [ -n "$before" ]; then
-  "$before" show "$list" | cmp - "$work/show.tsv" || die "show prints other bytes than $before show"
-fi
-
-commands=(
-  -n "iconv" "iconv -f gb18030 -t utf-8 $(quote "$list") >/dev/null"
-  -n "show" "$(quote "$cli") show $(quote "$list") >/dev/null"
-  -n "export xlsx" "$(quote "$cli") export $(quote "$list") --format xlsx --output $(quote "$work/list.xlsx")"
-)
+commands=()
+for kind in "${kinds[@]}"; do
+  list=$work/$kind.vlf
+  "$cli" show "$list" >"$work/$kind.tsv"
+  iconv -f gb18030 -t utf-8 "$list" >/dev/null || die "iconv cannot read the list with $kind names"
+  if [ -n "$before" ]; then
+    "$before" show "$list" | cmp - "$work/$kind.tsv" ||
+      die "show prints other bytes than $before show for the list with $kind names"
+  fi
+  commands+=(
+    -n "iconv, $kind names" "iconv -f gb18030 -t utf-8 $(quote "$list") >/dev/null"
+    -n "show, $kind names" "$(quote "$cli") show $(quote "$list") >/dev/null"
+  )
+  if [ -n "$before" ]; then
+    commands+=(-n "show, $kind names, before" "$(quote "$before") show $(quote "$list") >/dev/null")
+  fi
+done
+commands+=(-n "export xlsx" "$(quote "$cli") export $(quote "$work/camera.vlf") --format xlsx --output $(quote "$work/list.xlsx")")
 if [ -n "$before" ]; then
   commands+=(
-    -n "show, before" "$(quote "$before") show $(quote "$list") >/dev/null"
     -n "export xlsx, before"
-    "$(quote "$before") export $(quote "$list") --format xlsx --output $(quote "$work/before.xlsx")"
+    "$(quote "$before") export $(quote "$work/camera.vlf") --format xlsx --output $(quote "$work/before.xlsx")"
   )
 fi
 hyperfine --warmup 1 --runs "$runs" --export-json "$results/lists.json" "${commands[@]}"
 
-python3 - "$results" <<'PYTHON' | tee "$results/lists-summary.txt"
+python3 - "$results" "${kinds[@]}" <<'PYTHON' | tee "$results/lists-summary.txt"
 import json, os, statistics, sys
 runs = json.load(open(os.path.join(sys.argv[1], "lists.json")))["results"]
+kinds = sys.argv[2:]
 median = {r["command"]: statistics.median(r["times"]) for r in runs}
 print("median of %d runs:" % len(runs[0]["times"]))
 for name, value in median.items():
-    print("  %-22s %7.3f s" % (name, value))
-iconv = median["iconv"]
+    print("  %-30s %7.3f s" % (name, value))
+for kind in kinds:
+    iconv = median["iconv, %s names" % kind]
+    show = median["show, %s names" % kind]
+    print("  %-7s names: show / iconv %6.2f x" % (kind, show / iconv))
+    before = median.get("show, %s names, before" % kind)
+    if before:
+        print("  %-7s names: show, before / iconv %6.2f x;  show / show, before %6.2f x" %
+              (kind, before / iconv, show / before))
 for suffix in ("", ", before"):
-    if "show" + suffix not in median:
-        continue
-    show = median["show" + suffix]
-    workbook = median["export xlsx" + suffix] - show
-    print("  show%-9s / iconv  %6.2f x;  workbook (export xlsx - show) %6.3f s" % (suffix, show / iconv, workbook))
-if "show, before" in median:
-    print("  show / show, before   %6.2f x" % (median["show"] / median["show, before"]))
-    print("  workbook / before     %6.2f x" % ((median["export xlsx"] - median["show"]) /
-                                               (median["export xlsx, before"] - median["show, before"])))
+    if "export xlsx" + suffix in median:
+        workbook = median["export xlsx" + suffix] - median["show, camera names" + suffix]
+        print("  workbook%s (export xlsx - show, camera names) %6.3f s" % (suffix, workbook))
+if "export xlsx, before" in median:
+    print("  workbook / before %6.2f x" %
+          ((median["export xlsx"] - median["show, camera names"]) /
+           (median["export xlsx, before"] - median["show, camera names, before"])))
 PYTHON

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cstring>
 #include <utility>
 
 namespace pixtally {
@@ -141,16 +142,39 @@ const ResultRow *ListFileReader::nextRow()
     return &row_;
 }
 
+namespace {
+
+// A cell's last eight bytes: cells of one column mostly differ there (the
+// numbers, the names' digits and extensions), so most cells that are not
+// the same are told apart without comparing their bytes.
+std::uint64_t TailOf(QByteArrayView bytes)
+{
+    std::uint64_t tail = 0;
+    const qsizetype size = bytes.size();
+    if (size >= qsizetype(sizeof tail)) {
+        std::memcpy(&tail, bytes.data() + size - qsizetype(sizeof tail), sizeof tail);
+    } else {
+        for (qsizetype i = 0; i < size; ++i)
+            tail = tail << 8 | static_cast<unsigned char>(bytes[i]);
+    }
+    return tail;
+}
+
+} // namespace
+
 QString ListFileReader::RecentCells::text(Gb18030LineReader &lines)
 {
     const QByteArrayView bytes = lines.bytes();
+    const std::uint64_t tail = TailOf(bytes);
     for (const Cell &cell : cells_) {
-        if (cell.bytes.size() == bytes.size() && cell.bytes == bytes)
+        if (cell.tail == tail && cell.bytes.size() == bytes.size() &&
+            std::memcmp(cell.bytes.data(), bytes.data(), size_t(bytes.size())) == 0)
             return cell.text;
     }
     Cell &cell = cells_[next_];
     next_ = (next_ + 1) % cells_.size();
     cell.bytes = bytes;
+    cell.tail = tail;
     cell.text = lines.text();
     return cell.text;
 }
@@ -187,22 +211,49 @@ std::optional<FileError> SaveListFile(const QString &path, const ListFile &list)
     return file.commit();
 }
 
-ListFileBytes ReadListFileBytes(const QString &path)
+namespace {
+
+QString CannotOpenMessage(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, ListFileTexts::tr("无法打开清单文件：%1").arg(path)};
+    return ListFileTexts::tr("无法打开清单文件：%1").arg(path);
+}
+
+// A copy of the open file's bytes.
+ListFileBytes ReadCopy(QFile &file)
+{
     // A folder opens on Linux but cannot be read; readAll() then reports
     // nothing, so ask the file for its error.
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        return {std::nullopt, ListFileTexts::tr("无法读取清单文件：%1").arg(path)};
-    return {std::move(bytes), QString()};
+        return {std::nullopt, ListFileTexts::tr("无法读取清单文件：%1").arg(file.fileName()), nullptr};
+    return {std::move(bytes), QString(), nullptr};
+}
+
+} // namespace
+
+ListFileBytes ReadListFileBytes(const QString &path)
+{
+    auto file = std::make_shared<QFile>(path);
+    if (!file->open(QIODevice::ReadOnly))
+        return {std::nullopt, CannotOpenMessage(path), nullptr};
+    // Pipes, folders and empty files are not mapped; they are read, or
+    // found unreadable, as a copy.
+    const qint64 size = file->size();
+    if (size > 0) {
+        if (const uchar *data = file->map(0, size)) {
+            const auto *bytes = reinterpret_cast<const char *>(data);
+            return {QByteArray::fromRawData(bytes, qsizetype(size)), QString(), std::move(file)};
+        }
+    }
+    return ReadCopy(*file);
 }
 
 ListFileReading ReadListFile(const QString &path)
 {
-    ListFileBytes read = ReadListFileBytes(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {std::nullopt, CannotOpenMessage(path)};
+    ListFileBytes read = ReadCopy(file);
     if (!read.bytes)
         return {std::nullopt, std::move(read.error)};
     return {DecodeListFile(*read.bytes), QString()};

@@ -10,8 +10,12 @@
 #include <QString>
 
 #include <array>
+#include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
+
+class QFile;
 
 // A list file (.vlf) keeps a whole result list so a job can be closed and
 // reopened: the unit-price text, the three totals texts, the column widths
@@ -81,6 +85,9 @@ private:
         struct Cell
         {
             QByteArrayView bytes;
+            // The last eight bytes (all of them in a shorter cell), told
+            // apart before the bytes are compared.
+            std::uint64_t tail = 0;
             QString text;
         };
         std::array<Cell, 8> cells_;
@@ -123,12 +130,21 @@ struct ListFileReading
 // its table only when there is something to put in it.
 ListFileReading ReadListFile(const QString &path);
 
-// A list file's bytes, undecoded, or the message naming the path when the
-// file could not be read (the messages ReadListFile gives).
+// A list file's bytes, undecoded, for going through a long list once
+// (pixtally-cli show), or the message naming the path when the file could
+// not be read (the messages ReadListFile gives).
+//
+// A file that can be mapped into memory is read through the mapping, not
+// copied: copying sixteen megabytes into memory the process never used
+// costs more than decoding them. `bytes` is then valid only while this
+// value lives, and a file cut short by another program while it is read
+// ends the program (SIGBUS), so the window reads a copy (ReadListFile).
 struct ListFileBytes
 {
     std::optional<QByteArray> bytes;
     QString error;
+    // The file `bytes` is mapped from; null when they are a copy.
+    std::shared_ptr<QFile> mapped;
 };
 ListFileBytes ReadListFileBytes(const QString &path);
 

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void readsAsTheWholeText_data();
     void readsAsTheWholeText();
     void junkReadsAsTheWholeText();
+    void lineEndsAndCharactersAtEveryOffset();
     void lineBytes();
 };
 
@@ -72,6 +73,21 @@ void Gb18030LinesTest::readsAsTheWholeText_data()
     QTest::newRow("four-byte sequence cut by the line end")
         << QByteArray("\x84\x31\r\n\x84\x31\x95\n")
         << QStringList{replacement + "1", replacement + "1" + replacement};
+    QTest::newRow("euro sign, and the byte 80 that GBK read as one")
+        << QByteArray("\xA2\xE3\r\n\x80\r\n") << QStringList{QStringLiteral("€"), replacement};
+    QTest::newRow("character outside the BMP cut by the line end")
+        << QByteArray("\x95\x32\x82\r\n") << QStringList{replacement + "2" + replacement};
+    QTest::newRow("character outside the BMP cut by the end of the file")
+        << QByteArray("a\n\x95\x32\x82") << QStringList{"a"};
+    QTest::newRow("four-byte sequence past the BMP's last")
+        << QByteArray("\x84\x31\xA4\x39\n\x84\x31\xA5\x30\n")
+        << QStringList{QStringLiteral("\uFFFF"), replacement};
+    // Lists written years ago must read as they always did: A6D9 and FE51
+    // as private-use characters, 84318236 as U+FE10, where the 2022 edition
+    // of GB18030 (and glibc's iconv with it) moved these characters.
+    QTest::newRow("codes read as private-use characters")
+        << QByteArray("\xA6\xD9\r\n\xFE\x51\r\n\x84\x31\x82\x36\r\n")
+        << QStringList{QStringLiteral("\uE78D"), QStringLiteral("\uE816"), QStringLiteral("\uFE10")};
     QTest::newRow("bytes that are never a first byte")
         << QByteArray("\x80x\xFFy\r\n") << QStringList{replacement + "x" + replacement + "y"};
     QTest::newRow("sequence cut by the end of the file") << QByteArray("a\r\nb\x81") << QStringList{"a", "b"};
@@ -112,6 +128,30 @@ void Gb18030LinesTest::junkReadsAsTheWholeText()
                 mixed[i] = char(mixed[i] & 0x7F);
         }
         QCOMPARE(ReadAllLines(mixed).texts, SplitLines(DecodeGb18030(mixed)));
+    }
+}
+
+void Gb18030LinesTest::lineEndsAndCharactersAtEveryOffset()
+{
+    // The reader looks at eight bytes at a time for the line end and for
+    // bytes above 7F: a line of every length, starting at every offset in
+    // the file, plain or with one character at any place in it, followed
+    // by a line that starts with a character, so that the bytes around the
+    // line end belong to other lines.
+    const QByteArray character = EncodeGb18030(QStringLiteral("客"));
+    for (int offset = 0; offset < 8; ++offset) {
+        for (int length = 0; length <= 17; ++length) {
+            for (int at = -1; at < length; ++at) {
+                QByteArray line(length, 'x');
+                if (at >= 0)
+                    line.replace(at, 1, character);
+                const QByteArray contents =
+                    QByteArray(offset, 'a') + "\n" + line + "\r\n" + character + "1\n" + line + "\n" + line;
+                const ReadLines read = ReadAllLines(contents);
+                QCOMPARE(read.texts, SplitLines(DecodeGb18030(contents)));
+                QCOMPARE(read.bytes.join(), contents);
+            }
+        }
     }
 }
 

@@ -8,7 +8,10 @@
 #include <QDir>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 #include <climits>
+#include <thread>
 
 using namespace pixtally;
 using namespace pixtally::test;
@@ -58,11 +61,15 @@ private Q_SLOTS:
     void listCopyWritesTheSameBytes();
     void decode_data();
     void decode();
+    void repeatedCells_data();
+    void repeatedCells();
     void gbkFileFromWindows();
     void readsJunk_data();
     void readsJunk();
     void readErrors_data();
     void readErrors();
+    void readBytes_data();
+    void readBytes();
     void header_data();
     void header();
     void saveIntoMissingFolder();
@@ -260,6 +267,48 @@ void ListFileTest::decode()
              std::optional<qsizetype>(rows.size()));
 }
 
+void ListFileTest::repeatedCells_data()
+{
+    QTest::addColumn<QStringList>("cells");
+    // For each cell, the earlier cell whose string it shares, or -1.
+    QTest::addColumn<QList<int>>("sharing");
+
+    // Cells of one column are told apart by their last bytes before their
+    // bytes are compared; cells that end alike or are short must still be
+    // told apart, and equal ones share one string.
+    QTest::newRow("folders that end alike")
+        << QStringList{"/照片/甲/客户0001", "/照片/乙/客户0001", "/照片/甲/客户0001", "/照片/乙/客户0001"}
+        << QList<int>{-1, -1, 0, 1};
+    QTest::newRow("short cells") << QStringList{"2", "12", "2", "", "12", "", "21"}
+                                 << QList<int>{-1, -1, 0, -1, 1, 3, -1};
+    QTest::newRow("eight bytes with the line end, first byte differs")
+        << QStringList{"a12345", "b12345", "a12345", "b12345"} << QList<int>{-1, -1, 0, 1};
+    QTest::newRow("nine bytes with the line end, first byte differs")
+        << QStringList{"a123456", "b123456", "b123456"} << QList<int>{-1, -1, 1};
+    QTest::newRow("a run of one folder")
+        << QStringList{"婚纱照", "婚纱照", "婚纱照", "证件照", "婚纱照"} << QList<int>{-1, 0, 0, -1, 0};
+}
+
+void ListFileTest::repeatedCells()
+{
+    QFETCH(QStringList, cells);
+    QFETCH(QList<int>, sharing);
+
+    Rows rows;
+    for (const QString &cell : cells)
+        rows.append(RowWith({{ColumnFolderPath, cell}}));
+    TableFixture fixture(rows);
+    const ListFile list = DecodeListFile(EncodeListFile(fixture.table, ShownWidths(), "50.00", Totals{}));
+    QCOMPARE(Rows(list.rows.cbegin(), list.rows.cend()), rows);
+    for (qsizetype i = 0; i < cells.size(); ++i) {
+        if (sharing[i] >= 0) {
+            QVERIFY2(list.rows[size_t(i)][ColumnFolderPath].constData() ==
+                         list.rows[size_t(sharing[i])][ColumnFolderPath].constData(),
+                     qPrintable(QStringLiteral("cell %1").arg(i)));
+        }
+    }
+}
+
 void ListFileTest::gbkFileFromWindows()
 {
     // A list an older Windows installation wrote in GBK: one row whose folder
@@ -386,6 +435,51 @@ void ListFileTest::readErrors()
     const ListFileReading reading = ReadListFile(path);
     QVERIFY(!reading.list.has_value());
     QVERIFY2(reading.error.contains(path), qPrintable(reading.error));
+
+    const ListFileBytes bytes = ReadListFileBytes(path);
+    QVERIFY(!bytes.bytes.has_value());
+    QCOMPARE(bytes.error, reading.error);
+}
+
+void ListFileTest::readBytes_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<bool>("throughPipe");
+
+    TableFixture fixture(ScannedRows());
+    const QByteArray list =
+        EncodeListFile(fixture.table, ShownWidths(), "50.00", Totals{"4", "0.1703", "8.51"});
+    // A regular file is mapped; an empty one cannot be, and a pipe
+    // (`pixtally-cli show <(…)`) neither: both are read as a copy.
+    QTest::newRow("list file") << list << false;
+    QTest::newRow("empty file") << QByteArray() << false;
+    QTest::newRow("pipe") << list.repeated(200) << true;
+}
+
+void ListFileTest::readBytes()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(bool, throughPipe);
+
+    ScopedDataHome home;
+    const QString path = home.file("清单.vlf");
+    std::thread writer;
+    if (throughPipe) {
+        QVERIFY(::mkfifo(QFile::encodeName(path).constData(), 0600) == 0);
+        writer = std::thread([&] {
+            QFile pipe(path);
+            if (pipe.open(QIODevice::WriteOnly))
+                pipe.write(bytes);
+        });
+    } else {
+        WriteBytes(path, bytes);
+    }
+    const ListFileBytes read = ReadListFileBytes(path);
+    if (writer.joinable())
+        writer.join();
+    QVERIFY2(read.error.isEmpty(), qPrintable(read.error));
+    QVERIFY(read.bytes.has_value());
+    QCOMPARE(*read.bytes, bytes);
 }
 
 void ListFileTest::header_data()
