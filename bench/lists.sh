@@ -77,17 +77,22 @@ import json, os, statistics, sys
 runs = json.load(open(os.path.join(sys.argv[1], "lists.json")))["results"]
 kinds = sys.argv[2:]
 median = {r["command"]: statistics.median(r["times"]) for r in runs}
-print("median of %d runs:" % len(runs[0]["times"]))
+# Processor time (user and system, the mean of the runs) is less swayed
+# than wall time by other programs waiting for the same cores.
+processor = {r["command"]: r["user"] + r["system"] for r in runs}
+print("median of %d runs (processor time, mean):" % len(runs[0]["times"]))
 for name, value in median.items():
-    print("  %-30s %7.3f s" % (name, value))
+    print("  %-30s %7.3f s (%.3f s)" % (name, value, processor[name]))
 for kind in kinds:
-    iconv = median["iconv, %s names" % kind]
-    show = median["show, %s names" % kind]
-    print("  %-7s names: show / iconv %6.2f x" % (kind, show / iconv))
-    before = median.get("show, %s names, before" % kind)
-    if before:
-        print("  %-7s names: show, before / iconv %6.2f x;  show / show, before %6.2f x" %
-              (kind, before / iconv, show / before))
+    iconv = "iconv, %s names" % kind
+    show = "show, %s names" % kind
+    before = "show, %s names, before" % kind
+    def ratio(a, b):
+        return "%6.2f x (processor time %5.2f x)" % (median[a] / median[b], processor[a] / processor[b])
+    print("  %-7s names: show / iconv %s" % (kind, ratio(show, iconv)))
+    if before in median:
+        print("  %-7s names: show, before / iconv %s" % (kind, ratio(before, iconv)))
+        print("  %-7s names: show / show, before %s" % (kind, ratio(show, before)))
 for suffix in ("", ", before"):
     if "export xlsx" + suffix in median:
         workbook = median["export xlsx" + suffix] - median["show, camera names" + suffix]

@@ -472,13 +472,13 @@ void JobKeepingTest::restoredAfterACrashWithItsNote()
     const QString customer = QStringLiteral("丙公司");
     const QString note = QStringLiteral("加急，周五取件");
     // Beside the list, as beside the program's own: the program shows them.
-    QCOMPARE(WriteJobSideFile(list, JobTexts{customer, note}), std::nullopt);
+    const JobTexts texts{customer, note, QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC)};
+    QCOMPARE(WriteJobSideFile(list, texts), std::nullopt);
     const std::vector<ResultRow> listed = ReadListFile(list).list->rows;
     QProcess program;
     QVERIFY(startProgram(program, list));
     const QString recovery = RecoveryFolder() + '/' + RecoveryLists().first();
-    QTRY_COMPARE_WITH_TIMEOUT(ReadJobSideFile(recovery).value_or(JobTexts()), (JobTexts{customer, note}),
-                              20000);
+    QTRY_COMPARE_WITH_TIMEOUT(ReadJobSideFile(recovery).value_or(JobTexts()), texts, 20000);
     program.kill();
     QVERIFY(program.waitForFinished());
 

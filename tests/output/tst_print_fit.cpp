@@ -185,6 +185,7 @@ QString RecordPath(const QString &name)
 } // namespace
 
 Q_DECLARE_METATYPE(Column)
+Q_DECLARE_METATYPE(pixtally::ColumnKind)
 
 class PrintFitTest : public QObject
 {
@@ -193,6 +194,8 @@ class PrintFitTest : public QObject
 private Q_SLOTS:
     void fittingTableIsLaidOutAsAlways_data();
     void fittingTableIsLaidOutAsAlways();
+    void namesAreTheFolderFileAndPath_data();
+    void namesAreTheFolderFileAndPath();
     void figuresGetTheirWidth_data();
     void figuresGetTheirWidth();
     void namesAreShortenedInTheMiddle();
@@ -248,6 +251,36 @@ void PrintFitTest::fittingTableIsLaidOutAsAlways()
             QCOMPARE(calls[i], expected[i]);
         QCOMPARE(calls.size(), expected.size());
     }
+}
+
+void PrintFitTest::namesAreTheFolderFileAndPath_data()
+{
+    QTest::addColumn<ColumnWidths>("widths");
+    QTest::addColumn<QList<ColumnKind>>("kinds");
+
+    const ColumnKind f = ColumnKind::Figures;
+    const ColumnKind n = ColumnKind::Names;
+    QTest::newRow("a fresh window's columns")
+        << DefaultColumnWidths() << QList<ColumnKind>{f, n, n, f, f, f, f, f, f, f, f, n, f};
+    ColumnWidths hidden = DefaultColumnWidths();
+    hidden[ColumnNumber] = hidden[ColumnFileName] = hidden[ColumnArea] = 0;
+    QTest::newRow("序号, 文件名 and 面积 hidden")
+        << hidden << QList<ColumnKind>{n, f, f, f, f, f, f, f, n, f};
+}
+
+// The printed columns of names are those of the list's folder name, file
+// name and folder path, whichever columns are shown; every other one holds
+// figures.
+void PrintFitTest::namesAreTheFolderFileAndPath()
+{
+    QFETCH(ColumnWidths, widths);
+    QFETCH(QList<ColumnKind>, kinds);
+
+    const PrintJob job = BuildPrintJob(PhotoQuote(1, widths));
+    QList<ColumnKind> printed;
+    for (int column = 0; column < job.table().columnCount(); ++column)
+        printed << job.table().column(column).kind;
+    QCOMPARE(printed, kinds);
 }
 
 void PrintFitTest::figuresGetTheirWidth_data()

@@ -101,7 +101,7 @@ private Q_SLOTS:
     void killedSaveLeavesOldOrNewList();
 
 private:
-    std::optional<QString> save() const
+    std::optional<FileError> save() const
     {
         return SaveListFile(path_, *newTable_, widths_, QStringLiteral("35"), newTable_->totals());
     }

@@ -210,7 +210,9 @@ void RecoveryWriterTest::failedWriteIsReportedAndTriedAgain()
 
     writer.markChanged();
     QTRY_COMPARE(failed.count(), 1);
-    QVERIFY2(failed.front().front().toString().contains(path), qPrintable(failed.front().front().toString()));
+    const FileError reported = failed.front().front().value<FileError>();
+    QCOMPARE(reported.path, path);
+    QVERIFY2(!reported.reason.isEmpty(), qPrintable(reported.message()));
     QVERIFY(writer.hasUnwrittenChanges());
     const std::optional<FileError> error = writer.flush();
     QVERIFY(error.has_value());
