@@ -50,9 +50,9 @@ Quote LargePhotoQuote(int rows, const ColumnWidths &widths, const QString &unitP
         cells.push_back(PhotoRow(i + 1, photos[i % photos.size()], unitPrice, settings));
     table.appendRows(std::move(cells));
     table.updateTotals();
-    return QuoteOfTable(table, widths,
-                        JobFields{unitPrice, QStringLiteral("张三影楼"), QStringLiteral("周五取件，加急"), {}},
-                        settings);
+    return QuoteOfTable(
+        table, widths, JobFields{unitPrice, QStringLiteral("张三影楼"), QStringLiteral("周五取件，加急"), {}},
+        settings);
 }
 
 } // namespace pixtally::test
