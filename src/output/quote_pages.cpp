@@ -28,7 +28,7 @@ int PrintedColumnWidth(int pixels)
     return std::min(pixels, kWidestListColumn) * 5 / 2;
 }
 
-PrintJob BuildPrintJob(const Quote &quote, const QDateTime &scanTime)
+PrintJob BuildPrintJob(const Quote &quote)
 {
     const QuotePrintSettings &settings = quote.print;
     PrintJob job;
@@ -37,7 +37,7 @@ PrintJob BuildPrintJob(const Quote &quote, const QDateTime &scanTime)
     job.setMargins(150, 150, 80, 80);
     job.addTitleItem(settings.title, 220, QStringLiteral("黑体"), TextFormat::Centred);
     job.setPrintTimes(settings.times);
-    job.setScanTime(scanTime);
+    job.setScanTime(quote.job.scanTime);
 
     const QList<int> shown = quote.printedColumns();
     for (int column : shown)

@@ -13,9 +13,9 @@ namespace pixtally {
 // Each printed row takes its cells from the shown columns only, so a hidden
 // 序号 column moves every row's first text under the first shown heading.
 // The folder name, file name and folder path are columns of names, every
-// other column one of figures. `scanTime` is when the list was scanned, if
-// known.
-PrintJob BuildPrintJob(const Quote &quote, const QDateTime &scanTime = {});
+// other column one of figures. The times line names the job's scan time,
+// when it has one.
+PrintJob BuildPrintJob(const Quote &quote);
 
 // A list column of `pixels` on screen is this wide on paper, in tenths of a
 // millimetre: 2.5 per pixel, the fraction dropped. A width wider than any

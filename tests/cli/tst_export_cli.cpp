@@ -50,6 +50,8 @@ private Q_SLOTS:
     void sameAsTheScan();
     void customerAndNote_data();
     void customerAndNote();
+    void scanTimeOfTheList_data();
+    void scanTimeOfTheList();
     void failures_data();
     void failures();
 
@@ -150,6 +152,39 @@ void ExportCliTest::customerAndNote()
     QVERIFY2(text.contains(customerLine), qPrintable(text));
     QVERIFY2(noteLine.isEmpty() ? !text.contains(QStringLiteral("备注:")) : text.contains(noteLine),
              qPrintable(text));
+}
+
+void ExportCliTest::scanTimeOfTheList_data()
+{
+    QTest::addColumn<bool>("sideFile");
+    QTest::addColumn<QString>("scanned"); // on the times line
+    QTest::newRow("the side file's") << true << "扫描：2026-03-04 05:06:07";
+    QTest::newRow("the list file's time without one") << false << "扫描：2025-11-12 13:14:15";
+}
+
+// The printed quote of a saved list says when its pictures were scanned: the
+// time its side file keeps, else the list file's modification time.
+void ExportCliTest::scanTimeOfTheList()
+{
+    QFETCH(bool, sideFile);
+    QFETCH(QString, scanned);
+    if (sideFile) {
+        const JobTexts texts{QStringLiteral("李四"), QString(), QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7))};
+        QCOMPARE(WriteJobSideFile(list_, texts), std::nullopt);
+    }
+    QFile list(list_);
+    QVERIFY(list.open(QIODevice::ReadWrite));
+    QVERIFY(list.setFileTime(QDateTime(QDate(2025, 11, 12), QTime(13, 14, 15)),
+                             QFileDevice::FileModificationTime));
+    list.close();
+
+    const QString pdf = dir_.filePath("quote.pdf");
+    QCOMPARE(RunCli(QStringList{"export", list_, "--format", "pdf", "--output", pdf}).exitCode, 0);
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(30000));
+    const QString printed = QString::fromUtf8(text.readAllStandardOutput());
+    QVERIFY2(printed.contains(scanned), qPrintable(printed));
 }
 
 void ExportCliTest::failures_data()

@@ -721,9 +721,10 @@ void PrintLayoutTest::timesLineShowsTheScanTime()
 
     QCOMPARE(PrintJob::TimesLine(scanned, kMoment), line);
     ListFixture list;
-    PrintJob job = BuildPrintJob(
-        QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}}), list.table.totals(), {}, {}),
-        scanned);
+    Quote quote =
+        QuoteOf(list.table, list.settings, WidthsShowing({{0, 50}, {1, 200}}), list.table.totals(), {}, {});
+    quote.job.scanTime = scanned;
+    PrintJob job = BuildPrintJob(quote);
     job.setClock([] { return kMoment; });
     RecordingSurface surface = Sheet();
     job.beginPrinting(surface);
