@@ -34,6 +34,7 @@ class SilentPrompter : public Prompter
 {
 public:
     bool askYesNo(const QString &, const QString &) override { return false; }
+    Answer askYesNoCancel(const QString &, const QString &) override { return Answer::Cancel; }
     void inform(const QString &, const QString &) override {}
     void showError(const QString &, const QString &) override {}
     QString chooseFolder(const QString &, const QString &) override { return {}; }

@@ -13,6 +13,7 @@ class ConsolePrompter : public Prompter
 {
 public:
     bool askYesNo(const QString &, const QString &) override { return true; }
+    Answer askYesNoCancel(const QString &, const QString &) override { return Answer::Yes; }
     void inform(const QString &, const QString &text) override
     {
         std::fprintf(stderr, "%s\n", qPrintable(text));

@@ -29,6 +29,11 @@ public:
     // A question with Yes and No and a question icon; true only for Yes.
     virtual bool askYesNo(const QString &title, const QString &text) = 0;
 
+    // A question with Yes, No and Cancel and a question icon; Esc and the
+    // close box answer Cancel.
+    enum class Answer { Yes, No, Cancel };
+    virtual Answer askYesNoCancel(const QString &title, const QString &text) = 0;
+
     // A message with an OK button and an information icon.
     virtual void inform(const QString &title, const QString &text) = 0;
 

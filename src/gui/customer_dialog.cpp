@@ -241,14 +241,19 @@ bool CustomerDialog::offerTyped()
     const QString question = typed.kind == TypedCustomer::Kind::New
                                  ? tr("客户“%1”尚未添加，是否添加？").arg(name)
                                  : tr("客户“%1”的新单价尚未修改，是否修改？").arg(name);
-    const bool take = prompter_.askYesNo(NoticeTitle(), question);
+    const Prompter::Answer answer = prompter_.askYesNoCancel(NoticeTitle(), question);
     if (file_.hasEnded())
         return false; // the program is ending; the dialog closed without asking
-    if (!take) {
+    switch (answer) {
+    case Prompter::Answer::Yes:
+        return takeTyped();
+    case Prompter::Answer::No:
         settleBoxes(); // dropped: the program's end does not take it in later
         return true;
+    case Prompter::Answer::Cancel:
+        break;
     }
-    return takeTyped();
+    return false; // the dialog stays open with what was typed
 }
 
 void CustomerDialog::remove()

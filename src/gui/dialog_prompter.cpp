@@ -45,6 +45,20 @@ bool DialogPrompter::askYesNo(const QString &title, const QString &text)
                                  QMessageBox::Yes) == QMessageBox::Yes;
 }
 
+Prompter::Answer DialogPrompter::askYesNoCancel(const QString &title, const QString &text)
+{
+    switch (QMessageBox::question(dialogParent(), title, text,
+                                  QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel,
+                                  QMessageBox::Yes)) {
+    case QMessageBox::Yes:
+        return Answer::Yes;
+    case QMessageBox::No:
+        return Answer::No;
+    default:
+        return Answer::Cancel;
+    }
+}
+
 void DialogPrompter::inform(const QString &title, const QString &text)
 {
     QMessageBox::information(dialogParent(), title, text);

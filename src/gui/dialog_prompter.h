@@ -13,6 +13,7 @@ public:
     explicit DialogPrompter(QWidget *parent) : parent_(parent) {}
 
     bool askYesNo(const QString &title, const QString &text) override;
+    Answer askYesNoCancel(const QString &title, const QString &text) override;
     void inform(const QString &title, const QString &text) override;
     void showError(const QString &title, const QString &text) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;

@@ -25,6 +25,14 @@ bool WindowPrompter::askYesNo(const QString &title, const QString &text)
     return false;
 }
 
+Prompter::Answer WindowPrompter::askYesNoCancel(const QString &title, const QString &text)
+{
+    if (!ending_)
+        return shown_->askYesNoCancel(title, text);
+    Untold(text);
+    return Answer::No;
+}
+
 void WindowPrompter::inform(const QString &title, const QString &text)
 {
     if (ending_)

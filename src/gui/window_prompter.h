@@ -20,6 +20,7 @@ public:
     bool isEnding() const { return ending_; }
 
     bool askYesNo(const QString &title, const QString &text) override;
+    Answer askYesNoCancel(const QString &title, const QString &text) override;
     void inform(const QString &title, const QString &text) override;
     void showError(const QString &title, const QString &text) override;
     QString chooseFolder(const QString &title, const QString &startFolder) override;

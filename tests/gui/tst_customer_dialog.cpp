@@ -26,9 +26,20 @@ public:
 
     bool askYesNo(const QString &title, const QString &text) override
     {
+        beforeAnswering();
+        return ScriptedPrompter::askYesNo(title, text);
+    }
+    Answer askYesNoCancel(const QString &title, const QString &text) override
+    {
+        beforeAnswering();
+        return ScriptedPrompter::askYesNoCancel(title, text);
+    }
+
+private:
+    void beforeAnswering()
+    {
         if (whileAsking && questionsBefore-- == 0)
             std::exchange(whileAsking, nullptr)();
-        return ScriptedPrompter::askYesNo(title, text);
     }
 };
 
@@ -387,41 +398,48 @@ void CustomerDialogTest::enterOnTheListCloses()
 void CustomerDialogTest::closingWithATypedCustomer_data()
 {
     QTest::addColumn<QString>("script"); // steps before closing, ';'-separated
-    QTest::addColumn<bool>("answer");
+    QTest::addColumn<Prompter::Answer>("answer");
     QTest::addColumn<QStringList>("shown");
     QTest::addColumn<bool>("closed");
     QTest::addColumn<QByteArray>("stored"); // null: not stored
 
+    const Prompter::Answer Yes = Prompter::Answer::Yes;
+    const Prompter::Answer No = Prompter::Answer::No;
     const QByteArray listed("A\r\n30.00\r\nB\r\n12\r\n");
     // Steps: "type name price" ("-" for empty), "click row", "add", "delete".
     QTest::newRow("new name, Yes adds it")
-        << "type C 5" << true << QStringList{NotAdded("C")} << true << listed + "C\r\n5.00\r\n";
+        << "type C 5" << Yes << QStringList{NotAdded("C")} << true << listed + "C\r\n5.00\r\n";
     QTest::newRow("new name, No drops it")
-        << "type C 5" << false << QStringList{NotAdded("C")} << true << listed;
+        << "type C 5" << No << QStringList{NotAdded("C")} << true << listed;
     QTest::newRow("listed name, new price, Yes changes it")
-        << "click 1;type B 7" << true << QStringList{PriceNotChanged("B")} << true
+        << "click 1;type B 7" << Yes << QStringList{PriceNotChanged("B")} << true
         << QByteArray("A\r\n30.00\r\nB\r\n7.00\r\n");
     QTest::newRow("listed name, new price, No keeps the old")
-        << "type B 7" << false << QStringList{PriceNotChanged("B")} << true << listed;
+        << "type B 7" << No << QStringList{PriceNotChanged("B")} << true << listed;
     QTest::newRow("a row renamed in the box is a new customer")
-        << "click 0;type D 30.00" << true << QStringList{NotAdded("D")} << true << listed + "D\r\n30.00\r\n";
+        << "click 0;type D 30.00" << Yes << QStringList{NotAdded("D")} << true << listed + "D\r\n30.00\r\n";
     QTest::newRow("new name without price, Yes refused: stays open")
-        << "type C -" << true << QStringList{NotAdded("C"), "提示|单价不能为空。"} << false << QByteArray();
-    QTest::newRow("a clicked row never asks") << "click 1" << true << QStringList() << true << listed;
+        << "type C -" << Yes << QStringList{NotAdded("C"), "提示|单价不能为空。"} << false << QByteArray();
+    QTest::newRow("new name, Cancel stays open with it")
+        << "type C 5" << Prompter::Answer::Cancel << QStringList{NotAdded("C")} << false << QByteArray();
+    QTest::newRow("listed name, new price, Cancel stays open with it")
+        << "type B 7" << Prompter::Answer::Cancel << QStringList{PriceNotChanged("B")} << false
+        << QByteArray();
+    QTest::newRow("a clicked row never asks") << "click 1" << Yes << QStringList() << true << listed;
     QTest::newRow("a clicked row deleted never asks")
-        << "click 1;delete" << true << QStringList() << true << QByteArray("A\r\n30.00\r\n");
+        << "click 1;delete" << Yes << QStringList() << true << QByteArray("A\r\n30.00\r\n");
     QTest::newRow("an added row deleted never asks")
-        << "type C 5;add;delete" << true << QStringList() << true << listed;
+        << "type C 5;add;delete" << Yes << QStringList() << true << listed;
     QTest::newRow("the listed price retyped with decimals")
-        << "type B 12.00" << true << QStringList() << true << listed;
-    QTest::newRow("listed name, price box emptied") << "type B -" << true << QStringList() << true << listed;
-    QTest::newRow("a price alone") << "type - 5" << true << QStringList() << true << listed;
+        << "type B 12.00" << Yes << QStringList() << true << listed;
+    QTest::newRow("listed name, price box emptied") << "type B -" << Yes << QStringList() << true << listed;
+    QTest::newRow("a price alone") << "type - 5" << Yes << QStringList() << true << listed;
 }
 
 void CustomerDialogTest::closingWithATypedCustomer()
 {
     QFETCH(QString, script);
-    QFETCH(bool, answer);
+    QFETCH(Prompter::Answer, answer);
     QFETCH(QStringList, shown);
     QFETCH(bool, closed);
     QFETCH(QByteArray, stored);
@@ -441,12 +459,16 @@ void CustomerDialogTest::closingWithATypedCustomer()
         else
             rig.dialog->remove();
     }
-    rig.prompter.yesNoAnswers.enqueue(answer);
+    rig.prompter.yesNoCancelAnswers.enqueue(answer);
     rig.dialog->reject();
 
     QCOMPARE(rig.prompter.shown, shown);
     QCOMPARE(rig.dialog->isVisible(), !closed);
     QCOMPARE(rig.stored(), stored.isNull() ? before : stored);
+    if (!closed) {
+        // What was typed is still there to be mended.
+        QCOMPARE(rig.dialog->findChild<QLineEdit *>("nameBox")->text(), text(script.section(' ', -2, -2)));
+    }
 }
 
 void CustomerDialogTest::everyWayOfClosingAsks_data()
@@ -482,14 +504,14 @@ void CustomerDialogTest::everyWayOfClosingAsks()
     };
 
     rig.type("C", "");
-    rig.prompter.yesNoAnswers.enqueue(true);
+    rig.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
     close();
     QCOMPARE(rig.prompter.shown, (QStringList{NotAdded("C"), "提示|单价不能为空。"}));
     QVERIFY(rig.dialog->isVisible());
 
     rig.prompter.shown.clear();
     rig.type("C", "5");
-    rig.prompter.yesNoAnswers.enqueue(true);
+    rig.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
     close();
     QCOMPARE(rig.prompter.shown, QStringList{NotAdded("C")});
     QVERIFY(!rig.dialog->isVisible());
@@ -532,7 +554,7 @@ void CustomerDialogTest::endingWhileAskedAboutATypedCustomer()
     // (Yes would add it a second time and tell of the name taken).
     Rig rig("A\r\n30.00\r\n");
     rig.type("C", "5");
-    rig.prompter.yesNoAnswers.enqueue(true);
+    rig.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::Yes);
     rig.prompter.whileAsking = [&] { rig.dialog->storeAndCloseWithoutAsking(); };
     rig.dialog->accept();
     QCOMPARE(rig.prompter.shown, QStringList{NotAdded("C")});
@@ -549,7 +571,7 @@ void CustomerDialogTest::droppedCustomerStaysDroppedWhenEnding()
     rig.dialog->add();
     rig.type("C", "5");
     WriteBytes(rig.path(), "A\r\n31.00\r\n");
-    rig.prompter.yesNoAnswers.enqueue(false);
+    rig.prompter.yesNoCancelAnswers.enqueue(Prompter::Answer::No);
     rig.prompter.questionsBefore = 1;
     rig.prompter.whileAsking = [&] { rig.dialog->storeAndCloseWithoutAsking(); };
     rig.dialog->accept();

@@ -24,6 +24,8 @@ private Q_SLOTS:
     void initTestCase();
     void questionDefaultsToYes_data();
     void questionDefaultsToYes();
+    void threeWayQuestion_data();
+    void threeWayQuestion();
     void messageSaysOkInChinese();
     void boxesSitOverTheWindowInUse_data();
     void boxesSitOverTheWindowInUse();
@@ -81,6 +83,36 @@ void DialogPrompterTest::questionDefaultsToYes()
              expected);
     QCOMPARE(buttons, (QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)")}));
     QCOMPARE(defaultButton, QStringLiteral("是(&Y)"));
+}
+
+void DialogPrompterTest::threeWayQuestion_data()
+{
+    QTest::addColumn<int>("key"); // 0: the No button clicked
+    QTest::addColumn<Prompter::Answer>("expected");
+    QTest::newRow("Enter takes the default, Yes") << int(Qt::Key_Return) << Prompter::Answer::Yes;
+    QTest::newRow("No clicked") << 0 << Prompter::Answer::No;
+    QTest::newRow("Esc cancels") << int(Qt::Key_Escape) << Prompter::Answer::Cancel;
+}
+
+void DialogPrompterTest::threeWayQuestion()
+{
+    QFETCH(int, key);
+    QFETCH(Prompter::Answer, expected);
+    QWidget owner;
+    DialogPrompter prompter(&owner);
+    QStringList buttons;
+    WhenBoxOpens([&](QMessageBox *box) {
+        for (QMessageBox::StandardButton button : {QMessageBox::Yes, QMessageBox::No, QMessageBox::Cancel})
+            buttons << (box->button(button) ? box->button(button)->text() : QString());
+        if (key != 0)
+            QTest::keyClick(box, Qt::Key(key));
+        else
+            box->button(QMessageBox::No)->click();
+    });
+    QCOMPARE(prompter.askYesNoCancel(QStringLiteral("提示"), QStringLiteral("客户“C”尚未添加，是否添加？")),
+             expected);
+    QCOMPARE(buttons,
+             (QStringList{QStringLiteral("是(&Y)"), QStringLiteral("否(&N)"), QStringLiteral("取消")}));
 }
 
 void DialogPrompterTest::messageSaysOkInChinese()

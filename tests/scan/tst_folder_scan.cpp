@@ -90,6 +90,11 @@ public:
         ++questions;
         return !answers.isEmpty() && answers.dequeue();
     }
+    Answer askYesNoCancel(const QString &, const QString &) override
+    {
+        ++questions;
+        return Answer::Cancel;
+    }
     void inform(const QString &, const QString &text) override { informed << text; }
     void showError(const QString &, const QString &text) override { informed << text; }
     QString chooseFolder(const QString &, const QString &) override { return {}; }

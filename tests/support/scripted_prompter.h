@@ -13,6 +13,7 @@ class ScriptedPrompter : public Prompter
 {
 public:
     QQueue<bool> yesNoAnswers;
+    QQueue<Answer> yesNoCancelAnswers; // No when it runs dry
     QQueue<QString> folderAnswers;
     QQueue<QString> fileAnswers; // for both file choosers, empty (cancel) when it runs dry
     QQueue<int> rowAnswers;      // for chooseRow, -1 (cancel) when it runs dry
@@ -25,6 +26,11 @@ public:
     {
         shown << title + QLatin1Char('|') + text;
         return yesNoAnswers.isEmpty() ? false : yesNoAnswers.dequeue();
+    }
+    Answer askYesNoCancel(const QString &title, const QString &text) override
+    {
+        shown << title + QLatin1Char('|') + text;
+        return yesNoCancelAnswers.isEmpty() ? Answer::No : yesNoCancelAnswers.dequeue();
     }
     void inform(const QString &title, const QString &text) override
     {
