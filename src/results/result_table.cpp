@@ -399,6 +399,12 @@ void ResultTable::renumberRows()
                        {Qt::DisplayRole, Qt::EditRole});
 }
 
+bool HasNoResolution(const ResultRow &row)
+{
+    return row[ColumnPixelSize].isEmpty() && row[ColumnResolution].isEmpty() && !row[ColumnWidth].isEmpty() &&
+           !row[ColumnHeight].isEmpty();
+}
+
 QHash<int, QRgb> ResultTable::alertMarks() const
 {
     QHash<int, QRgb> marks;
@@ -409,7 +415,8 @@ QHash<int, QRgb> ResultTable::alertMarks() const
     const double threshold = settings_->lowResolutionThreshold;
     const QRgb colour = alertColour().rgb();
     for (size_t i = 0; i < rows_.size(); ++i) {
-        if (threshold > ParseNumber((*rows_[i])[ColumnResolution]))
+        const ResultRow &row = *rows_[i];
+        if (!HasNoResolution(row) && threshold > ParseNumber(row[ColumnResolution]))
             marks.insert(static_cast<int>(i), colour);
     }
     return marks;

@@ -32,6 +32,11 @@ struct Totals
 // the view's selection.
 QList<int> ValidRowPositions(QList<int> positions, int rowCount);
 
+// A row with a printed size but neither pixel size nor resolution, as a page
+// of a designer's file is: it has no resolution to fall short of, so the
+// low-resolution alert never marks it. A blank row is marked as any other.
+bool HasNoResolution(const ResultRow &row);
+
 // The result list: rows of fifteen cell texts, the column headings, the
 // totals line and the alert marks. Column widths are the view's.
 //

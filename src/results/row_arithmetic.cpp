@@ -58,7 +58,7 @@ double RowAreaFromCells(const ResultRow &row, LengthUnit unit)
     return ParseNumber(row[ColumnWidth]) * ParseNumber(row[ColumnHeight]) * 0.0001;
 }
 
-ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &folderName,
+ResultRow MakeSizedRow(int number, double widthCm, double heightCm, const QString &folderName,
                        const QString &fileName, const QString &folderPath, const QString &unitPrice,
                        const Settings &settings)
 {
@@ -66,18 +66,27 @@ ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &
     row[ColumnNumber] = QString::number(number);
     row[ColumnFolderName] = folderName;
     row[ColumnFileName] = fileName;
-    row[ColumnWidthCm] = FormatFixed(image.widthCm, 2);
-    row[ColumnHeightCm] = FormatFixed(image.heightCm, 2);
+    row[ColumnWidthCm] = FormatFixed(widthCm, 2);
+    row[ColumnHeightCm] = FormatFixed(heightCm, 2);
     row[ColumnQuantity] = QStringLiteral("1");
+    row[ColumnUnitPrice] = unitPrice;
+    row[ColumnFolderPath] = folderPath;
+    DeriveUnitSizes(row, settings.lengthUnit);
+    RecomputeAreaAndAmount(row, settings);
+    return row;
+}
+
+ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &folderName,
+                       const QString &fileName, const QString &folderPath, const QString &unitPrice,
+                       const Settings &settings)
+{
+    ResultRow row = MakeSizedRow(number, image.widthCm, image.heightCm, folderName, fileName, folderPath,
+                                 unitPrice, settings);
     row[ColumnPixelSize] =
         FormatFixed(image.pixelWidth, 0) + QStringLiteral("×") + FormatFixed(image.pixelHeight, 0);
     row[ColumnResolution] = FormatFixed(image.resolution, 0);
     // Made in the window's language, then kept as data like any cell.
     row[ColumnColorDepth] = RowTexts::tr("%1位").arg(FormatFixed(image.colorDepth, 0));
-    row[ColumnUnitPrice] = unitPrice;
-    row[ColumnFolderPath] = folderPath;
-    DeriveUnitSizes(row, settings.lengthUnit);
-    RecomputeAreaAndAmount(row, settings);
     return row;
 }
 

@@ -23,9 +23,17 @@ inline const QString kStartingUnitPrice = QStringLiteral("50.00");
 // the amount decimals. The one place an amount is computed.
 QString AmountCell(double area, double unitPrice, int amountDecimals);
 
-// The cells of a new row for one measured image, numbered `number`. Each cell
-// is computed from the texts of the cells before it, so the area comes from
-// the two-decimal sizes as shown; the amount from the unrounded area.
+// The cells of a new row of one piece of a printed size, numbered `number`,
+// with the pixel size, resolution and colour depth empty, as for a page of a
+// designer's file. Each cell is computed from the texts of the cells before
+// it, so the area comes from the two-decimal sizes as shown; the amount from
+// the unrounded area.
+ResultRow MakeSizedRow(int number, double widthCm, double heightCm, const QString &folderName,
+                       const QString &fileName, const QString &folderPath, const QString &unitPrice,
+                       const Settings &settings);
+
+// The same for one measured image, with its pixel size, resolution and
+// colour depth.
 ResultRow MakeImageRow(int number, const ImageProperties &image, const QString &folderName,
                        const QString &fileName, const QString &folderPath, const QString &unitPrice,
                        const Settings &settings);

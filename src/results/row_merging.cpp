@@ -5,6 +5,8 @@
 
 #include <QHash>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace pixtally {
@@ -28,6 +30,13 @@ size_t qHash(const SizeKey &key, size_t seed = 0)
     return qHashMulti(seed, key.first, key.second, key.folder);
 }
 
+// The integer at the start of a quantity cell, at least 1: a row always
+// stands for one piece or more when it is folded into another.
+unsigned FoldedQuantity(const ResultRow &row)
+{
+    return static_cast<unsigned>(std::max(1, ParseLeadingInt(row[ColumnQuantity])));
+}
+
 SizeKey KeyOf(const ResultRow &row, bool byFolder)
 {
     const QString &width = row[ColumnWidth];
@@ -44,7 +53,7 @@ Totals Merge(ResultTable &table, bool byFolder, const Settings &settings)
     // another: one pass over the rows finds each group in order.
     QHash<SizeKey, int> earliest;
     earliest.reserve(count);
-    std::vector<int> joined(count, 0);
+    std::vector<unsigned> joined(count, 0);
     std::vector<int> lastJoined(count, -1);
     QList<int> folded;
     for (int i = 0; i < count; ++i) {
@@ -55,7 +64,7 @@ Totals Merge(ResultTable &table, bool byFolder, const Settings &settings)
             continue;
         }
         const int survivor = seen - 1;
-        ++joined[survivor];
+        joined[survivor] += FoldedQuantity(table.row(i));
         lastJoined[survivor] = i;
         folded.append(i);
     }
@@ -64,17 +73,16 @@ Totals Merge(ResultTable &table, bool byFolder, const Settings &settings)
         table.rewriteRows(0, count - 1, [&](int position, ResultRow &row) {
             if (joined[position] == 0)
                 return;
-            // Each row folded in adds exactly 1 to the integer at the start of
-            // the quantity; the int wraps as the program's counters always did.
-            const int quantity =
-                static_cast<int>(static_cast<unsigned>(ParseLeadingInt(row[ColumnQuantity])) +
-                                 static_cast<unsigned>(joined[position]));
-            row[ColumnQuantity] = QString::number(quantity);
-            // Area and amount come from the last row folded in, as each fold
-            // overwrites what the one before it wrote.
-            const double area = quantity * ParseNumber(table.row(lastJoined[position])[ColumnArea]);
-            row[ColumnArea] = FormatArea(area, settings.areaDecimals);
-            row[ColumnAmount] = AmountCell(area, ParseNumber(row[ColumnUnitPrice]), settings.amountDecimals);
+            // Each row folded in adds its own quantity to the integer at the
+            // start of the survivor's; the int wraps as the program's counters
+            // always did.
+            const int quantity = static_cast<int>(
+                static_cast<unsigned>(ParseLeadingInt(row[ColumnQuantity])) + joined[position]);
+            // Area and amount come from the piece of the last row folded in, as
+            // each fold overwrites what the one before it wrote.
+            const ResultRow &last = table.row(lastJoined[position]);
+            SetQuantityOfPieces(row, quantity, ParseNumber(last[ColumnArea]) / FoldedQuantity(last),
+                                settings);
         });
         table.deleteRows(folded);
     }
@@ -83,6 +91,19 @@ Totals Merge(ResultTable &table, bool byFolder, const Settings &settings)
 }
 
 } // namespace
+
+void SetQuantityOfPieces(ResultRow &row, int quantity, double pieceArea, const Settings &settings)
+{
+    const double area = quantity * pieceArea;
+    row[ColumnQuantity] = QString::number(quantity);
+    row[ColumnArea] = FormatArea(area, settings.areaDecimals);
+    row[ColumnAmount] = AmountCell(area, ParseNumber(row[ColumnUnitPrice]), settings.amountDecimals);
+}
+
+bool HaveSameSize(const ResultRow &a, const ResultRow &b)
+{
+    return KeyOf(a, false) == KeyOf(b, false);
+}
 
 Totals MergeSameSize(ResultTable &table, const Settings &settings)
 {

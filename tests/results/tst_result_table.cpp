@@ -298,6 +298,20 @@ void ResultTableTest::updateTotals_data()
                             TotalsRow("1", "0", "0", "253"), TotalsRow("1", "0", "0", "254"),
                             TotalsRow("1", "0", "0", "300")}
         << 4 << 2 << true << 254 << QStringList{"5", "0.0000", "0.00"} << QList<int>{0, 1, 2};
+    // A page of a designer's file has a size but no pixels to fall short.
+    const ResultRow page = RowWith({{ColumnNumber, "1"},
+                                    {ColumnWidth, "21.00"},
+                                    {ColumnHeight, "29.70"},
+                                    {ColumnQuantity, "12"},
+                                    {ColumnArea, "0.7485"},
+                                    {ColumnAmount, "37.42"}});
+    ResultRow widthOnly = page;
+    widthOnly[ColumnHeight].clear();
+    ResultRow pixelsWithoutResolution = page;
+    pixelsWithoutResolution[ColumnPixelSize] = QStringLiteral("600×400");
+    QTest::newRow("a size without pixels or resolution is never marked")
+        << QList<ResultRow>{page, widthOnly, pixelsWithoutResolution} << 4 << 2 << true << 254
+        << QStringList{"36", "2.2455", "112.26"} << QList<int>{1, 2};
     QTest::newRow("alert switched off") << QList<ResultRow>{TotalsRow("1", "0", "0", "72"), blank} << 4 << 2
                                         << false << 254 << QStringList{"2", "0.0000", "0.00"} << QList<int>{};
     QTest::newRow("threshold 0 marks nothing") << QList<ResultRow>{blank} << 4 << 2 << true << 0

@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QRandomGenerator>
 #include <QtTest>
+#include <algorithm>
 
 using namespace pixtally;
 using namespace pixtally::test;
@@ -53,9 +54,12 @@ void StepByStepMerge(QList<ResultRow> &rows, bool byFolder, int mj, int je)
             const QString v = rows[i][ColumnHeight];
             const bool folder = !byFolder || rows[i][ColumnFolderPath] == rows[h][ColumnFolderPath];
             if (folder && ((w == W && v == H) || (w == H && v == W))) {
-                const int quantity = ParseLeadingInt(rows[h][ColumnQuantity]) + 1;
+                // The folded row brings its own pieces, at least one.
+                const int pieces = std::max(1, ParseLeadingInt(rows[i][ColumnQuantity]));
+                const int quantity =
+                    int(unsigned(ParseLeadingInt(rows[h][ColumnQuantity])) + unsigned(pieces));
                 rows[h][ColumnQuantity] = QString::asprintf("%d", quantity);
-                const double area = quantity * ParseNumber(rows[i][ColumnArea]);
+                const double area = quantity * (ParseNumber(rows[i][ColumnArea]) / pieces);
                 rows[h][ColumnArea] = FormatArea(area, mj);
                 const double amount = area * ParseNumber(rows[h][ColumnUnitPrice]);
                 rows[h][ColumnAmount] = FormatAmount(amount, je);
@@ -158,11 +162,22 @@ void RowMergingTest::merge_data()
         << QList<QStringList>{{"1", "a", "2", "0.0300", "1.50"},
                               {"2", "b", "1", "0.0150", "?"},
                               {"3", "d", "1", "0.0600", "?"}};
-    QTest::newRow("each folded row adds one, whatever its quantity")
+    QTest::newRow("each folded row adds its own quantity")
         << false
         << QList<ResultRow>{Row("a", "10", "15", "5", "0.0750", "50"),
                             Row("b", "10", "15", "3", "0.0450", "50")}
-        << QList<QStringList>{{"1", "a", "6", "0.2700", "13.50"}};
+        << QList<QStringList>{{"1", "a", "8", "0.1200", "6.00"}};
+    QTest::newRow("a folded quantity below one counts as one")
+        << false
+        << QList<ResultRow>{Row("a", "10", "15", "5", "0.0750", "50"),
+                            Row("b", "10", "15", "0", "0.0150", "50"),
+                            Row("c", "10", "15", "x", "0.0150", "50")}
+        << QList<QStringList>{{"1", "a", "7", "0.1050", "5.25"}};
+    QTest::newRow("area of one piece of the last row folded in")
+        << false
+        << QList<ResultRow>{Row("a", "10", "15", "1", "0.0150", "50"),
+                            Row("b", "10", "15", "4", "0.0800", "50")}
+        << QList<QStringList>{{"1", "a", "5", "0.1000", "5.00"}};
     QTest::newRow("quantity read up to its first non-digit")
         << false
         << QList<ResultRow>{Row("a", "10", "15", "2.9", "0.0435", "50"),
