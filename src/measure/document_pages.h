@@ -18,6 +18,7 @@ enum class DocumentFailure {
     Damaged,    // opened, but its structure gives no size
     NoPages,    // a sound document without a single page
     Unreadable, // cannot be opened: missing, not permitted, or no regular file
+    TimedOut,   // its reader did not finish within the time a file may take
 };
 
 // The pages of a designer's file (PDF, Illustrator, EPS, SVG, CorelDRAW) in

@@ -5,8 +5,8 @@
 
 #include "fuzz_cache_entry.h"
 
-#include "measure/document_fixtures.h"
-#include "measure/pdf_builder.h"
+#include "support/document_fixtures.h"
+#include "support/pdf_builder.h"
 
 #include "common/text_file.h"
 #include "pricing/customer_store.h"

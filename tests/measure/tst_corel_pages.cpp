@@ -1,6 +1,6 @@
-#include "document_fixtures.h"
 #include "measure/corel_pages.h"
 #include "measure/document_reader.h"
+#include "support/document_fixtures.h"
 #include "support/test_support.h"
 
 #include <QFile>

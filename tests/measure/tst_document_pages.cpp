@@ -1,9 +1,9 @@
-#include "document_fixtures.h"
 #include "measure/decimal_text.h"
 #include "measure/document_kind.h"
 #include "measure/document_reader.h"
 #include "measure/image_names.h"
-#include "pdf_builder.h"
+#include "support/document_fixtures.h"
+#include "support/pdf_builder.h"
 #include "support/test_support.h"
 
 #include <QDir>

@@ -1,12 +1,11 @@
-#include "document_fixtures.h"
 #include "measure/byte_source.h"
 #include "measure/document_reader.h"
 #include "measure/pdf_pages.h"
-#include "pdf_builder.h"
+#include "support/document_fixtures.h"
+#include "support/pdf_builder.h"
 #include "support/test_support.h"
 
 #include <QFile>
-#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -251,22 +250,13 @@ void TestPdfPages::encryption()
 {
     QFETCH(QStringList, encrypt);
     QFETCH(DocumentFailure, failure);
-    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
-    if (qpdf.isEmpty())
+    if (QStandardPaths::findExecutable(QStringLiteral("qpdf")).isEmpty())
         QSKIP("the qpdf command (scripts/setup) encrypts the test files");
     const QString plain =
         writeFile(QStringLiteral("plain.pdf"), test::PdfWithPages({kA4, "/MediaBox [0 0 842 1191]"}));
     const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    QProcess process;
-    // Weak (40 and 128-bit) keys need --allow-weak-crypto with newer qpdf.
-    QStringList arguments{QStringLiteral("--encrypt")};
-    arguments << encrypt << QStringLiteral("--");
-    if (encrypt.last() != QLatin1String("256"))
-        arguments.prepend(QStringLiteral("--allow-weak-crypto"));
-    arguments << plain << locked;
-    process.start(qpdf, arguments);
-    QVERIFY(process.waitForFinished());
-    QVERIFY2(process.exitCode() == 0, process.readAllStandardError().constData());
+    const QString error = test::EncryptPdf(plain, locked, encrypt);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
 
     const DocumentPages pages = ReadDocumentPages(locked);
     QCOMPARE(pages.failure, failure);

@@ -1,7 +1,7 @@
-#include "document_fixtures.h"
 #include "measure/byte_source.h"
 #include "measure/document_reader.h"
 #include "measure/svg_pages.h"
+#include "support/document_fixtures.h"
 #include "support/test_support.h"
 
 #include <QStringEncoder>

@@ -1,7 +1,10 @@
-#include "document_fixtures.h"
+#include "support/document_fixtures.h"
 
 #include <QByteArray>
+#include <QProcess>
 #include <QScopedArrayPointer>
+#include <QStandardPaths>
+#include <QtEndian>
 
 #include <zlib.h>
 
@@ -23,6 +26,8 @@ char *toString(DocumentFailure failure)
         return qstrdup("NoPages");
     case DocumentFailure::Unreadable:
         return qstrdup("Unreadable");
+    case DocumentFailure::TimedOut:
+        return qstrdup("TimedOut");
     }
     return qstrdup("?");
 }
@@ -88,6 +93,44 @@ ScopedGermanLocale::ScopedGermanLocale()
 ScopedGermanLocale::~ScopedGermanLocale()
 {
     std::setlocale(LC_ALL, previous_.constData());
+}
+
+QString EncryptPdf(const QString &plain, const QString &locked, const QStringList &encrypt)
+{
+    const QString qpdf = QStandardPaths::findExecutable(QStringLiteral("qpdf"));
+    if (qpdf.isEmpty())
+        return QStringLiteral("the qpdf command (scripts/setup) is not installed");
+    QProcess process;
+    // Weak (40 and 128-bit) keys need --allow-weak-crypto with newer qpdf.
+    QStringList arguments{QStringLiteral("--encrypt")};
+    arguments << encrypt << QStringLiteral("--");
+    if (encrypt.last() != QLatin1String("256"))
+        arguments.prepend(QStringLiteral("--allow-weak-crypto"));
+    arguments << plain << locked;
+    process.start(qpdf, arguments);
+    if (!process.waitForFinished() || process.exitCode() != 0)
+        return QStringLiteral("qpdf: ") + QString::fromLocal8Bit(process.readAllStandardError());
+    return QString();
+}
+
+QByteArray DosEpsWithTiff(const QByteArray &postScript, const QByteArray &tiff)
+{
+    constexpr quint32 kHeaderSize = 30;
+    QByteArray header(kHeaderSize, '\0');
+    const auto put = [&header](int at, quint32 value) {
+        qToLittleEndian<quint32>(value, header.data() + at);
+    };
+    put(0, 0xC6D3D0C5);
+    put(4, kHeaderSize);
+    put(8, quint32(postScript.size()));
+    if (!tiff.isEmpty()) {
+        put(20, kHeaderSize + quint32(postScript.size()));
+        put(24, quint32(tiff.size()));
+    }
+    // No checksum: FFFF.
+    header[28] = '\xFF';
+    header[29] = '\xFF';
+    return header + postScript + tiff;
 }
 
 } // namespace test

@@ -6,6 +6,7 @@
 #include <QList>
 #include <QSizeF>
 #include <QString>
+#include <QStringList>
 
 namespace pixtally {
 
@@ -24,6 +25,15 @@ QString PagesMismatch(const DocumentPages &pages, const QList<QSizeF> &expectedC
 
 // `data` as a gzip file.
 QByteArray Gzip(const QByteArray &data);
+
+// Encrypts the PDF at `plain` into `locked` with the qpdf command:
+// `encrypt` is qpdf's USER OWNER BITS. Empty when done, else why not (the
+// command missing included).
+QString EncryptPdf(const QString &plain, const QString &locked, const QStringList &encrypt);
+
+// A DOS EPS file: the binary header, then `postScript`, then `tiff` as its
+// preview (none when empty).
+QByteArray DosEpsWithTiff(const QByteArray &postScript, const QByteArray &tiff);
 
 // Switches the process to a German locale (decimal comma), as Qt does for
 // an operator's German desktop, until destroyed; active() is false when the
