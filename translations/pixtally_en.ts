@@ -589,6 +589,30 @@ The list could not be kept as the last list. Close anyway? Choose “No” to sa
             <numerusform>The size of %n more files could not be read.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>需要密码</source>
+        <translation>password needed</translation>
+    </message>
+    <message>
+        <source>文件已损坏</source>
+        <translation>damaged</translation>
+    </message>
+    <message>
+        <source>没有页面</source>
+        <translation>no pages</translation>
+    </message>
+    <message>
+        <source>无法打开</source>
+        <translation>cannot be opened</translation>
+    </message>
+    <message>
+        <source>读取超时</source>
+        <translation>timed out</translation>
+    </message>
+    <message>
+        <source>（%1）</source>
+        <translation> (%1)</translation>
+    </message>
 </context>
 <context>
     <name>pixtally::JobKeeper</name>

@@ -95,10 +95,10 @@ int RunPrint(const QByteArrayList &rawArguments, PrintSpooler &spooler)
     if (IsFolder(EncodeFileName(path))) {
         ResultTable table(settings);
         table.applyUnitHeadings();
-        const QStringList unmeasured =
+        const QList<UnmeasuredFile> unmeasured =
             ScanFolderIntoTable(path, scanOptions.recursive(parser), unitPrice, settings, table);
         ReportLowResolutionRows(table, settings);
-        ReportUnmeasuredImages("print", unmeasured);
+        ReportUnmeasuredFiles("print", unmeasured);
         job.list = CopyListFile(table, settings.columnWidths, unitPrice, table.totals());
         // The pictures were scanned just now.
         job.scanTime = QDateTime::currentDateTime();

@@ -52,7 +52,7 @@ int RunScan(const QByteArrayList &rawArguments)
 
     ResultTable table(settings);
     table.applyUnitHeadings();
-    const QStringList unmeasured = ScanFolderIntoTable(
+    const QList<UnmeasuredFile> unmeasured = ScanFolderIntoTable(
         parser.positionalArguments().first(), scanOptions.recursive(parser), unitPrice, settings, table);
 
     // Printed as the time the pictures were scanned: the scan's end.
@@ -67,7 +67,7 @@ int RunScan(const QByteArrayList &rawArguments)
         ReportLowResolutionRows(table, settings);
     if (status == 0 && pdf)
         status = WritePdfOutput("scan", quote, parser.value(output));
-    ReportUnmeasuredImages("scan", unmeasured);
+    ReportUnmeasuredFiles("scan", unmeasured);
     return status;
 }
 

@@ -121,8 +121,8 @@ std::optional<QString> ScanOptions::apply(const QCommandLineParser &parser,
     return std::nullopt;
 }
 
-QStringList ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
-                                const Settings &settings, ResultTable &table)
+QList<UnmeasuredFile> ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
+                                          const Settings &settings, ResultTable &table)
 {
     ProgressBar progressBar;
     ConsolePrompter prompter;
@@ -135,7 +135,7 @@ QStringList ScanFolderIntoTable(const QString &folder, bool recursive, const QSt
     if (scan.startScan(folder, recursive, unitPrice, QString()))
         loop.exec();
     progressBar.finish();
-    return scan.unmeasuredImages();
+    return scan.unmeasuredFiles();
 }
 
 void ReportLowResolutionRows(const ResultTable &table, const Settings &settings)
@@ -148,16 +148,44 @@ void ReportLowResolutionRows(const ResultTable &table, const Settings &settings)
     std::fprintf(stderr, "%d rows below %d pixels per inch\n", marked, settings.lowResolutionThreshold);
 }
 
-void ReportUnmeasuredImages(const char *command, const QStringList &paths)
+namespace {
+
+// Why a file gave no size, on the tool's standard error; empty when unknown.
+const char *FailureWord(DocumentFailure failure)
 {
-    if (paths.isEmpty())
+    switch (failure) {
+    case DocumentFailure::Password:
+        return "password";
+    case DocumentFailure::Damaged:
+        return "damaged";
+    case DocumentFailure::NoPages:
+        return "no pages";
+    case DocumentFailure::Unreadable:
+        return "cannot be opened";
+    case DocumentFailure::TimedOut:
+        return "timed out";
+    case DocumentFailure::None:
+        break;
+    }
+    return "";
+}
+
+} // namespace
+
+void ReportUnmeasuredFiles(const char *command, const QList<UnmeasuredFile> &files)
+{
+    if (files.isEmpty())
         return;
-    std::fprintf(stderr, "pixtally-cli %s: image files that could not be measured (%d):\n", command,
-                 int(paths.size()));
-    for (QString path : paths) {
+    std::fprintf(stderr, "pixtally-cli %s: image and document files that could not be measured (%d):\n",
+                 command, int(files.size()));
+    for (const UnmeasuredFile &file : files) {
+        QString path = file.path;
         path.replace(QLatin1Char('\r'), QLatin1Char(' '));
         path.replace(QLatin1Char('\n'), QLatin1Char(' '));
-        const QByteArray line = path.toUtf8() + '\n';
+        QByteArray line = path.toUtf8();
+        if (const char *word = FailureWord(file.failure); *word != 0)
+            line += QByteArray("\t") + word;
+        line += '\n';
         std::fwrite(line.constData(), 1, size_t(line.size()), stderr);
     }
 }

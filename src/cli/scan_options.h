@@ -1,6 +1,7 @@
 #pragma once
 
 #include "results/result_table.h"
+#include "scan/scan_job.h"
 #include "settings/settings.h"
 
 #include <QCommandLineOption>
@@ -51,17 +52,20 @@ private:
 
 // Scans `folder` as the scan page does into `table`, rows priced with
 // `unitPrice` and sized and merged by `settings`, with a progress bar on standard error when it is a
-// terminal. Returns the files whose names say image but that could not be measured.
-QStringList ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
-                                const Settings &settings, ResultTable &table);
+// terminal. Returns the files whose names say image or designer's file but that could not be
+// measured.
+QList<UnmeasuredFile> ScanFolderIntoTable(const QString &folder, bool recursive, const QString &unitPrice,
+                                          const Settings &settings, ResultTable &table);
 
 // On standard error, when the settings mark rows of low resolution: how
 // many rows are below the threshold.
 void ReportLowResolutionRows(const ResultTable &table, const Settings &settings);
 
 // On standard error, after the output: the files that could not be
-// measured, one path a line, a line break inside a name written as a space,
-// so the operator sees what the quote leaves out.
-void ReportUnmeasuredImages(const char *command, const QStringList &paths);
+// measured, one path a line with a tab and the reason when it is known
+// (password, damaged, no pages, cannot be opened, timed out), a line break
+// inside a name written as a space, so the operator sees what the quote
+// leaves out.
+void ReportUnmeasuredFiles(const char *command, const QList<UnmeasuredFile> &files);
 
 } // namespace pixtally::cli

@@ -37,6 +37,40 @@ QString FolderScan::statusReady()
     return tr("状态：就绪");
 }
 
+QString FolderScan::unmeasuredReason(DocumentFailure failure)
+{
+    switch (failure) {
+    case DocumentFailure::Password:
+        return tr("需要密码");
+    case DocumentFailure::Damaged:
+        return tr("文件已损坏");
+    case DocumentFailure::NoPages:
+        return tr("没有页面");
+    case DocumentFailure::Unreadable:
+        return tr("无法打开");
+    case DocumentFailure::TimedOut:
+        return tr("读取超时");
+    case DocumentFailure::None:
+        break;
+    }
+    return {};
+}
+
+QString FolderScan::unmeasuredFilesText(const QList<UnmeasuredFile> &files)
+{
+    QString text;
+    const qsizetype listed = std::min<qsizetype>(files.size(), kMaxListedUnmeasuredFiles);
+    for (qsizetype i = 0; i < listed; ++i) {
+        const QString reason = unmeasuredReason(files[i].failure);
+        text += QLatin1Char('\n') + files[i].path;
+        if (!reason.isEmpty())
+            text += tr("（%1）").arg(reason);
+    }
+    if (files.size() > listed)
+        text += QStringLiteral("\n…");
+    return text;
+}
+
 bool FolderScan::startScan(const QString &folderText, bool recursive, const QString &priceText,
                            const QString &log)
 {
@@ -62,7 +96,7 @@ bool FolderScan::startScan(const QString &folderText, bool recursive, const QStr
 
     priceText_ = priceText.left(kMaxPriceTextLength);
     rowsAdded_ = 0;
-    unmeasuredImages_.clear();
+    unmeasuredFiles_.clear();
     cancelled_ = false;
     running_ = true;
 
@@ -98,15 +132,17 @@ void FolderScan::addBatch(const QList<ScannedImage> &images)
 void FolderScan::finishScan(const ScanJobOutcome &outcome)
 {
     const bool stopped = cancelled_;
-    unmeasuredImages_ = outcome.unmeasuredImages;
+    unmeasuredFiles_ = outcome.unmeasuredFiles;
     log_ += QLatin1Char('\n');
     log_ += stopped ? tr("共%n个文件，扫描完毕。（已停止）", nullptr, rowsAdded_)
                     : tr("共%n个文件，扫描完毕。", nullptr, rowsAdded_);
-    // Images that are damaged or of a kind no reader takes would otherwise
-    // go missing from the quote without a word.
-    if (!unmeasuredImages_.isEmpty()) {
+    // Files that are damaged, locked or of a kind no reader takes would
+    // otherwise go missing from the quote without a word; the operator needs
+    // their names to ask the customer for them again.
+    if (!unmeasuredFiles_.isEmpty()) {
         log_ += QLatin1Char('\n');
-        log_ += tr("另有%n个文件无法读取尺寸。", nullptr, int(unmeasuredImages_.size()));
+        log_ += tr("另有%n个文件无法读取尺寸。", nullptr, int(unmeasuredFiles_.size()));
+        log_ += unmeasuredFilesText(unmeasuredFiles_);
     }
     log_ += QStringLiteral("\n\n");
     Q_EMIT logChanged(log_);

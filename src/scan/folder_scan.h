@@ -38,9 +38,17 @@ public:
     void cancel();
     bool isRunning() const { return running_; }
     int rowsAdded() const { return rowsAdded_; }
-    // The files of the last scan whose names say image but that could not be
-    // measured (see ScanJobOutcome); the log counts them.
-    const QStringList &unmeasuredImages() const { return unmeasuredImages_; }
+    // The files of the last scan whose names say image or designer's file
+    // but that could not be measured (see ScanJobOutcome); the log counts
+    // them and lists the first kMaxListedUnmeasuredFiles.
+    const QList<UnmeasuredFile> &unmeasuredFiles() const { return unmeasuredFiles_; }
+    static constexpr qsizetype kMaxListedUnmeasuredFiles = 20;
+
+    // Why a file gave no size, as the log says it; empty when unknown.
+    static QString unmeasuredReason(DocumentFailure failure);
+    // The log's lines of unmeasured files: each on a line of its own with its
+    // reason, the first kMaxListedUnmeasuredFiles, then "…" when there are more.
+    static QString unmeasuredFilesText(const QList<UnmeasuredFile> &files);
 
     static QString statusScanning();
     static QString statusReady();
@@ -70,7 +78,7 @@ private:
     QString log_;
     QString priceText_;
     int rowsAdded_ = 0;
-    QStringList unmeasuredImages_;
+    QList<UnmeasuredFile> unmeasuredFiles_;
 };
 
 } // namespace pixtally

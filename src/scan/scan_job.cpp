@@ -4,6 +4,7 @@
 #include "common/file_names.h"
 #include "common/folder_walk.h"
 #include "common/worker_priority.h"
+#include "measure/document_readers.h"
 #include "measure/image_names.h"
 
 #include <QDir>
@@ -28,7 +29,7 @@ struct MeasuredChunk
 {
     int filesMeasured = 0;
     QList<ScannedImage> images;
-    QStringList unmeasuredImages;
+    QList<UnmeasuredFile> unmeasuredFiles;
 };
 
 MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
@@ -38,15 +39,12 @@ MeasuredChunk MeasureChunk(const QList<PendingFile> &files)
     measured.filesMeasured = int(files.size());
     measured.images.reserve(files.size());
     for (const PendingFile &file : files) {
-        ScannedImage image;
-        if (ReadImageProperties(file.nativePath, image.properties)) {
-            image.folderName = file.folderName;
-            image.fileName = file.fileName;
-            image.folderPath = file.folderPath;
-            measured.images.append(std::move(image));
-        } else if (HasImageExtension(file.fileName)) {
-            measured.unmeasuredImages.append(JoinPath(file.folderPath, file.fileName));
-        }
+        FileMeasurement result =
+            MeasureFile(file.nativePath, file.folderName, file.fileName, file.folderPath);
+        if (result.measured)
+            measured.images.append(std::move(*result.measured));
+        else if (result.unmeasured)
+            measured.unmeasuredFiles.append(std::move(*result.unmeasured));
     }
     return measured;
 }
@@ -107,7 +105,7 @@ private:
             return;
         progress_.filesMeasured += measured.filesMeasured;
         outcome_.imagesDelivered += int(measured.images.size());
-        outcome_.unmeasuredImages += measured.unmeasuredImages;
+        outcome_.unmeasuredFiles += measured.unmeasuredFiles;
         if (!measured.images.isEmpty() && sink_.images)
             sink_.images(std::move(measured.images));
         if (sink_.progress)
@@ -177,6 +175,27 @@ QString RowFolderPath(const QString &folderText)
 
 } // namespace
 
+FileMeasurement MeasureFile(const QByteArray &nativePath, const QString &folderName, const QString &fileName,
+                            const QString &folderPath)
+{
+    FileMeasurement result;
+    ScannedImage file{folderName, fileName, folderPath, {}, {}};
+    if (IsDocumentFileName(fileName)) {
+        DocumentPages document = MeasureDocument(DecodeFileName(nativePath));
+        if (document.failure != DocumentFailure::None) {
+            result.unmeasured = UnmeasuredFile{JoinPath(folderPath, fileName), document.failure};
+            return result;
+        }
+        file.pages = std::move(document.pages);
+        result.measured = std::move(file);
+    } else if (ReadImageProperties(nativePath, file.properties)) {
+        result.measured = std::move(file);
+    } else if (HasImageExtension(fileName)) {
+        result.unmeasured = UnmeasuredFile{JoinPath(folderPath, fileName), DocumentFailure::None};
+    }
+    return result;
+}
+
 QString ScanRootPrefix(const QString &folderText)
 {
     const qsizetype slash = folderText.lastIndexOf(QLatin1Char('/'));
@@ -204,8 +223,8 @@ ScanJobOutcome RunScanJob(const ScanJobRequest &request, QThreadPool &measurePoo
     measurer.finish();
     ScanJobOutcome outcome = measurer.outcome();
     qCDebug(lcScan) << "scan" << (cancelled ? "stopped:" : "finished:") << request.folder
-                    << outcome.imagesDelivered << "images measured," << outcome.unmeasuredImages.size()
-                    << "images not measured";
+                    << outcome.imagesDelivered << "images measured," << outcome.unmeasuredFiles.size()
+                    << "files not measured";
     return outcome;
 }
 

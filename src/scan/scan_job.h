@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/document_pages.h"
 #include "measure/image_properties.h"
 
 #include <QList>
@@ -8,19 +9,49 @@
 
 #include <atomic>
 #include <functional>
+#include <optional>
+#include <vector>
 
 class QThreadPool;
 
 namespace pixtally {
 
-// One measured image, with the texts its row needs.
+// One measured file, with the texts its rows need: an image with its
+// properties, or a designer's file with its pages (the properties then stay
+// empty).
 struct ScannedImage
 {
     QString folderName; // the folder as typed, with the scan root prefix removed
     QString fileName;
     QString folderPath;
     ImageProperties properties;
+    std::vector<DocumentPage> pages; // empty for an image
+
+    bool isDocument() const { return !pages.empty(); }
 };
+
+// A file whose name says image or designer's file that gave no size, and
+// why when that is known (None for an image that is damaged or of a kind no
+// reader takes).
+struct UnmeasuredFile
+{
+    QString path;
+    DocumentFailure failure = DocumentFailure::None;
+
+    friend bool operator==(const UnmeasuredFile &, const UnmeasuredFile &) = default;
+};
+
+// Measures one file: an image by its header, a designer's file (by its name)
+// by its pages, read by a reader process. `unmeasured` is set when the name
+// says image or designer's file and no size came of it; other files give
+// neither.
+struct FileMeasurement
+{
+    std::optional<ScannedImage> measured;
+    std::optional<UnmeasuredFile> unmeasured;
+};
+FileMeasurement MeasureFile(const QByteArray &nativePath, const QString &folderName, const QString &fileName,
+                            const QString &folderPath);
 
 // Counts a running scan reports; each is a running total.
 struct ScanProgress
@@ -60,10 +91,10 @@ QString FolderNameText(const QString &folderPath, const QString &rootPrefix);
 struct ScanJobOutcome
 {
     int imagesDelivered = 0;
-    // The paths of the files whose names say image (HasImageExtension) that
-    // could not be measured, in enumeration order: damaged or unsupported
-    // files the operator would otherwise miss. Other files stay unreported.
-    QStringList unmeasuredImages;
+    // The files whose names say image or designer's file that could not be
+    // measured, in enumeration order: damaged, locked or unsupported files
+    // the operator would otherwise miss. Other files stay unreported.
+    QList<UnmeasuredFile> unmeasuredFiles;
 };
 
 // Walks the folder (depth first; a sub-folder's images come where its name

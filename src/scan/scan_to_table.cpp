@@ -1,5 +1,6 @@
 #include "scan/scan_to_table.h"
 
+#include "results/document_rows.h"
 #include "results/result_table.h"
 #include "results/row_arithmetic.h"
 #include "results/row_merging.h"
@@ -12,10 +13,18 @@ void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, 
 {
     std::vector<ResultRow> rows;
     rows.reserve(size_t(images.size()));
-    int number = table.rowCount();
-    for (const ScannedImage &image : images)
-        rows.push_back(MakeImageRow(++number, image.properties, image.folderName, image.fileName,
-                                    image.folderPath, priceText, settings));
+    const int before = table.rowCount();
+    for (const ScannedImage &image : images) {
+        const int number = before + int(rows.size()) + 1;
+        if (!image.isDocument()) {
+            rows.push_back(MakeImageRow(number, image.properties, image.folderName, image.fileName,
+                                        image.folderPath, priceText, settings));
+            continue;
+        }
+        for (ResultRow &row : MakeDocumentRows(number, image.pages, image.folderName, image.fileName,
+                                               image.folderPath, priceText, settings))
+            rows.push_back(std::move(row));
+    }
     table.appendRows(std::move(rows));
 }
 

@@ -8,7 +8,8 @@ namespace pixtally {
 class FolderScan;
 class ResultTable;
 
-// Appends one row per scanned image, numbered after the rows already there,
+// Appends one row per scanned image (and per printed size of a designer's
+// file's pages), numbered after the rows already there,
 // priced with `priceText` and sized in the settings' unit and decimals, in
 // one step for the whole batch.
 void AppendScannedImages(ResultTable &table, const QList<ScannedImage> &images, const QString &priceText,

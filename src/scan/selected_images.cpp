@@ -21,11 +21,10 @@ QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringLi
     const QString folderName = LastPathComponent(folder);
     const std::function<std::optional<ScannedImage>(const QString &)> measure =
         [&](const QString &name) -> std::optional<ScannedImage> {
-        ScannedImage image{folderName, name, folder, {}};
         const QByteArray path = EncodeFileName(JoinPath(folder, name));
-        if (!IsRegularFile(path) || !ReadImageProperties(path, image.properties))
+        if (!IsRegularFile(path))
             return std::nullopt;
-        return image;
+        return MeasureFile(path, folderName, name, folder).measured;
     };
     // blockingMapped keeps the order of the names.
     const QList<std::optional<ScannedImage>> measured = QtConcurrent::blockingMapped(names, measure);

@@ -16,8 +16,8 @@ class ResultTable;
 QString LastPathComponent(const QString &folder);
 
 // Measures the named files of `folder` in the given order, several at a time
-// (each waits on its own reads). Files that are no measurable
-// image are left out. Safe to run off the user-interface thread.
+// (each waits on its own reads), images and designers' files alike. Files
+// that give no size are left out. Safe to run off the user-interface thread.
 QList<ScannedImage> MeasureSelectedImages(const QString &folder, const QStringList &names);
 
 // Appends a row for each measured image, priced with `priceText`, then ends

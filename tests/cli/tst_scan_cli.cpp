@@ -231,7 +231,8 @@ void ScanCliTest::table_data()
                                  RowLine(1, good, "25.40", "16.93", "1", "0.0430", p, "2.15") +
                                  TotalsLine("1", "0.0430", "2.15");
     const auto unmeasured = [](const QStringList &paths) {
-        return QStringLiteral("pixtally-cli scan: image files that could not be measured (%1):\n%2\n")
+        return QStringLiteral(
+                   "pixtally-cli scan: image and document files that could not be measured (%1):\n%2\n")
             .arg(paths.size())
             .arg(paths.join(QLatin1Char('\n')))
             .toUtf8();

@@ -9,6 +9,7 @@
 #include "scan/scan_to_table.h"
 #include "support/image_fixtures.h"
 #include "support/native_names.h"
+#include "support/pdf_builder.h"
 #include "support/special_entries.h"
 #include "support/test_support.h"
 
@@ -39,12 +40,27 @@ QString OpeningLine(const QString &folder)
     return QStringLiteral("正在扫描文件夹：%1，请稍候...\n").arg(folder);
 }
 
-QString ClosingLine(int files, bool stopped = false, int unmeasured = 0)
+// The log's closing lines; `unmeasured` are the lines listing the files that
+// gave no size, each a path with its reason.
+QString ClosingLine(int files, bool stopped = false, const QStringList &unmeasured = {})
 {
+    QString listed;
+    for (const QString &line : unmeasured)
+        listed += QLatin1Char('\n') + line;
     return QStringLiteral("\n共%1个文件，扫描完毕。%2%3\n\n")
         .arg(files)
         .arg(stopped ? QStringLiteral("（已停止）") : QString())
-        .arg(unmeasured > 0 ? QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasured) : QString());
+        .arg(unmeasured.isEmpty()
+                 ? QString()
+                 : QStringLiteral("\n另有%1个文件无法读取尺寸。").arg(unmeasured.size()) + listed);
+}
+
+QStringList Paths(const QList<UnmeasuredFile> &files)
+{
+    QStringList paths;
+    for (const UnmeasuredFile &file : files)
+        paths << file.path;
+    return paths;
 }
 
 QString Image(const QString &path)
@@ -230,6 +246,7 @@ private Q_SLOTS:
     void unmeasuredImagesAreCounted_data();
     void unmeasuredImagesAreCounted();
     void unmeasuredImagesInWalkOrder();
+    void documentsBecomeRowsBySize();
     void namesThatAreNotUtf8();
     void savedListReachesFilesWithGbkNames();
     void relativeFolderInsideGbkFolder();
@@ -356,20 +373,21 @@ void FolderScanTest::logAndStatus_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<int>("files");
-    QTest::addColumn<int>("unmeasured");
+    QTest::addColumn<QStringList>("unmeasured");
 
-    QTest::newRow("two images") << "<base>/photos/order1" << 2 << 0;
+    QTest::newRow("two images") << "<base>/photos/order1" << 2 << QStringList();
     // notes.txt and broken.jpg: only the one named as an image is reported.
-    QTest::newRow("no images") << "<base>/plain" << 0 << 1;
-    QTest::newRow("missing folder") << "<base>/missing" << 0 << 0;
+    QTest::newRow("no images") << "<base>/plain" << 0 << QStringList{"<base>/plain/broken.jpg"};
+    QTest::newRow("missing folder") << "<base>/missing" << 0 << QStringList();
 }
 
 void FolderScanTest::logAndStatus()
 {
     QFETCH(QString, folder);
     QFETCH(int, files);
-    QFETCH(int, unmeasured);
+    QFETCH(QStringList, unmeasured);
     folder = Expand(folder, tree_.path());
+    unmeasured.replaceInStrings(QStringLiteral("<base>"), tree_.path());
 
     ScanRig rig;
     const QString earlier = OpeningLine(QStringLiteral("/elsewhere")) + ClosingLine(3);
@@ -420,11 +438,43 @@ void FolderScanTest::unmeasuredImagesAreCounted()
 
     ScanRig rig;
     QVERIFY(rig.run(dir.path(), false));
-    QCOMPARE(rig.log, OpeningLine(dir.path()) + ClosingLine(files, false, reported ? 1 : 0));
-    QCOMPARE(rig.scan->unmeasuredImages(), reported ? QStringList{dir.filePath(name)} : QStringList());
+    const QStringList unmeasured = reported ? QStringList{dir.filePath(name)} : QStringList();
+    QCOMPARE(rig.log, OpeningLine(dir.path()) + ClosingLine(files, false, unmeasured));
+    QCOMPARE(Paths(rig.scan->unmeasuredFiles()), unmeasured);
     // The totals count what was measured, and nothing else.
     QCOMPARE(rig.table.rowCount(), files);
     QCOMPARE(rig.table.totals().files, QString::number(files));
+}
+
+// A scan measures designers' files by their pages: an A3 cover and eight A4
+// pages are two rows; a damaged one and one locked by a password are listed
+// in the log with their reasons.
+void FolderScanTest::documentsBecomeRowsBySize()
+{
+    QTemporaryDir dir;
+    const QByteArray a4("/MediaBox [0 0 595.276 841.89]");
+    const QByteArray a3("/MediaBox [0 0 841.89 1190.55]");
+    QList<QByteArray> pages(9, a4);
+    pages[0] = a3;
+    WriteBytes(dir.filePath("a_brochure.pdf"), test::PdfWithPages(pages));
+    WriteBytes(dir.filePath("b_broken.pdf"), "%PDF-1.4\nnothing else");
+    Image(dir.filePath("c_photo.jpg"));
+
+    ScanRig rig;
+    QVERIFY(rig.run(dir.path(), false));
+    QCOMPARE(rig.table.rowCount(), 3);
+    const auto shown = [&](int row) {
+        return QStringList{rig.table.cell(row, ColumnFileName),  rig.table.cell(row, ColumnWidth),
+                           rig.table.cell(row, ColumnHeight),    rig.table.cell(row, ColumnQuantity),
+                           rig.table.cell(row, ColumnPixelSize), rig.table.cell(row, ColumnResolution)};
+    };
+    QCOMPARE(shown(0), (QStringList{"a_brochure.pdf", "29.70", "42.00", "1", "", ""}));
+    QCOMPARE(shown(1), (QStringList{"a_brochure.pdf", "21.00", "29.70", "8", "", ""}));
+    QCOMPARE(rig.table.cell(2, ColumnFileName), QStringLiteral("c_photo.jpg"));
+    QCOMPARE(rig.table.totals().files, QStringLiteral("10"));
+    const QString broken = dir.filePath("b_broken.pdf");
+    QCOMPARE(rig.scan->unmeasuredFiles(), (QList<UnmeasuredFile>{{broken, DocumentFailure::Damaged}}));
+    QCOMPARE(rig.log, OpeningLine(dir.path()) + ClosingLine(2, false, {broken + "（文件已损坏）"}));
 }
 
 void FolderScanTest::unmeasuredImagesInWalkOrder()
@@ -440,15 +490,16 @@ void FolderScanTest::unmeasuredImagesInWalkOrder()
     ScanRig rig;
     QVERIFY(rig.run(base, true));
     const QStringList expected{base + "/b.png", base + "/sub/c.webp", base + "/z.gif"};
-    QCOMPARE(rig.scan->unmeasuredImages(), expected);
-    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, 3));
+    QCOMPARE(Paths(rig.scan->unmeasuredFiles()), expected);
+    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, expected));
 
     // Without sub-folders the sub-folder's file is not met at all; the next
     // scan reports only what it met itself.
     rig.log.clear();
     QVERIFY(rig.run(base, false));
-    QCOMPARE(rig.scan->unmeasuredImages(), (QStringList{base + "/b.png", base + "/z.gif"}));
-    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, 2));
+    const QStringList met{base + "/b.png", base + "/z.gif"};
+    QCOMPARE(Paths(rig.scan->unmeasuredFiles()), met);
+    QCOMPARE(rig.log, OpeningLine(base) + ClosingLine(1, false, met));
 }
 
 namespace {
@@ -486,7 +537,7 @@ void FolderScanTest::namesThatAreNotUtf8()
     }
     const QString rootName = QFileInfo(tree.root).fileName();
     QVERIFY(rig.column(ColumnFolderName).contains(rootName + QStringLiteral("/订单")));
-    QVERIFY(rig.scan->unmeasuredImages().isEmpty());
+    QVERIFY(rig.scan->unmeasuredFiles().isEmpty());
 }
 
 void FolderScanTest::savedListReachesFilesWithGbkNames()

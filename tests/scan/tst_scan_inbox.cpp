@@ -28,7 +28,7 @@ struct Received
     int progressCount = 0;
     int closedCount = 0;
     bool somethingAfterClosed = false;
-    QStringList unmeasured; // as closed() told
+    QList<UnmeasuredFile> unmeasured; // as closed() told
 
     explicit Received(ScanInbox &inbox)
     {
@@ -46,7 +46,7 @@ struct Received
         });
         QObject::connect(&inbox, &ScanInbox::closed, [this](const ScanJobOutcome &outcome) {
             ++closedCount;
-            unmeasured = outcome.unmeasuredImages;
+            unmeasured = outcome.unmeasuredFiles;
         });
     }
 };
@@ -80,7 +80,8 @@ void ScanInboxTest::burstFromAnotherThread()
             inbox.putProgress(progress);
         }
         ScanJobOutcome outcome;
-        outcome.unmeasuredImages = {QStringLiteral("/photos/damaged.jpg")};
+        outcome.unmeasuredFiles = {
+            UnmeasuredFile{QStringLiteral("/photos/locked.pdf"), DocumentFailure::Password}};
         inbox.close(outcome);
     });
     producer->start();
@@ -96,7 +97,8 @@ void ScanInboxTest::burstFromAnotherThread()
     QVERIFY(received.progressCount >= 1);
     QCOMPARE(received.progressBehindRows, 0);
     QCOMPARE(received.closedCount, 1);
-    QCOMPARE(received.unmeasured, QStringList{QStringLiteral("/photos/damaged.jpg")});
+    QCOMPARE(received.unmeasured,
+             (QList<UnmeasuredFile>{{QStringLiteral("/photos/locked.pdf"), DocumentFailure::Password}}));
     QVERIFY(!received.somethingAfterClosed);
 }
 
