@@ -1,6 +1,9 @@
 #include "cli/measure_command.h"
 
+#include "common/file_names.h"
 #include "common/numbers.h"
+#include "measure/document_readers.h"
+#include "measure/image_names.h"
 #include "measure/image_properties.h"
 
 #include <QThread>
@@ -15,20 +18,48 @@ namespace pixtally::cli {
 
 namespace {
 
-// One output line: the path exactly as given, whatever its bytes, then the
-// verdict and the seven values. Devices, sockets and pipes are "no" without
-// being opened.
+QByteArray Number(double value)
+{
+    return FormatRoundTrip(value).toLatin1();
+}
+
+// A designer's file, measured by a reader process: one line per page, its
+// size and area, the four pixel fields empty (a page has no pixels), then
+// "page N".
+QByteArray DocumentLines(const QByteArray &argument, const QString &path)
+{
+    const DocumentPages pages = MeasureDocument(path);
+    if (pages.failure != DocumentFailure::None)
+        return argument + "\tno\n";
+    QByteArray lines;
+    int number = 0;
+    for (const DocumentPage &page : pages.pages) {
+        lines += argument + "\tok\t" + Number(page.widthCm) + '\t' + Number(page.heightCm) + '\t' +
+                 Number(page.widthCm * page.heightCm / 10000) + "\t\t\t\t\tpage " +
+                 QByteArray::number(++number) + '\n';
+    }
+    return lines;
+}
+
+// The output lines of one file: the path exactly as given, whatever its
+// bytes, then the verdict and the seven values. Devices, sockets and pipes
+// are "no" without being opened.
 QByteArray MeasureLine(const QByteArray &argument)
 {
+    // The argument's bytes are the file's name on disk, whatever they encode.
+    if (!IsRegularFile(argument))
+        return argument + "\tno\n";
+    const QString path = DecodeFileName(argument);
+    if (IsDocumentFileName(path))
+        return DocumentLines(argument, path);
     QByteArray line = argument;
     ImageProperties p;
-    // The argument's bytes are the file's name on disk, whatever they encode.
-    if (IsRegularFile(argument) && ReadImageProperties(argument, p)) {
+    if (ReadImageProperties(argument, p)) {
         line += "\tok";
         for (double value :
              {p.widthCm, p.heightCm, p.areaM2, p.pixelHeight, p.pixelWidth, p.resolution, p.colorDepth}) {
             line += '\t';
-            line += FormatRoundTrip(value).toLatin1();
+            line += Number(value);
         }
     } else {
         line += "\tno";
@@ -68,8 +99,13 @@ const CliCommand kMeasureCommand{
     "printed width (cm), printed height (cm), area (m\xC2\xB2), pixel height, pixel\n"
     "width, vertical resolution (pixels per inch; for a JPEG whose JFIF density\n"
     "is in dots per centimetre, that number) and colour depth (bits per pixel).\n"
-    "Numbers are written with up to 17 significant digits, so they read back\n"
-    "exactly. A missing file is \"no\". Exit status 0 when every file was examined.",
+    "A designer's file (named .pdf, .ai, .eps, .svg, .svgz, .cdr or .cmx) gets\n"
+    "one line per page: \"ok\", the page's printed width, height and area, the\n"
+    "four pixel fields empty, then a tab and \"page N\" (N from 1); \"no\" when\n"
+    "its pages cannot be measured (damaged, locked by a password, or taking its\n"
+    "reader longer than 10 seconds). Numbers are written with up to 17\n"
+    "significant digits, so they read back exactly. A missing file is \"no\".\n"
+    "Exit status 0 when every file was examined.",
     &RunMeasure,
 };
 

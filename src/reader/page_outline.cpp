@@ -9,10 +9,13 @@ namespace pixtally::reader {
 QImage DrawPageOutline(const DocumentPage &page, const QSize &box)
 {
     QImage image(FitPage(QSizeF(page.widthCm, page.heightCm), box), QImage::Format_RGB32);
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    painter.setPen(QColor(160, 160, 160));
-    painter.drawRect(0, 0, image.width() - 1, image.height() - 1);
+    // The border is what is left of grey around the white; a page one or
+    // two pixels across is all border.
+    image.fill(QColor(160, 160, 160));
+    if (image.width() > 2 && image.height() > 2) {
+        QPainter painter(&image);
+        painter.fillRect(1, 1, image.width() - 2, image.height() - 2, Qt::white);
+    }
     return image;
 }
 

@@ -1,6 +1,7 @@
 #include "support/cli_run.h"
 #include "support/image_fixtures.h"
 #include "support/native_names.h"
+#include "support/pdf_builder.h"
 #include "support/special_entries.h"
 #include "support/test_support.h"
 
@@ -12,6 +13,7 @@
 #include <sys/stat.h>
 
 using namespace pixtally::test;
+using QByteArrayList = QList<QByteArray>;
 
 class TestMeasureCli : public QObject
 {
@@ -22,6 +24,10 @@ private Q_SLOTS:
     void measurePrintsOneLinePerFile();
     void measuresPhotoshopAndHeif();
     void damagedFilesLeaveNoMessages();
+    void documentsGiveOneLinePerPage_data();
+    void documentsGiveOneLinePerPage();
+    void readerBesideTheTool();
+    void readerThatCannotStart();
     void onlyRegularFilesAreOpened();
     void namesThatAreNotUtf8();
     void usage_data();
@@ -95,12 +101,122 @@ void TestMeasureCli::measuresPhotoshopAndHeif()
 void TestMeasureCli::damagedFilesLeaveNoMessages()
 {
     // Qt's icon plugin warns about the first; drawing the second needs
-    // fonts a command-line tool does not have.
+    // fonts a command-line tool does not have, but measuring it as a
+    // document reads its size only.
     const QString icns = QStringLiteral(PIXTALLY_TEST_DATA_DIR "/icns-bad-entry-warns.icns");
     const QString svg = QStringLiteral(PIXTALLY_TEST_DATA_DIR "/svg-with-text-aborts.svg");
     const Run run = RunCli({QStringLiteral("measure"), icns, svg});
     QCOMPARE(run.exitCode, 0);
-    QCOMPARE(run.out, icns.toUtf8() + "\tno\n" + svg.toUtf8() + "\tno\n");
+    QCOMPARE(run.out,
+             icns.toUtf8() + "\tno\n" + svg.toUtf8() +
+                 "\tok\t5.291666666666667\t2.6458333333333335\t0.0014000868055555557\t\t\t\t\tpage 1\n");
+    QCOMPARE(run.err, QByteArray());
+}
+
+namespace {
+
+// A PDF whose pages have these media boxes (points).
+QByteArray PdfOfPages(const QList<QByteArray> &boxes)
+{
+    QList<QByteArray> pages;
+    for (const QByteArray &box : boxes)
+        pages.append("/MediaBox [" + box + "]");
+    return PdfWithPages(pages);
+}
+
+} // namespace
+
+void TestMeasureCli::documentsGiveOneLinePerPage_data()
+{
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QByteArrayList>("files");
+    QTest::addColumn<QByteArrayList>("expected"); // the lines after each path, in order
+
+    const QByteArray a4 = "\tok\t21\t29.703888888888887\t0.062378166666666665\t\t\t\t\tpage ";
+    QTest::newRow("PDF of three pages")
+        << QStringList{"报价 终稿.pdf"}
+        << QByteArrayList{PdfOfPages({"0 0 595.2755905511812 842", "0 0 595.2755905511812 842", "0 0 72 36"})}
+        << QByteArrayList{a4 + "1", a4 + "2", "\tok\t2.54\t1.27\t0.00032257999999999999\t\t\t\t\tpage 3"};
+    QTest::newRow("Illustrator, any case")
+        << QStringList{"LOGO.AI"} << QByteArrayList{PdfOfPages({"0 0 720 360"})}
+        << QByteArrayList{"\tok\t25.399999999999999\t12.699999999999999\t0."
+                          "032257999999999995\t\t\t\t\tpage 1"};
+    QTest::newRow("SVG")
+        << QStringList{"a.svg"}
+        << QByteArrayList{"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"30cm\" height=\"2cm\"/>"}
+        << QByteArrayList{"\tok\t30\t2\t0.0060000000000000001\t\t\t\t\tpage 1"};
+    QTest::newRow("EPS")
+        << QStringList{"a.eps"}
+        << QByteArrayList{"%!PS-Adobe-3.0 EPSF-3.0\n%%BoundingBox: 0 0 144 72\n%%EndComments\n"}
+        << QByteArrayList{"\tok\t5.0800000000000001\t2.54\t0.00129032\t\t\t\t\tpage 1"};
+    QTest::newRow("damaged PDF") << QStringList{"cut.pdf"}
+                                 << QByteArrayList{PdfOfPages({"0 0 720 360"}).left(60)}
+                                 << QByteArrayList{"\tno"};
+    QTest::newRow("PDF without pages")
+        << QStringList{"empty.pdf"} << QByteArrayList{PdfOfPages({})} << QByteArrayList{"\tno"};
+    // Images and documents keep the order given.
+    QTest::newRow("among images")
+        << QStringList{"a.svg", "photo.bmp", "b.svg"}
+        << QByteArrayList{"<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"1in\" height=\"1in\"/>",
+                          BmpBytes(BmpFixture()), "<svg/>"}
+        << QByteArrayList{"\tok\t2.54\t2.54\t0.00064515999999999998\t\t\t\t\tpage 1", "\tok\t", "\tno"};
+}
+
+void TestMeasureCli::documentsGiveOneLinePerPage()
+{
+    QFETCH(QStringList, names);
+    QFETCH(QByteArrayList, files);
+    QFETCH(QByteArrayList, expected);
+    QTemporaryDir dir;
+    QStringList arguments{QStringLiteral("measure")};
+    for (qsizetype i = 0; i < names.size(); ++i)
+        arguments << WriteBytes(dir.filePath(names[i]), files[i]);
+
+    const Run run = RunCli(arguments);
+    QCOMPARE(run.exitCode, 0);
+    QCOMPARE(run.err, QByteArray());
+    QList<QByteArray> lines = run.out.split('\n');
+    QCOMPARE(lines.takeLast(), QByteArray());
+    QCOMPARE(lines.size(), expected.size());
+    // Each file's lines start with its path; a page count follows the
+    // files in order.
+    qsizetype file = 0;
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        while (file + 1 < names.size() && !lines[i].startsWith(arguments[file + 1].toUtf8() + '\t'))
+            ++file;
+        const QByteArray path = arguments[file + 1].toUtf8();
+        QVERIFY2(lines[i].startsWith(path + '\t'), lines[i].constData());
+        const QByteArray rest = lines[i].mid(path.size());
+        // An image's line goes on with its sizes.
+        const bool matches = expected[i].endsWith('\t') ? rest.startsWith(expected[i]) : rest == expected[i];
+        QVERIFY2(matches, lines[i].constData());
+    }
+}
+
+void TestMeasureCli::readerBesideTheTool()
+{
+    // Without PIXTALLY_READER the tool starts the reader from its own folder.
+    QTemporaryDir dir;
+    const QString pdf = WriteBytes(dir.filePath(QStringLiteral("a.pdf")), PdfOfPages({"0 0 72 72"}));
+    const QByteArray chosen = qgetenv("PIXTALLY_READER");
+    qunsetenv("PIXTALLY_READER");
+    const Run run = RunCli({QStringLiteral("measure"), pdf});
+    qputenv("PIXTALLY_READER", chosen);
+    QCOMPARE(run.out, pdf.toUtf8() + "\tok\t2.54\t2.54\t0.00064515999999999998\t\t\t\t\tpage 1\n");
+}
+
+void TestMeasureCli::readerThatCannotStart()
+{
+    // Every document is "no"; the images are measured all the same.
+    QTemporaryDir dir;
+    const QString pdf = WriteBytes(dir.filePath(QStringLiteral("a.pdf")), PdfOfPages({"0 0 72 72"}));
+    const QString bmp = WriteBytes(dir.filePath(QStringLiteral("b.bmp")), BmpBytes(BmpFixture()));
+    const QByteArray chosen = qgetenv("PIXTALLY_READER");
+    qputenv("PIXTALLY_READER", QFile::encodeName(dir.filePath(QStringLiteral("no-reader"))));
+    const Run run = RunCli({QStringLiteral("measure"), pdf, bmp});
+    qputenv("PIXTALLY_READER", chosen);
+    QCOMPARE(run.exitCode, 0);
+    QVERIFY2(run.out.startsWith(pdf.toUtf8() + "\tno\n" + bmp.toUtf8() + "\tok\t"), run.out.constData());
     QCOMPARE(run.err, QByteArray());
 }
 

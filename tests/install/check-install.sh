@@ -43,13 +43,24 @@ while read -r path; do
   esac
 done < <(sed -n 's/^-- \(Installing\|Up-to-date\): //p' "$stage/install.log")
 
-# The three programs, runnable.
-for program in pixtally pixtally-cli pixtally-shellbind; do
+# The four programs, runnable.
+for program in pixtally pixtally-cli pixtally-shellbind pixtally-reader; do
   [ -x "$prefix/bin/$program" ] || fail "bin/$program is missing or not executable"
 done
 if ! "$prefix/bin/pixtally-cli" --help >"$stage/help.txt" 2>&1; then
   fail "the installed pixtally-cli --help failed: $(cat "$stage/help.txt")"
 fi
+# The command-line tool finds the reader installed beside it: a PDF's page
+# is measured.
+printf '%s\n' '%PDF-1.4' '1 0 obj << /Type /Catalog /Pages 2 0 R >> endobj' \
+  '2 0 obj << /Type /Pages /Kids [3 0 R] /Count 1 >> endobj' \
+  '3 0 obj << /Type /Page /Parent 2 0 R /MediaBox [0 0 720 360] >> endobj' \
+  'trailer << /Root 1 0 R >>' '%%EOF' >"$stage/page.pdf"
+measured=$(env -u PIXTALLY_READER "$prefix/bin/pixtally-cli" measure "$stage/page.pdf" 2>&1)
+case $measured in
+  "$stage/page.pdf	ok	25.399999999999999	12.699999999999999	"*) ;;
+  *) fail "the installed pixtally-cli did not measure a PDF through its reader: $measured" ;;
+esac
 
 # Desktop entry.
 desktop=$prefix/share/applications/org.pixtally.Pixtally.desktop
