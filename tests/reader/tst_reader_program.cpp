@@ -34,6 +34,9 @@ private Q_SLOTS:
 
 private:
     QString file(const QString &name, const QByteArray &bytes);
+    // A PDF that needs the password "user" to be read; empty, with a
+    // warning, when the qpdf command that makes it is missing.
+    QString lockedPdf();
 
     std::unique_ptr<ReaderPool> readers_;
     QTemporaryDir dir_;
@@ -114,6 +117,17 @@ void TestReaderProgram::initTestCase()
 QString TestReaderProgram::file(const QString &name, const QByteArray &bytes)
 {
     return test::WriteBytes(dir_.filePath(name), bytes);
+}
+
+QString TestReaderProgram::lockedPdf()
+{
+    const QString plain = file(QStringLiteral("plain.pdf"), PdfWithContent({{595, 842}}));
+    const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
+    const QString error = test::EncryptPdf(plain, locked, {"user", "owner", "256"});
+    if (error.isEmpty())
+        return locked;
+    qWarning("not checked: %s", qPrintable(error));
+    return QString();
 }
 
 void TestReaderProgram::measures_data()
@@ -254,14 +268,10 @@ void TestReaderProgram::drawingFailures_data()
     QTest::addColumn<int>("pageIndex");
     QTest::addColumn<DocumentFailure>("failure");
 
-    const QString plain = file("plain.pdf", PdfWithContent({{595, 842}}));
-    const QString locked = dir_.filePath(QStringLiteral("locked.pdf"));
-    const QString error = test::EncryptPdf(plain, locked, {"user", "owner", "256"});
-    if (error.isEmpty())
+    if (const QString locked = lockedPdf(); !locked.isEmpty())
         QTest::newRow("password") << locked << 0 << DocumentFailure::Password;
-    else
-        qWarning("not checked: %s", qPrintable(error));
-    QTest::newRow("page past the last") << plain << 1 << DocumentFailure::NoPages;
+    QTest::newRow("page past the last")
+        << file("one.pdf", PdfWithContent({{595, 842}})) << 1 << DocumentFailure::NoPages;
     QTest::newRow("damaged") << file("cut.pdf", PdfWithContent({{595, 842}}).left(120)) << 0
                              << DocumentFailure::Damaged;
     QTest::newRow("missing") << dir_.filePath(QStringLiteral("missing.svg")) << 0
