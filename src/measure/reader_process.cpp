@@ -21,8 +21,10 @@ namespace {
 // Milliseconds left until `deadline` for poll(), never negative.
 int MillisecondsUntil(std::chrono::steady_clock::time_point deadline)
 {
+    // Rounded up: poll() must not come back before the deadline, or a reader
+    // that hangs would be told from one that died by luck.
     const auto left =
-        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return int(std::max<std::chrono::milliseconds::rep>(0, left.count()));
 }
 
@@ -34,8 +36,11 @@ bool WaitFor(int fd, short events, std::chrono::steady_clock::time_point deadlin
         const int ready = ::poll(&watched, 1, MillisecondsUntil(deadline));
         if (ready > 0)
             return true;
-        if (ready == 0)
-            return false;
+        if (ready == 0) {
+            if (std::chrono::steady_clock::now() >= deadline)
+                return false;
+            continue;
+        }
         if (errno != EINTR)
             return false;
     }
