@@ -30,6 +30,7 @@
 // that all four give the same texts for this list (glibc reads 24 two-byte codes as other characters than Qt
 // does, none of them in these lists) and prints each one's time as a ratio to the reader's way.
 
+#include "common/file_error.h"
 #include "output/text_export.h"
 #include "output/xlsx_export.h"
 #include "results/list_file.h"
@@ -407,12 +408,16 @@ double Median(const std::function<void()> &run)
     return times[kRuns / 2];
 }
 
-void Fail(const std::optional<QString> &error)
+[[noreturn]] void Fail(const QString &message)
 {
-    if (error) {
-        std::fprintf(stderr, "%s\n", qPrintable(*error));
-        std::exit(1);
-    }
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::exit(1);
+}
+
+void Fail(const std::optional<FileError> &error)
+{
+    if (error)
+        Fail(error->message());
 }
 
 struct Job
